@@ -1,0 +1,42 @@
+#include "engine/core/object/object.hpp"
+
+#include <atomic>
+
+#include "engine/core/object/ref.hpp"
+#include "engine/core/reflection/type_registry.hpp"
+
+namespace alder {
+
+namespace {
+std::atomic<int> g_nextInstanceId{1};
+}
+
+namespace detail {
+Anchor* AnchorOf(const Object* object) noexcept { return ObjectLifetime::AnchorOf(object); }
+}  // namespace detail
+
+Object::Object() : Object(std::string{}) {}
+
+Object::Object(std::string name)
+    : _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)), _anchor(new detail::Anchor{this, 1}) {}
+
+Object::Object(const Object& other) : Object(other._name) {}
+
+Object::~Object() {
+  _anchor->object = nullptr;
+  detail::Release(_anchor);
+}
+
+bool Object::IsAlive() const noexcept { return _anchor->object != nullptr; }
+
+const TypeInfo& Object::GetType() const { return TypeRegistry::Of(*this); }
+
+std::string Object::ToString() const { return _name + " (" + GetType().Name() + ")"; }
+
+void ObjectLifetime::MarkDestroyed(Object& object) noexcept { object._anchor->object = nullptr; }
+
+detail::Anchor* ObjectLifetime::AnchorOf(const Object* object) noexcept {
+  return object ? object->_anchor : nullptr;
+}
+
+}  // namespace alder

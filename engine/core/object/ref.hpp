@@ -1,0 +1,107 @@
+#pragma once
+// Weak handles to engine objects.
+//
+// Engine objects are owned by the engine (a scene owns its scene objects, a scene object its
+// components). Code keeps them through Ref<T>: testing a Ref is the engine's null test, false
+// once the object has been destroyed, and never touches freed memory.
+#include <cstdint>
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+
+namespace alder {
+
+class Object;
+
+namespace detail {
+// Shared between an object and the handles to it. The object clears `object` when it is
+// destroyed; the anchor itself lives until the last handle lets go. Main-thread only: the
+// count is not atomic, so handles are copied on the engine's thread.
+struct Anchor {
+  Object* object = nullptr;
+  std::uint32_t refs = 0;
+};
+inline void Retain(Anchor* a) noexcept { if (a) ++a->refs; }
+inline void Release(Anchor* a) noexcept {
+  if (a && --a->refs == 0) delete a;
+}
+Anchor* AnchorOf(const Object* object) noexcept;
+}  // namespace detail
+
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(std::nullptr_t) noexcept {}
+  Ref(T* object) noexcept : _anchor(detail::AnchorOf(object)) { detail::Retain(_anchor); }
+  Ref(T& object) noexcept : Ref(&object) {}
+  Ref(const Ref& other) noexcept : _anchor(other._anchor) { detail::Retain(_anchor); }
+  Ref(Ref&& other) noexcept : _anchor(other._anchor) { other._anchor = nullptr; }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) noexcept : _anchor(other.anchor()) { detail::Retain(_anchor); }
+  ~Ref() { detail::Release(_anchor); }
+
+  Ref& operator=(const Ref& other) noexcept {
+    detail::Retain(other._anchor);
+    detail::Release(_anchor);
+    _anchor = other._anchor;
+    return *this;
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this != &other) {
+      detail::Release(_anchor);
+      _anchor = other._anchor;
+      other._anchor = nullptr;
+    }
+    return *this;
+  }
+  Ref& operator=(std::nullptr_t) noexcept { reset(); return *this; }
+
+  // The engine null test: true while the object is alive.
+  explicit operator bool() const noexcept { return _anchor && _anchor->object; }
+  // The plain reference test: true when the handle was set, whether or not the object still
+  // lives (a destroyed object still "counts" until whoever holds the handle clears it).
+  bool IsAssigned() const noexcept { return _anchor != nullptr; }
+
+  // The object, or nullptr once destroyed.
+  T* get() const noexcept { return _anchor && _anchor->object ? static_cast<T*>(cast(_anchor->object)) : nullptr; }
+  T* operator->() const noexcept { return get(); }
+  T& operator*() const noexcept { return *get(); }
+
+  void reset() noexcept { detail::Release(_anchor); _anchor = nullptr; }
+  detail::Anchor* anchor() const noexcept { return _anchor; }
+
+  // Two handles are equal when they name the same object (destroyed or not); a handle to a
+  // destroyed object also equals null, as the engine's equality does.
+  template <class U>
+  bool operator==(const Ref<U>& other) const noexcept {
+    if (_anchor == other.anchor()) return true;
+    return !*this && !other;
+  }
+  bool operator==(std::nullptr_t) const noexcept { return !*this; }
+  bool operator==(const T* other) const noexcept { return get() == other; }
+
+ private:
+  static T* cast(Object* object) noexcept;
+  detail::Anchor* _anchor = nullptr;
+};
+
+template <class T>
+Ref(T*) -> Ref<T>;
+
+}  // namespace alder
+
+#include "engine/core/object/object.hpp"
+
+namespace alder {
+template <class T>
+T* Ref<T>::cast(Object* object) noexcept {
+  if constexpr (std::is_same_v<T, Object>) return object;
+  else return static_cast<T*>(object);
+}
+}  // namespace alder
+
+template <class T>
+struct std::hash<alder::Ref<T>> {
+  std::size_t operator()(const alder::Ref<T>& r) const noexcept { return std::hash<const void*>{}(r.anchor()); }
+};

@@ -1,0 +1,37 @@
+#include "engine/core/reflection/invoke.hpp"
+
+#include "engine/core/loop/guard.hpp"
+#include "engine/core/object/object.hpp"
+#include "engine/core/reflection/type_registry.hpp"
+
+namespace alder {
+
+namespace {
+bool Call(Object& target, const TypeInfo& type, const MethodInfo& method, const std::vector<std::any>& args) {
+  void* self = type.Upcast(type.FromObject(&target), method.DeclaringType());
+  Guarded(&target, [&] { method.Invoke(self, args); });
+  return true;
+}
+}  // namespace
+
+bool CallByName(Object& target, std::string_view name, const std::vector<std::any>& args) {
+  const TypeInfo& type = target.GetType();
+  const MethodInfo* method = type.GetMethod(name, args.size());
+  if (!method) return false;
+  return Call(target, type, *method, args);
+}
+
+bool CallMessage(Object& target, std::string_view name, const std::any& value) {
+  const TypeInfo& type = target.GetType();
+  if (value.has_value()) {
+    if (const MethodInfo* one = type.GetMethod(name, 1)) return Call(target, type, *one, {value});
+  }
+  if (const MethodInfo* none = type.GetMethod(name, 0)) return Call(target, type, *none, {});
+  if (!value.has_value()) {
+    // A method with one parameter called without a value gets the parameter's default.
+    if (const MethodInfo* one = type.GetMethod(name, 1)) return Call(target, type, *one, {std::any{}});
+  }
+  return false;
+}
+
+}  // namespace alder

@@ -1,0 +1,84 @@
+#pragma once
+// FieldInfo for a data member `V Self::*`, made by the registration builder.
+#include <any>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/reflection/any_conversion.hpp"
+#include "engine/core/reflection/field_info.hpp"
+#include "engine/core/reflection/json_codec.hpp"
+#include "engine/core/reflection/reference_walk.hpp"
+#include "engine/core/reflection/reflection_errors.hpp"
+
+namespace alder::detail {
+
+template <class Self, class V>
+class MemberField final : public FieldInfo {
+ public:
+  MemberField(const char* name, V Self::*member, const TypeInfo& declaringType)
+      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>()), _member(member) {}
+
+  void* Address(void* instance) const noexcept override { return &(static_cast<Self*>(instance)->*_member); }
+
+  std::any GetValue(const void* instance) const override {
+    if constexpr (std::is_copy_constructible_v<V>) {
+      return std::any(std::in_place_type<V>, Value(instance));
+    } else {
+      Unsupported("read into std::any");
+    }
+  }
+
+  void SetValue(void* instance, const std::any& value) const override {
+    if constexpr (std::is_copy_assignable_v<V>) {
+      Value(instance) = AnyValue<V>(value).get();
+    } else {
+      Unsupported("assigned");
+    }
+  }
+
+  void CopyValue(void* target, const void* source) const override {
+    if constexpr (std::is_copy_assignable_v<V>) {
+      Value(target) = Value(source);
+    } else {
+      Unsupported("copied");
+    }
+  }
+
+  nlohmann::json ToJson(const void* instance, const JsonWriteContext& context) const override {
+    if constexpr (JsonWritable<V>) {
+      return JsonCodec<V>::ToJson(Value(instance), context);
+    } else {
+      Unsupported("written as JSON");
+    }
+  }
+
+  void FromJson(void* instance, const nlohmann::json& json, const JsonReadContext& context) const override {
+    if constexpr (JsonReadable<V>) {
+      JsonCodec<V>::FromJson(json, Value(instance), context);
+    } else {
+      Unsupported("read from JSON");
+    }
+  }
+
+  void RemapReferences(void* instance, const ReferenceMap& map) const override {
+    RemapReferencesIn(Value(instance), map);
+  }
+
+ private:
+  V& Value(void* instance) const {
+    if (!instance) ThrowTargetRequired("Non-static field requires a target.");
+    return static_cast<Self*>(instance)->*_member;
+  }
+  const V& Value(const void* instance) const {
+    if (!instance) ThrowTargetRequired("Non-static field requires a target.");
+    return static_cast<const Self*>(instance)->*_member;
+  }
+  [[noreturn]] void Unsupported(const char* what) const {
+    ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what + ".");
+  }
+
+  V Self::*_member;
+};
+
+}  // namespace alder::detail

@@ -1,0 +1,4 @@
+#pragma once
+namespace alder {
+enum class SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 };
+}

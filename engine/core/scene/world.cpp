@@ -1,0 +1,294 @@
+#include "engine/core/scene/world.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log/debug.hpp"
+#include "engine/core/loop/engine.hpp"
+#include "engine/core/loop/guard.hpp"
+#include "engine/core/loop/invoke_scheduler.hpp"
+#include "engine/core/loop/time.hpp"
+#include "engine/core/routine/scheduler.hpp"
+#include "engine/core/scene/scene_object.hpp"
+#include "engine/core/scene/transform.hpp"
+
+namespace alder {
+
+World::World(const FrameClock& clock) : _clock(clock) {
+  _dispatch.reserve(1024);
+  _pendingStart.reserve(256);
+  _startingNow.reserve(256);
+  _pendingDestroys.reserve(256);
+  AddScene("Main", 0);
+  _activeScene = _scenes.front().handle;
+}
+
+World::~World() { DestroyAll(); }
+
+SceneObject* World::CreateObject(std::string name) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+  SceneObject* object = owned.get();
+  object->_sceneHandle = _activeScene;
+  object->_worldIndex = _objects.size();
+  _objects.push_back(std::move(owned));
+  object->Attach(std::make_unique<Transform>());
+  return object;
+}
+
+SceneObject* World::CreateDormant(std::string name) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+  SceneObject* object = owned.get();
+  object->_sceneHandle = _activeScene;
+  object->_activeInHierarchy = false;
+  object->_worldIndex = _objects.size();
+  _objects.push_back(std::move(owned));
+  object->Attach(std::make_unique<Transform>());
+  return object;
+}
+
+SceneObject* World::CreateTemplate(std::string name) {
+  SceneObject* object = CreateDormant(std::move(name));
+  object->_isTemplate = true;
+  object->_sceneHandle = kTemplateSceneHandle;
+  return object;
+}
+
+// ---- activation --------------------------------------------------------------------------
+
+void World::RefreshActive(SceneObject& object) {
+  Transform* parent = object._transform ? object._transform->parent() : nullptr;
+  const bool parentActive = !parent || parent->sceneObject()->_activeInHierarchy;
+  const bool active = object._activeSelf && parentActive && !object._destroying && !object._isTemplate;
+  if (active == object._activeInHierarchy) return;
+  object._activeInHierarchy = active;
+  // Index loops: callbacks may add components or children, which wake up on their own.
+  for (std::size_t i = 0; i < object._components.size(); ++i) {
+    Component& c = *object._components[i];
+    if (active) {
+      WakeAndEnable(c);
+    } else {
+      Disable(c);
+      if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) Engine::Instance().routines().StopAll(b);
+    }
+    if (object._activeInHierarchy != active) return;  // a callback flipped it again
+  }
+  if (!object._transform) return;
+  for (std::size_t i = 0; i < object._transform->_children.size(); ++i)
+    RefreshActive(*object._transform->_children[i]->sceneObject());
+}
+
+void World::WakeAndEnable(Component& c) {
+  SceneObject* owner = c._sceneObject;
+  if (!owner || !owner->_activeInHierarchy) return;
+  if (!c._awake) {
+    c._awake = true;
+    Guarded(&c, [&] { c.EngineAwake(); });
+  }
+  if (c.IsAlive() && owner->_activeInHierarchy && c.EngineEnabled() && !c._enabledCalled) {
+    c._enabledCalled = true;
+    Guarded(&c, [&] { c.EngineEnable(); });
+  }
+}
+
+void World::Disable(Component& c) {
+  if (!c._enabledCalled) return;
+  c._enabledCalled = false;
+  Guarded(&c, [&] { c.EngineDisable(); });
+}
+
+// ---- destruction -------------------------------------------------------------------------
+
+void World::Destroy(Object* object, float delay) {
+  if (!object || !object->IsAlive()) return;
+  _pendingDestroys.push_back({Ref<Object>(object), _clock.time + std::max(0.0f, delay)});
+}
+
+void World::RunDeferredDestroys() {
+  // A destroy requested by an OnDestroy that runs here is carried out in the same pass.
+  for (std::size_t pass = 0; pass < 16; ++pass) {
+    bool any = false;
+    for (std::size_t i = 0; i < _pendingDestroys.size(); ++i) {
+      if (_pendingDestroys[i].due > _clock.time) continue;
+      Ref<Object> target = std::move(_pendingDestroys[i].object);
+      _pendingDestroys[i].due = -1;  // marks the slot as done
+      any = true;
+      if (target) DestroyImmediate(target.get());
+    }
+    std::erase_if(_pendingDestroys, [](const PendingDestroy& d) { return d.due < 0; });
+    if (!any) break;
+  }
+}
+
+void World::DestroyImmediate(Object* object) {
+  if (!object || !object->IsAlive()) return;
+  if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+    DestroyTree(*sceneObject);
+  } else if (auto* component = dynamic_cast<Component*>(object)) {
+    if (dynamic_cast<Transform*>(component)) {
+      Debug::LogError("Can't destroy Transform component of '" + component->sceneObject()->name() +
+                      "'. If you want to destroy the game object, please call 'Destroy' on the game object "
+                      "instead. Destroying the transform component is not allowed.");
+      return;
+    }
+    DestroyComponent(*component);
+  } else {
+    ObjectLifetime::MarkDestroyed(*object);
+  }
+}
+
+void World::DestroyTree(SceneObject& object) {
+  if (object._destroying) return;
+  const bool wasActive = object._activeInHierarchy;
+  object._destroying = true;
+  if (wasActive) {
+    for (std::size_t i = 0; i < object._components.size(); ++i) Disable(*object._components[i]);
+  }
+  // Children go first, so their OnDestroy runs before their parent's.
+  while (object._transform && !object._transform->_children.empty())
+    DestroyTree(*object._transform->_children.back()->sceneObject());
+  object._activeInHierarchy = false;
+  for (std::size_t i = object._components.size(); i-- > 0;) {
+    Component& c = *object._components[i];
+    if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
+      Engine::Instance().routines().StopAll(b);
+      Engine::Instance().invokes().CancelAll(b);
+    }
+    if (c._awake) Guarded(&c, [&] { c.EngineDestroy(); });
+    ObjectLifetime::MarkDestroyed(c);
+  }
+  if (object._transform) object._transform->Unlink();
+  ObjectLifetime::MarkDestroyed(object);
+  // Swap-remove from the object list, then free the object and its components.
+  std::size_t index = object._worldIndex;
+  std::unique_ptr<SceneObject> owned = std::move(_objects[index]);
+  if (index + 1 != _objects.size()) {
+    _objects[index] = std::move(_objects.back());
+    _objects[index]->_worldIndex = index;
+  }
+  _objects.pop_back();
+  owned.reset();
+}
+
+void World::DestroyComponent(Component& c) {
+  SceneObject* owner = c._sceneObject;
+  Disable(c);
+  if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
+    Engine::Instance().routines().StopAll(b);
+    Engine::Instance().invokes().CancelAll(b);
+  }
+  if (c._awake) Guarded(&c, [&] { c.EngineDestroy(); });
+  ObjectLifetime::MarkDestroyed(c);
+  if (!owner) return;
+  auto& list = owner->_components;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyAll() {
+  // Roots first; each takes its children along.
+  while (!_objects.empty()) {
+    SceneObject* root = _objects.back().get();
+    while (root->_transform && root->_transform->parent()) root = root->_transform->parent()->sceneObject();
+    DestroyTree(*root);
+  }
+  _pendingDestroys.clear();
+  _pendingStart.clear();
+  _startingNow.clear();
+  _dispatch.clear();
+  _holes = 0;
+  _scenes.clear();
+  _nextSceneHandle = 1;
+  AddScene("Main", 0);
+  _activeScene = _scenes.front().handle;
+}
+
+// ---- scripted components -------------------------------------------------------------------
+
+void World::Register(ActorBehaviour& b) {
+  if (b._dispatchIndex != static_cast<std::size_t>(-1)) return;
+  b._dispatchIndex = _dispatch.size();
+  _dispatch.push_back(&b);
+}
+
+void World::Unregister(ActorBehaviour& b) {
+  if (b._dispatchIndex != static_cast<std::size_t>(-1)) {
+    _dispatch[b._dispatchIndex] = nullptr;
+    b._dispatchIndex = static_cast<std::size_t>(-1);
+    ++_holes;
+    if (_iterating == 0) Compact();
+  }
+  if (b._pendingStart) {
+    std::erase(_pendingStart, &b);
+    b._pendingStart = false;
+  }
+  std::replace(_startingNow.begin(), _startingNow.end(), &b, static_cast<ActorBehaviour*>(nullptr));
+}
+
+void World::QueueStart(ActorBehaviour& b) {
+  if (b._started || b._pendingStart) return;
+  b._pendingStart = true;
+  _pendingStart.push_back(&b);
+}
+
+void World::RunStarts() {
+  // Behaviours enabled by a Start run their own Start in the same pass.
+  while (!_pendingStart.empty()) {
+    _startingNow.swap(_pendingStart);
+    for (std::size_t i = 0; i < _startingNow.size(); ++i) {
+      ActorBehaviour* b = _startingNow[i];
+      if (!b) continue;
+      b->_pendingStart = false;
+      if (b->_started || !b->isActiveAndEnabled()) continue;  // re-queued when enabled again
+      b->_started = true;
+      Guarded(b, [&] { b->Start(); });
+    }
+    _startingNow.clear();
+  }
+}
+
+void World::Compact() {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < _dispatch.size(); ++i) {
+    if (!_dispatch[i]) continue;
+    _dispatch[i]->_dispatchIndex = out;
+    _dispatch[out++] = _dispatch[i];
+  }
+  _dispatch.resize(out);
+  _holes = 0;
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+const SceneRecord* World::FindScene(int handle) const {
+  for (auto& s : _scenes)
+    if (s.handle == handle) return &s;
+  return nullptr;
+}
+
+SceneRecord& World::AddScene(std::string name, int buildIndex) {
+  _scenes.push_back({_nextSceneHandle++, std::move(name), buildIndex, true});
+  return _scenes.back();
+}
+
+void World::UnloadScene(int handle) {
+  for (std::size_t i = _objects.size(); i-- > 0;) {
+    if (i >= _objects.size()) continue;
+    SceneObject& o = *_objects[i];
+    if (!o._transform || o._transform->parent() || o._sceneHandle != handle) continue;
+    DestroyTree(o);
+  }
+  std::erase_if(_scenes, [&](const SceneRecord& s) { return s.handle == handle; });
+}
+
+void World::KeepAcrossLoads(Object* object) {
+  SceneObject* target = dynamic_cast<SceneObject*>(object);
+  if (!target)
+    if (auto* c = dynamic_cast<Component*>(object)) target = c->sceneObject();
+  if (!target || !target->IsAlive()) return;
+  if (target->transform()->parent()) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    return;
+  }
+  target->_sceneHandle = kKeptAcrossLoadsSceneHandle;
+}
+
+}  // namespace alder

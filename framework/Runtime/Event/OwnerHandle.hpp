@@ -1,0 +1,54 @@
+#pragma once
+// The owner a listener or a timer is registered with: any object, engine object or not.
+//
+// Two questions are asked of an owner: is it still there (a plain object while its pointer is
+// set; an engine object only until it is destroyed, the engine's null test), and is it the very
+// object a caller names again at removal (identity). Engine objects are kept through a weak
+// handle, so a destroyed owner never dangles and its identity cannot be taken over by a new
+// object at the same address.
+#include <cstddef>
+#include <type_traits>
+
+#include "engine/core/object/object.hpp"
+#include "engine/core/object/ref.hpp"
+
+namespace CorvidFramework::Core {
+
+class OwnerHandle {
+ public:
+  OwnerHandle() noexcept = default;
+  OwnerHandle(std::nullptr_t) noexcept {}
+
+  template <class T>
+  OwnerHandle(T* object) noexcept {
+    if (!object) return;
+    if constexpr (std::is_base_of_v<alder::Object, std::remove_cv_t<T>>) {
+      _engineObject = alder::Ref<alder::Object>(const_cast<alder::Object*>(static_cast<const alder::Object*>(object)));
+      _identity = _engineObject.anchor();
+    } else if constexpr (std::is_polymorphic_v<T>) {
+      // The whole object, whichever base the caller happens to hold it by.
+      _identity = dynamic_cast<const void*>(object);
+    } else {
+      _identity = static_cast<const void*>(object);
+    }
+  }
+
+  template <class T>
+  OwnerHandle(const alder::Ref<T>& object) noexcept : _engineObject(object), _identity(object.anchor()) {}
+
+  // Present, and not a destroyed engine object.
+  bool IsAlive() const noexcept { return _identity && (!_engineObject.IsAssigned() || static_cast<bool>(_engineObject)); }
+  explicit operator bool() const noexcept { return IsAlive(); }
+
+  // The plain reference test: an owner was given, alive or not.
+  bool IsAssigned() const noexcept { return _identity != nullptr; }
+
+  // Identity: the very same object (a destroyed engine object is still itself).
+  bool IsSameObject(const OwnerHandle& other) const noexcept { return _identity == other._identity; }
+
+ private:
+  alder::Ref<alder::Object> _engineObject;
+  const void* _identity = nullptr;
+};
+
+}  // namespace CorvidFramework::Core

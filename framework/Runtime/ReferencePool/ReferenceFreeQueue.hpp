@@ -1,0 +1,58 @@
+#pragma once
+// The free objects of one record type, oldest first. A ring over a vector that only grows, so
+// that a steady acquire/release cycle never allocates (a deque would allocate and free a block
+// every few hundred operations).
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "framework/Runtime/ReferencePool/IReference.hpp"
+
+namespace CorvidFramework::Core {
+
+class ReferenceFreeQueue {
+ public:
+  std::size_t size() const noexcept { return _count; }
+  bool empty() const noexcept { return _count == 0; }
+
+  void push(std::unique_ptr<IReference> reference) {
+    if (_count == _slots.size()) Grow();
+    _slots[(_head + _count) % _slots.size()] = std::move(reference);
+    ++_count;
+  }
+
+  std::unique_ptr<IReference> pop() {
+    std::unique_ptr<IReference> oldest = std::move(_slots[_head]);
+    _head = (_head + 1) % _slots.size();
+    --_count;
+    return oldest;
+  }
+
+  bool contains(const IReference* reference) const noexcept {
+    for (std::size_t i = 0; i < _count; ++i) {
+      if (_slots[(_head + i) % _slots.size()].get() == reference) return true;
+    }
+    return false;
+  }
+
+  void clear() noexcept {
+    for (auto& slot : _slots) slot.reset();
+    _head = 0;
+    _count = 0;
+  }
+
+ private:
+  void Grow() {
+    std::vector<std::unique_ptr<IReference>> larger(_slots.empty() ? 8 : _slots.size() * 2);
+    for (std::size_t i = 0; i < _count; ++i) larger[i] = std::move(_slots[(_head + i) % _slots.size()]);
+    _slots = std::move(larger);
+    _head = 0;
+  }
+
+  std::vector<std::unique_ptr<IReference>> _slots;
+  std::size_t _head = 0;
+  std::size_t _count = 0;
+};
+
+}  // namespace CorvidFramework::Core

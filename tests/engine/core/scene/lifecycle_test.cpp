@@ -1,0 +1,225 @@
+// Lifecycle order of scripted components: creation, activation, enabling, per-frame calls,
+// destruction; and the handles that turn null when an object is gone.
+#include <string>
+#include <vector>
+
+#include "engine/core/scene/actor_behaviour.hpp"
+#include "engine/core/scene/object_ops.hpp"
+#include "engine/core/scene/transform.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace alder {
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public ActorBehaviour {
+ public:
+  std::string label = "r";
+  void Awake() override { g_events.push_back(label + ":Awake"); }
+  void OnEnable() override { g_events.push_back(label + ":OnEnable"); }
+  void Start() override { g_events.push_back(label + ":Start"); }
+  void Update() override { g_events.push_back(label + ":Update"); }
+  void LateUpdate() override { g_events.push_back(label + ":LateUpdate"); }
+  void FixedUpdate() override { g_events.push_back(label + ":FixedUpdate"); }
+  void OnDisable() override { g_events.push_back(label + ":OnDisable"); }
+  void OnDestroy() override { g_events.push_back(label + ":OnDestroy"); }
+};
+
+// On an active object Awake and OnEnable run inside AddComponent, before the label is set.
+Recorder* AddRecorder(SceneObject* o, std::string label) {
+  auto* r = o->AddComponent<Recorder>();
+  r->label = std::move(label);
+  return r;
+}
+
+class LifecycleTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_events.clear();
+  }
+  std::vector<std::string> Take() { return std::exchange(g_events, {}); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunInsideCreationStartBeforeFirstUpdate) {
+  SceneObject::CreateWith<Recorder>("a");
+  EXPECT_EQ(Take(), (Events{"r:Awake", "r:OnEnable"}));
+  Step(0.02f);  // exactly one fixed step's worth of time
+  EXPECT_EQ(Take(), (Events{"r:Start", "r:Update", "r:LateUpdate"}))
+      << "no FixedUpdate before Start; Start precedes the first Update";
+  Step(0.02f);
+  EXPECT_EQ(Take(), (Events{"r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+  SceneObject* o = SceneObject::Create("a");
+  o->SetActive(false);
+  AddRecorder(o, "x");
+  Step();
+  EXPECT_TRUE(Take().empty());
+  o->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"x:Awake", "x:OnEnable"}));
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"x:Start", "x:Update", "x:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivationPropagatesToChildrenAndRespectsActiveSelf) {
+  SceneObject* parent = SceneObject::Create("p");
+  SceneObject* child = SceneObject::Create("c");
+  SceneObject* grandchild = SceneObject::Create("g");
+  child->transform()->SetParent(parent->transform());
+  grandchild->transform()->SetParent(child->transform());
+  AddRecorder(parent, "p");
+  AddRecorder(child, "c");
+  AddRecorder(grandchild, "g");
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (Events{"p:OnDisable", "c:OnDisable", "g:OnDisable"}));
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+  EXPECT_TRUE(grandchild->activeSelf());
+
+  child->SetActive(false);  // no change in hierarchy state: nothing called
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"p:OnEnable"})) << "the child stays inactive by its own switch";
+  child->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"c:OnEnable", "g:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdatesAndStartWaitsForEnable) {
+  SceneObject* o = SceneObject::Create("a");
+  Recorder* r = AddRecorder(o, "x");
+  Take();
+  r->set_enabled(false);
+  EXPECT_EQ(Take(), (Events{"x:OnDisable"}));
+  Step(0);
+  EXPECT_TRUE(Take().empty()) << "a disabled behaviour neither starts nor updates";
+  r->set_enabled(true);
+  EXPECT_EQ(Take(), (Events{"x:OnEnable"}));
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"x:Start", "x:Update", "x:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndNullsHandles) {
+  SceneObject* o = SceneObject::Create("a");
+  Recorder* r = AddRecorder(o, "x");
+  Ref<SceneObject> object = o;
+  Ref<Recorder> component = r;
+  Step(0);
+  Take();
+  Destroy(o);
+  EXPECT_TRUE(object) << "still alive until the end of the frame";
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"x:Update", "x:LateUpdate", "x:OnDisable", "x:OnDestroy"}));
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(component);
+  EXPECT_TRUE(object.IsAssigned()) << "the plain reference test still sees the handle";
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(object.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayWaitsForScaledTime) {
+  Ref<SceneObject> o = SceneObject::Create("a");
+  Destroy(o.get(), 0.5f);
+  Frames(3, 0.1f);
+  EXPECT_TRUE(o);
+  Frames(3, 0.1f);
+  EXPECT_FALSE(o);
+}
+
+TEST_F(LifecycleTest, ChildrenAreDestroyedBeforeTheirParent) {
+  SceneObject* parent = SceneObject::Create("p");
+  SceneObject* child = SceneObject::Create("c");
+  SceneObject* grandchild = SceneObject::Create("g");
+  child->transform()->SetParent(parent->transform());
+  grandchild->transform()->SetParent(child->transform());
+  AddRecorder(parent, "p");
+  AddRecorder(child, "c");
+  AddRecorder(grandchild, "g");
+  Take();
+  DestroyImmediate(parent);
+  Events events = Take();
+  Events destroys;
+  for (auto& e : events)
+    if (e.ends_with("OnDestroy")) destroys.push_back(e);
+  EXPECT_EQ(destroys, (Events{"g:OnDestroy", "c:OnDestroy", "p:OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+  SceneObject* o = SceneObject::Create("a");
+  Ref<Recorder> r = AddRecorder(o, "x");
+  Take();
+  Destroy(r.get());
+  Step(0);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_NE(o->transform(), nullptr);
+}
+
+class Thrower : public ActorBehaviour {
+ public:
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+  SceneObject::CreateWith<Thrower>("t");
+  SceneObject::CreateWith<Recorder>("r");
+  Take();
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+class Spawner : public ActorBehaviour {
+ public:
+  void Update() override {
+    if (!spawned) spawned = SceneObject::CreateWith<Recorder>("late");
+  }
+  Ref<SceneObject> spawned;
+};
+
+TEST_F(LifecycleTest, BehaviourCreatedDuringUpdateStartsNextFrame) {
+  SceneObject::CreateWith<Spawner>("s");
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"r:Awake", "r:OnEnable"}));
+  Step(0);
+  EXPECT_EQ(Take(), (Events{"r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FindersSkipInactiveObjects) {
+  SceneObject* a = SceneObject::CreateWith<Recorder>("a");
+  SceneObject* b = SceneObject::Create("b");
+  b->set_tag("Player");
+  b->transform()->SetParent(a->transform());
+  EXPECT_EQ(FindObjectOfType<Recorder>(), a->GetComponent<Recorder>());
+  EXPECT_EQ(SceneObject::Find("a/b"), b);
+  EXPECT_EQ(SceneObject::Find("b"), b);
+  EXPECT_EQ(SceneObject::FindWithTag("Player"), b);
+  a->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(FindObjectOfType<Recorder>(true), a->GetComponent<Recorder>());
+  EXPECT_EQ(SceneObject::Find("a/b"), nullptr);
+  EXPECT_EQ(SceneObject::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentLookupsWalkChildrenAndParents) {
+  SceneObject* root = SceneObject::Create("root");
+  SceneObject* mid = SceneObject::CreateWith<Recorder>("mid");
+  SceneObject* leaf = SceneObject::CreateWith<Recorder>("leaf");
+  mid->transform()->SetParent(root->transform());
+  leaf->transform()->SetParent(mid->transform());
+  EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), mid->GetComponent<Recorder>());
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>().size(), 2u);
+  EXPECT_EQ(leaf->GetComponentInParent<Recorder>(), leaf->GetComponent<Recorder>());
+  EXPECT_EQ(leaf->GetComponentsInParent<Recorder>().size(), 2u);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+}  // namespace
+}  // namespace alder
