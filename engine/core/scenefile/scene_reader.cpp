@@ -154,7 +154,7 @@ class Builder {
   FileKind _kind;
   std::string _prefix;
   SceneReferences _references;
-  std::vector<SceneObject*> _objects;  // by document index; nothing runs game code until WakeRoots
+  std::vector<SceneObject*> _objects;  // by document index; no callback runs before WakeRoots to destroy one
   std::vector<BuiltComponent> _components;
   std::set<std::string> _warned;
   const std::string* _field = nullptr;

@@ -57,7 +57,6 @@ class EventDispatcher : public IMessageManager {
 
   // Per id, this dispatcher's records, each at most once (by record equality).
   std::unordered_map<int, std::vector<OwnRecord>> events;
-  std::vector<OwnRecord> delects;
 };
 
 }  // namespace CorvidFramework::Core

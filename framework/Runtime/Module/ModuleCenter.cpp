@@ -4,9 +4,13 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/reflection/reflect.hpp"
 #include "engine/core/routine/routine.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
+
+// Printed by GetModule<IModule>(), which never finds anything: no module's class is IModule.
+ALDER_TYPE(CorvidFramework::Core::IModule, void, "CorvidFramework.Core.IModule", abstract());
 
 namespace CorvidFramework::Core {
 

@@ -33,6 +33,15 @@ class LocalZone {
   bool _had = false;
 };
 
+// Pins DateTime's clock for one test.
+class PinnedClock {
+ public:
+  explicit PinnedClock(DateTime utc) {
+    DateTime::SetClockOverride([ticks = utc.Ticks()] { return ticks; });
+  }
+  ~PinnedClock() { DateTime::ClearClockOverride(); }
+};
+
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 TEST(DateTimeTest, TicksAndPartsOfKnownDates) {
@@ -287,8 +296,7 @@ TEST(DateTimeTest, ParseTable) {
 }
 
 TEST(DateTimeTest, ParseExactTable) {
-  const DateTime pinned(2030, 6, 15, 12, 0, 0, DateTimeKind::Utc);
-  DateTime::SetClockOverride([&] { return pinned.Ticks(); });
+  PinnedClock clock(DateTime(2030, 6, 15, 12, 0, 0, DateTimeKind::Utc));
   LocalZone zone("UTC0");
   struct Case {
     const char* text;
@@ -316,7 +324,6 @@ TEST(DateTimeTest, ParseExactTable) {
   EXPECT_FALSE(DateTime::TryParseExact("26-12-2026", "yyyy-MM-dd", parsed));
   EXPECT_FALSE(DateTime::TryParseExact("Fri, 26 Dec 2026", "ddd, dd MMM yyyy", parsed));
   EXPECT_THROW(DateTime::ParseExact("x", "yyyy"), FormatException);
-  DateTime::ClearClockOverride();
 }
 
 TEST(TimeSpanTest, TextForms) {

@@ -10,27 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-// Counts heap allocations so the tests can hold the no-allocation promises to account.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace alder {
 namespace {
 
-long AllocationsDuring(const std::function<void()>& body) {
-  const long before = g_allocations.load();
-  body();
-  return g_allocations.load() - before;
-}
+using test::AllocationsDuring;
 
 struct Counter {
   int hits = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/log/log_type.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_manager.hpp"
+#include "engine/core/scene/world.hpp"
 #include "engine/core/scenefile/folder_scene_provider.hpp"
 #include "tests/engine/core/scenefile/scene_test_types.hpp"
 
@@ -117,16 +118,12 @@ TEST_F(FolderTest, MissingFilesAreReportedAndChangeNothing) {
 
   logs.Clear();
   EXPECT_EQ(alder::LoadTemplateFile(folder, "Missile"), nullptr);
+  // A scene file that went away between the request and its frame.
+  FolderSceneProvider(folder).BuildScene("Gone");
   EXPECT_EQ(logs.Texts(LogType::Error),
-            Lines{"Scene folder: cannot read '" + (folder / "Missile.template.json").string() + "'"});
-}
-
-TEST_F(FolderTest, AFileThatGoesAwayBeforeTheFrameIsReported) {
-  SceneManager::LoadScene("Level1");
-  fs::remove(folder / "Level1.scene.json");
-  Step();
-  EXPECT_EQ(SceneObject::Find("Ground"), nullptr);
-  EXPECT_EQ(logs.Texts(LogType::Error), Lines{Unknown("Level1")}) << "the provider no longer has it";
+            (Lines{"Scene folder: cannot read '" + (folder / "Missile.template.json").string() + "'",
+                   "Scene folder: cannot read '" + (folder / "Gone.scene.json").string() + "'"}));
+  EXPECT_EQ(engine().world().objects().size(), 1u) << "only Stays";
 }
 
 }  // namespace

@@ -8,6 +8,24 @@
 #include "tests/engine/core/scenefile/scene_test_types.hpp"
 
 namespace scenetest {
+
+// A value type with neither a codec nor a registration: its field cannot be written.
+struct Opaque {
+  int secret = 0;
+};
+class WithOpaque : public alder::Component {
+ public:
+  int kept = 4;
+  Opaque blob;
+};
+// Never registered.
+class Unlisted : public alder::Component {};
+
+}  // namespace scenetest
+
+ALDER_TYPE(scenetest::WithOpaque, alder::Component, "Test.WithOpaque", fields(kept, blob));
+
+namespace scenetest {
 namespace {
 
 using alder::Quaternion;
@@ -162,6 +180,21 @@ TEST_F(RoundTripTest, WriterNumbersInTraversalOrderAndWritesEachObjectOnce) {
   EXPECT_EQ(heroFields.at("anchor"), json({{"ref", 3}})) << "a transform is named by its object";
   EXPECT_EQ(heroFields.at("target"), nullptr) << "Enemy is not in the written set";
   EXPECT_EQ(heroFields.at("sprite"), nullptr) << "no namer set";
+}
+
+TEST_F(SceneFileTest, WriterLeavesOutWhatItCannotWriteAndSaysSo) {
+  SceneObject* box = SceneObject::CreateWith<Unlisted, WithOpaque>("Box");
+  const json written = SceneFiles::Write({box});
+  EXPECT_EQ(logs.Texts(alder::LogType::Error),
+            (std::vector<std::string>{
+                "Scene writer: component type 'scenetest::Unlisted' on object 'Box' is not registered; it is left out",
+                "Scene writer: field 'blob' of component 'Test.WithOpaque' on object 'Box' cannot be written; it is left "
+                "out"}));
+  const json& components = written.at("objects").at(0).at("components");
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_EQ(components[0].at("type"), "Test.WithOpaque");
+  EXPECT_EQ(components[0].at("id"), 2) << "the left-out component takes no id";
+  EXPECT_EQ(components[0].at("fields"), json({{"kept", 4}}));
 }
 
 TEST_F(SceneFileTest, AwakeRunsOncePerComponentInFileOrderWithReferencesAlreadySet) {

@@ -1,0 +1,83 @@
+#pragma once
+// The timer module: repeating timers stepped in seconds of scaled game time or in frames, each
+// owned by an object and dropped without firing once its owner is gone; and the module's
+// clocks (local UTC time, time since start, a server time advanced by local time).
+//
+//   auto* timers = ModuleCenter::CreateModule<TimerManager>();
+//   int id = timers->AddTimer(this, 1.0f, 0.0f, 10, alder::Action<>(this, &Hud::Tick));
+//   timers->RemoveTimer(id);
+//
+// A new timer starts at the next module update. Field (repeat count): 0 or 1 fire once, N > 1
+// fire N times, negative without end; OnComplete follows the last OnSecond. With focus tracking
+// on, timers stand still out of focus and counted timers are charged the whole seconds spent
+// away. The wall clock is alder::DateTime's (pinned in tests with SetClockOverride).
+// Main thread only.
+#include <any>
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/base/delegate.hpp"
+#include "framework/Runtime/Event/OwnerHandle.hpp"
+#include "framework/Runtime/Module/IModule.hpp"
+#include "framework/Runtime/Module/ModuleSingleton.hpp"
+#include "framework/Runtime/Timer/Timer.hpp"
+
+namespace CorvidFramework::Core {
+
+class TimerManager final : public ModuleSingleton<TimerManager>, public IModule {
+ public:
+  TimerManager();
+
+  int AddTimer(OwnerHandle handle, float step = 1, float delay = 0, int field = 0, alder::Action<> onSecond = nullptr,
+               alder::Action<> onComplete = nullptr);
+  int AddTimerFrame(OwnerHandle handle, float step = 1, float delay = 0, int field = 0,
+                    alder::Action<> onSecond = nullptr, alder::Action<> onComplete = nullptr);
+  // The timer is dropped at its next firing step, without any callback. Unknown ids are ignored.
+  void RemoveTimer(int id);
+
+  // Unix milliseconds, UTC.
+  std::int64_t GetLocalTime() const;
+  // Milliseconds since the module was initialised.
+  std::int64_t GetTime() const;
+  // 0 is ignored.
+  void SetServerTime(std::int64_t val);
+  std::int64_t GetServerTime() const;
+
+  // Switches focus tracking on: registers for the bus's focus messages with this module as owner.
+  void AddListenerApplicationFocus();
+  // Focus lost: every live timer remembers when.
+  void Pause();
+  // Focus back: counted timers are charged the whole seconds spent away.
+  void Restart();
+
+  void OnInit(const std::any& createParam) override;
+  void OnUpdate() override;
+  void OnLateUpdate() override {}
+  void OnFixedUpdate() override {}
+  void OnTermination() override;
+
+ private:
+  int Register(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
+               alder::Action<> onComplete, bool isFrameTimer);
+  int NewTimerId();
+  void OnTimerComplete(int id);
+  void OnApplicationFocus();
+  void OnNotApplicationFocus();
+
+  std::unordered_map<int, Timer> times;
+  std::unordered_map<int, Timer> addTimes;
+  // Ids to drop at the end of the update; each live timer is visited once per update, so a
+  // list serves as the set and keeps its room from frame to frame.
+  std::vector<int> deleteTimes;
+  std::int64_t initTime = 0;
+  std::int64_t serverTime = 0;
+  std::int64_t tempTime = 0;
+  bool isFocus = true;
+  int frameTime = 1;
+
+  std::mt19937 _idSource;
+};
+
+}  // namespace CorvidFramework::Core

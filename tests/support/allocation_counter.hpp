@@ -1,0 +1,32 @@
+#pragma once
+// Counts heap allocations, to hold "allocates nothing" promises to account.
+//
+// Replaces the global allocator of the test program that includes it: include it from exactly
+// one source of a test executable (never from tests/support sources, which every test links).
+// The replacement pairs malloc with free by design.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace alder::test {
+
+inline std::atomic<long> g_allocationCount{0};
+
+// Allocations made while `body` runs (on any thread).
+template <class F>
+long AllocationsDuring(F&& body) {
+  const long before = g_allocationCount.load();
+  body();
+  return g_allocationCount.load() - before;
+}
+
+}  // namespace alder::test
+
+void* operator new(std::size_t size) {
+  alder::test::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
