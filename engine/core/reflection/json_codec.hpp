@@ -11,6 +11,8 @@
 // replaces containers whole.
 #include <array>
 #include <concepts>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/base/exceptions.hpp"
 
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/json_context.hpp"
@@ -53,7 +57,48 @@ struct JsonCodec<T> {
         return;
       }
     }
-    out = json.get<T>();
+    out = ReadNumber<T>(json);
+  }
+
+  // A number outside the target's range is refused rather than converted: such conversions
+  // are undefined behaviour, and the number comes from a file.
+  template <class N>
+  static N ReadNumber(const nlohmann::json& json) {
+    if constexpr (std::is_same_v<N, bool> || std::is_floating_point_v<N>) {
+      if constexpr (std::is_same_v<N, float>) {
+        if (json.is_number_float()) {
+          const double d = json.get<double>();
+          if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) throw OverflowException();
+        }
+      }
+      return json.get<N>();
+    } else {
+      if (json.is_number_unsigned()) {
+        const auto u = json.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) throw OverflowException();
+        return static_cast<N>(u);
+      }
+      if (json.is_number_integer()) {
+        const auto i = json.get<std::int64_t>();
+        if constexpr (std::is_signed_v<N>) {
+          if (i < static_cast<std::int64_t>(std::numeric_limits<N>::min()) ||
+              i > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
+            throw OverflowException();
+        } else {
+          if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+            throw OverflowException();
+        }
+        return static_cast<N>(i);
+      }
+      if (json.is_number_float()) {
+        const double d = json.get<double>();
+        if (!std::isfinite(d) || d < static_cast<double>(std::numeric_limits<N>::min()) ||
+            d >= static_cast<double>(std::numeric_limits<N>::max()) + 1.0)
+          throw OverflowException();
+        return static_cast<N>(d);
+      }
+      return json.get<N>();  // not a number: nlohmann reports the type error
+    }
   }
 };
 
@@ -63,7 +108,7 @@ struct JsonCodec<T> {
   using Underlying = std::underlying_type_t<T>;
   static nlohmann::json ToJson(const T& value, const JsonWriteContext&) { return static_cast<Underlying>(value); }
   static void FromJson(const nlohmann::json& json, T& out, const JsonReadContext&) {
-    out = static_cast<T>(json.get<Underlying>());
+    out = static_cast<T>(JsonCodec<Underlying>::template ReadNumber<Underlying>(json));
   }
 };
 

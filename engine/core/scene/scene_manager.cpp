@@ -48,11 +48,12 @@ SceneProvider* ProviderFor(std::string_view name) {
   return nullptr;
 }
 
-void Load(const std::string& name, LoadSceneMode mode, const std::shared_ptr<SceneLoadOperation>& op,
-          const std::shared_ptr<SceneProvider>& keepAlive) {
-  (void)keepAlive;
+void Load(const std::string& name, LoadSceneMode mode, const std::shared_ptr<SceneLoadOperation>& op) {
   SceneProvider* provider = ProviderFor(name);
-  if (!provider) return;  // removed since the request
+  if (!provider) {
+    Debug::LogError("Scene '" + name + "' couldn't be loaded: its provider was removed before the load ran.");
+    return;
+  }
   World& world = TheWorld();
   const Scene previous{world.activeSceneHandle()};
   if (mode == LoadSceneMode::Single) {
@@ -81,11 +82,7 @@ bool Request(std::string_view name, LoadSceneMode mode, std::shared_ptr<SceneLoa
                     "has not been loaded.");
     return false;
   }
-  std::shared_ptr<SceneProvider> keepAlive;
-  for (auto& p : S().providers)
-    if (p.get() == provider) keepAlive = p;
-  Engine::Instance().RequestBeforeFrame(
-      [name = std::string(name), mode, op, keepAlive] { Load(name, mode, op, keepAlive); });
+  Engine::Instance().RequestBeforeFrame([name = std::string(name), mode, op] { Load(name, mode, op); });
   return true;
 }
 }  // namespace

@@ -256,6 +256,18 @@ TEST(FieldInfoJson, KeysMissingFromTheJsonKeepTheirValues) {
   EXPECT_EQ(route.title, "north");
 }
 
+TEST(FieldInfoJson, NumbersOutsideTheFieldsRangeAreRefused) {
+  const char* outOfRange[] = {R"({"count":1e10})", R"({"count":-3000000000})", R"({"count":18446744073709551615})",
+                              R"({"v2":{"x":1e300}})"};
+  for (const char* text : outOfRange) {
+    Route route = FilledRoute();
+    EXPECT_THROW(TypeRegistry::Get<Route>().FromJson(&route, json::parse(text), {}), alder::OverflowException) << text;
+  }
+  Route route = FilledRoute();
+  TypeRegistry::Get<Route>().FromJson(&route, json::parse(R"({"count":-7.9})"), {});
+  EXPECT_EQ(route.count, -7) << "fractions in range truncate toward zero";
+}
+
 // Two guards and a stranger; references are written as object names.
 class GuardReferences : public ::testing::Test {
  protected:
