@@ -23,10 +23,15 @@ long AllocationsDuring(F&& body) {
 
 }  // namespace alder::test
 
-void* operator new(std::size_t size) {
+// Every form that frees with the plain delete is replaced, so allocation and release stay paired.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   alder::test::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size) {
+  if (void* p = operator new(size, std::nothrow)) return p;
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -19,6 +19,7 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -59,6 +60,7 @@ class CorvidTest : public alder::test::EngineTest {
 
   static void ResetFramework() {
     Core::ModuleCenter::ResetForTests();
+    FCorvid::ResetForTests();
     Core::LogCorvid::ResetForTests();
     alder::DateTime::ClearClockOverride();
   }

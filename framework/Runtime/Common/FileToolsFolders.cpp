@@ -78,7 +78,7 @@ void DeleteFolder(const fs::path& folder, const std::vector<std::string>& exclud
   if (fs::is_empty(folder, error) && !error) {
     fs::remove(folder, error);
   }
-  ThrowIfFailed(error, folder);
+  ThrowIfFailed(error, folder, true);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void FileTools::DeleteDirectory(const std::string& dirPath, const std::vector<st
     // Named through a link: the link goes, the folder it points into stays.
     std::error_code error;
     fs::remove(folder, error);
-    ThrowIfFailed(error, folder);
+    ThrowIfFailed(error, folder, true);
     return;
   }
   DeleteFolder(folder, excludeName);

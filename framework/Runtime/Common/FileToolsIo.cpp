@@ -24,7 +24,9 @@ class TemporaryFile {
   explicit TemporaryFile(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string stem = "." + ToText(target.filename()) + "." + std::to_string(::getpid()) + ".";
+    // Hidden, and short enough to stay a legal name however long the target's name is.
+    const std::string name = ToText(target.filename()).substr(0, 200);
+    const std::string stem = "." + name + "." + std::to_string(::getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
       _path = folder / (stem + std::to_string(counter.fetch_add(1)) + ".tmp");
       _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -127,12 +129,12 @@ std::string ToText(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-void ThrowIoError(int error, const fs::path& path) {
+void ThrowIoError(int error, const fs::path& path, bool isDirectory) {
   const std::string text = ToText(path);
   switch (error) {
     case ENOENT: {
       const fs::path folder = path.parent_path();
-      if (!folder.empty() && !IsDirectory(folder)) {
+      if (isDirectory || (!folder.empty() && !IsDirectory(folder))) {
         throw alder::DirectoryNotFoundException(alder::Format("Could not find a part of the path '{0}'.", text));
       }
       throw alder::FileNotFoundException(alder::Format("Could not find file '{0}'.", text), text);
@@ -184,7 +186,7 @@ void ResetAttributes(const fs::path& path) {
 void CreateDirectories(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  ThrowIfFailed(error, folder);
+  ThrowIfFailed(error, folder, true);
 }
 
 std::vector<std::uint8_t> ReadAllBytes(const fs::path& path) {
@@ -247,7 +249,7 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     entries.push_back(*it);
   }
-  ThrowIfFailed(error, folder);
+  ThrowIfFailed(error, folder, true);
   std::sort(entries.begin(), entries.end(),
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
   return entries;

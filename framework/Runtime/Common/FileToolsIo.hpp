@@ -19,15 +19,15 @@ std::filesystem::path ToPath(std::string_view utf8);
 std::string ToText(const std::filesystem::path& path);
 
 // The managed error for a failed call on `path`:
-//   ENOENT          FileNotFoundException "Could not find file '{0}'." or, when the folder that
-//                   would hold it is missing too, DirectoryNotFoundException
-//                   "Could not find a part of the path '{0}'."
+//   ENOENT          FileNotFoundException "Could not find file '{0}'." or, for a folder or when
+//                   the folder that would hold the file is missing too,
+//                   DirectoryNotFoundException "Could not find a part of the path '{0}'."
 //   EACCES, EPERM   UnauthorizedAccessException "Access to the path '{0}' is denied."
 //   EEXIST          IOException "The file '{0}' already exists."
 //   others          IOException "<system text> : '{0}'"
-[[noreturn]] void ThrowIoError(int error, const std::filesystem::path& path);
-inline void ThrowIfFailed(const std::error_code& error, const std::filesystem::path& path) {
-  if (error) ThrowIoError(error.value(), path);
+[[noreturn]] void ThrowIoError(int error, const std::filesystem::path& path, bool isDirectory = false);
+inline void ThrowIfFailed(const std::error_code& error, const std::filesystem::path& path, bool isDirectory = false) {
+  if (error) ThrowIoError(error.value(), path, isDirectory);
 }
 
 // A file or a link to one (the managed File.Exists); a folder is not a file.

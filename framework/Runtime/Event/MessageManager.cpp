@@ -44,15 +44,17 @@ void MessageManager::Add(int eventId, const alder::Action<T1...>& listener, Owne
       std::make_unique<detail::TypedSubscription<T1...>>(EventData<T1...>(eventId, listener, std::move(handle)));
   auto [found, created] = events.try_emplace(eventId);
   SubscriptionList& list = found->second;
-  if (!created) {
-    for (const auto& existing : list) {
+  if (created) {
+    list.queue = &dispatchInvokes[eventId];
+  } else {
+    for (const auto& existing : list.items) {
       if (existing->Record().Equals(subscription->data)) {
         LogCorvid::LogEvent("不能允许存在重复的事件处理函数。");
         return;
       }
     }
   }
-  list.push_back(std::move(subscription));
+  list.items.push_back(std::move(subscription));
 }
 
 template <class... T1>
@@ -62,7 +64,7 @@ void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, c
     LogCorvid::LogEvent("没有创建监听，移除监听：【{0}】", {std::any(eventId)});
     return;
   }
-  SubscriptionList& list = found->second;
+  auto& list = found->second.items;
   if (list.empty()) {
     LogCorvid::LogEvent("函数不存在：【{0}】【{1}】", {std::any(eventId), std::any(detail::CallbackMethodName(listener))});
     return;
@@ -87,30 +89,45 @@ void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, c
 
 void MessageManager::RemoveEventListener(int eventId) {
   auto found = events.find(eventId);
-  if (found == events.end() || found->second.empty()) return;
-  SubscriptionList list = std::move(found->second);
+  if (found == events.end() || found->second.items.empty()) return;
+  auto list = std::move(found->second.items);
   events.erase(found);
+  _lastDispatchedList = nullptr;
   for (auto& subscription : list) Discard(std::move(subscription));
 }
 
-void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
+MessageManager::SubscriptionList* MessageManager::FindList(int eventId) noexcept {
+  if (_lastDispatchedList && _lastDispatchedId == eventId) return _lastDispatchedList;
   auto found = events.find(eventId);
-  if (found == events.end()) {
+  if (found == events.end()) return nullptr;
+  _lastDispatchedId = eventId;
+  _lastDispatchedList = &found->second;
+  return _lastDispatchedList;
+}
+
+void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
+  SubscriptionList* list = FindList(eventId);
+  if (!list) {
     LogCorvid::LogEvent("没有创建监听，发送事件：【{0}】", {std::any(eventId)});
     return;
   }
-  detail::DispatchQueue& queue = dispatchInvokes[eventId];
-  const std::size_t callStackMark = callStack.size();
-  ++_dispatchDepth;
+  detail::DispatchQueue& queue = *list->queue;
+  const std::uint64_t dispatch = _nextDispatch++;
+  callStack.push_back(dispatch);
   try {
-    // No callback runs in this pass, so the list cannot change under it.
-    for (const auto& subscription : found->second) {
-      if (IsInCallStack(*subscription)) {
+    // No callback runs in this pass, so neither the list nor the call set can change under it,
+    // and a stamp older than every running dispatch guards nothing.
+    const std::uint64_t oldestGuard = std::max(_guardFloor, callStack.front());
+    const bool anyRemovedRunning = !_retired.empty();
+    for (const auto& owned : list->items) {
+      Subscription* subscription = owned.get();
+      const bool guarded = (subscription->guardedBy >= oldestGuard && IsRunning(subscription->guardedBy)) ||
+                           (anyRemovedRunning && IsGuardedByRemovedRecord(*subscription));
+      if (guarded) {
         LogCorvid::LogError("消息死循环：{0}", {std::any(subscription->Record().LogDebugInfo())});
-      } else if (subscription->Record().EventDataShouldBeInvoked()) {
-        queue.push(subscription.get());
-        subscription->inCallStack = true;
-        callStack.push_back(subscription.get());
+      } else if (subscription->ShouldBeInvoked()) {
+        subscription->guardedBy = dispatch;
+        queue.push(subscription);
       } else {
         LogCorvid::LogEvent("监听者不存在：{0}", {std::any(subscription->Record().LogDebugInfo())});
       }
@@ -119,52 +136,44 @@ void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
     // still get this one call. A nested dispatch of the same id works off this queue too.
     while (!queue.empty()) queue.pop()->Call(args);
   } catch (...) {
-    EndDispatch(queue, callStackMark, /*aborted=*/true);
+    // A failed dispatch leaves nothing of its own behind for the next one to call first.
+    queue.DropQueuedBy(dispatch);
+    EndDispatch();
     throw;
   }
-  EndDispatch(queue, callStackMark, /*aborted=*/false);
+  EndDispatch();
 }
 
-bool MessageManager::IsInCallStack(const Subscription& subscription) const noexcept {
-  if (subscription.inCallStack) return true;
-  // A listener removed and registered again while its old record is still being dispatched:
-  // the old record guards the new one, as records compare by id and callback.
-  if (_removedInCallStack == 0) return false;
+void MessageManager::EndDispatch() noexcept {
+  callStack.pop_back();
+  if (callStack.empty()) _retired.clear();
+}
+
+// A listener removed and registered again while its old record is still being dispatched: the
+// old record guards the new one, as records compare by id and callback.
+bool MessageManager::IsGuardedByRemovedRecord(const Subscription& subscription) const noexcept {
   const IEventDataBase& record = subscription.Record();
-  return std::any_of(callStack.begin(), callStack.end(), [&](Subscription* guarded) {
-    return guarded->removed && guarded->Record().Equals(record);
+  return std::any_of(_retired.begin(), _retired.end(), [&](const auto& removed) {
+    return IsRunning(removed->guardedBy) && removed->Record().Equals(record);
   });
 }
 
-void MessageManager::EndDispatch(detail::DispatchQueue& queue, std::size_t callStackMark, bool aborted) noexcept {
-  // Clear() during the dispatch may already have released everything.
-  const std::size_t mark = std::min(callStackMark, callStack.size());
-  for (std::size_t i = mark; i < callStack.size(); ++i) {
-    Subscription* own = callStack[i];
-    own->inCallStack = false;
-    if (own->removed) --_removedInCallStack;
-    if (aborted) own->queued = false;
-  }
-  callStack.resize(mark);
-  if (aborted) queue.DropUnqueued();
-  if (--_dispatchDepth == 0) _retired.clear();
+bool MessageManager::IsRunningNested(std::uint64_t dispatch) const noexcept {
+  return std::binary_search(callStack.begin(), callStack.end(), dispatch);
 }
 
 void MessageManager::Discard(std::unique_ptr<Subscription> subscription) {
-  subscription->removed = true;
-  if (subscription->inCallStack) ++_removedInCallStack;
-  if (_dispatchDepth > 0) _retired.push_back(std::move(subscription));
+  if (!callStack.empty()) _retired.push_back(std::move(subscription));
 }
 
 void MessageManager::Clear() {
-  for (Subscription* guarded : callStack) guarded->inCallStack = false;
-  callStack.clear();
-  _removedInCallStack = 0;
+  _guardFloor = _nextDispatch;
   // Queues are emptied rather than dropped: a dispatch under way still holds its own.
   for (auto& [eventId, queue] : dispatchInvokes) queue.clear();
   for (auto& [eventId, list] : events)
-    for (auto& subscription : list) Discard(std::move(subscription));
+    for (auto& subscription : list.items) Discard(std::move(subscription));
   events.clear();
+  _lastDispatchedList = nullptr;
   delects.clear();
 }
 

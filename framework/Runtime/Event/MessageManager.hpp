@@ -12,6 +12,7 @@
 // throws. Listeners whose owner is gone are skipped (logged). Focus changes and quit arrive as
 // ApplicationFocus, NotApplicationFocus and ApplicationQuit. Main thread only.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,33 +68,51 @@ class MessageManager final : public ModuleSingletonActor<MessageManager>, public
 
  private:
   using Subscription = detail::MessageSubscription;
-  using SubscriptionList = std::vector<std::unique_ptr<Subscription>>;
+  // An id's listeners in registration order, and its queue (kept in dispatchInvokes, which
+  // never drops a queue, so the pointer saves dispatch a second lookup).
+  struct SubscriptionList {
+    std::vector<std::unique_ptr<Subscription>> items;
+    detail::DispatchQueue* queue = nullptr;
+  };
 
   template <class... T1>
   void Add(int eventId, const alder::Action<T1...>& listener, OwnerHandle handle);
   template <class... T1>
   void Remove(int eventId, const alder::Action<T1...>& listener, const OwnerHandle& handle);
   void Dispatch(int eventId, const MessageArgs* args);
+  SubscriptionList* FindList(int eventId) noexcept;
+  void EndDispatch() noexcept;
 
-  bool IsInCallStack(const Subscription& subscription) const noexcept;
-  // Releases the loop guard of the records a dispatch queued (from `callStackMark` on); an
-  // aborted dispatch also takes its records that are still waiting out of the queue.
-  void EndDispatch(detail::DispatchQueue& queue, std::size_t callStackMark, bool aborted) noexcept;
-  // Takes a record out of the bus for good; it lives on while a dispatch may still hold it.
+  // A record is in the call set (queued or running) while the dispatch that queued it runs, or
+  // while an equal record removed meanwhile is in it.
+  bool IsGuardedByRemovedRecord(const Subscription& subscription) const noexcept;
+  bool IsRunning(std::uint64_t dispatch) const noexcept {
+    if (dispatch < _guardFloor || callStack.empty()) return false;
+    if (dispatch == callStack.back()) return true;
+    return dispatch >= callStack.front() && IsRunningNested(dispatch);
+  }
+  bool IsRunningNested(std::uint64_t dispatch) const noexcept;
+  // Takes a record out of the bus for good; it lives on while a dispatch may still hold it
+  // (until the outermost dispatch ends).
   void Discard(std::unique_ptr<Subscription> subscription);
 
   std::unordered_map<int, SubscriptionList> events;
+  // The list of the id dispatched last (ids tend to be sent again and again); dropped whenever
+  // a list leaves `events`.
+  int _lastDispatchedId = 0;
+  SubscriptionList* _lastDispatchedList = nullptr;
   std::vector<Subscription*> delects;
-  // The records queued or running in the dispatches under way, each dispatch's after its
-  // caller's; a record is marked while it is here.
-  std::vector<Subscription*> callStack;
+  // The call set, kept as the dispatches under way, innermost last: a record is in it while the
+  // dispatch that queued it (its guardedBy) runs. The end of a dispatch thereby releases exactly
+  // the records it queued, whatever its caller still runs.
+  std::vector<std::uint64_t> callStack;
   std::unordered_map<int, detail::DispatchQueue> dispatchInvokes;
 
+  std::uint64_t _nextDispatch = 1;
+  // Clear() releases every record at once: dispatches numbered below this guard nothing.
+  std::uint64_t _guardFloor = 1;
   // Records removed while a dispatch was running, freed when the outermost one ends.
   std::vector<std::unique_ptr<Subscription>> _retired;
-  int _dispatchDepth = 0;
-  // Removed records still in callStack: only then can an equal record be guarded by another.
-  int _removedInCallStack = 0;
 };
 
 }  // namespace CorvidFramework::Core

@@ -2,6 +2,7 @@
 // The bus's side of one registration: the listener record plus what dispatch keeps per record,
 // so that a dispatch needs no lookup and no allocation per listener.
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,26 +14,39 @@ class MessageSubscription {
  public:
   virtual ~MessageSubscription() = default;
   virtual const IEventDataBase& Record() const noexcept = 0;
-  virtual void Call(const MessageArgs* args) = 0;
 
-  // Queued or running in a dispatch under way (the bus's loop guard).
-  bool inCallStack = false;
-  // Waiting in its id's queue.
-  bool queued = false;
-  // No longer in its id's list; still alive while a dispatch may hold it.
-  bool removed = false;
+  // The record's EventDataShouldBeInvoked and its callback, reached without virtual calls:
+  // dispatch asks both of every listener.
+  bool ShouldBeInvoked() const noexcept { return _owner.IsAlive(); }
+  void Call(const MessageArgs* args) const {
+    if (_withoutArgs) (*_withoutArgs)();
+    else (*_withArgs)(args);
+  }
+
+  // The dispatch that queued this record last (0: none). The record is in the bus's call set,
+  // queued or running, for as long as that dispatch runs.
+  std::uint64_t guardedBy = 0;
+
+ protected:
+  // The owner as registered. A record's own handle changes only when it leaves its list, and a
+  // dispatch asks this only of listed records.
+  OwnerHandle::Probe _owner;
+  const MessageCallback* _withoutArgs = nullptr;
+  const MessageArgsCallback* _withArgs = nullptr;
 };
 
 template <class... T1>
 class TypedSubscription final : public MessageSubscription {
  public:
-  explicit TypedSubscription(EventData<T1...> record) : data(std::move(record)) {}
+  explicit TypedSubscription(EventData<T1...> record) : data(std::move(record)) {
+    _owner = data.Handle().probe();
+    if constexpr (sizeof...(T1) == 0) _withoutArgs = &data.Listener();
+    else _withArgs = &data.Listener();
+  }
+  TypedSubscription(const TypedSubscription&) = delete;
+  TypedSubscription& operator=(const TypedSubscription&) = delete;
 
   const IEventDataBase& Record() const noexcept override { return data; }
-  void Call([[maybe_unused]] const MessageArgs* args) override {
-    if constexpr (sizeof...(T1) == 0) data.Listener()();
-    else data.Listener()(args);
-  }
 
   EventData<T1...> data;
 };
@@ -42,29 +56,25 @@ class TypedSubscription final : public MessageSubscription {
 class DispatchQueue {
  public:
   bool empty() const noexcept { return _head == _items.size(); }
-  void push(MessageSubscription* subscription) {
-    subscription->queued = true;
-    _items.push_back(subscription);
-  }
+  void push(MessageSubscription* subscription) { _items.push_back(subscription); }
   MessageSubscription* pop() noexcept {
     MessageSubscription* next = _items[_head++];
-    next->queued = false;
     if (_head == _items.size()) clear();
     return next;
   }
-  // Forgets the records whose queued mark was taken off while they waited.
-  void DropUnqueued() noexcept {
+  // Takes out the records a dispatch queued that are still waiting.
+  void DropQueuedBy(std::uint64_t dispatch) noexcept {
     std::size_t kept = _head;
     for (std::size_t i = _head; i < _items.size(); ++i)
-      if (_items[i]->queued) _items[kept++] = _items[i];
+      if (_items[i]->guardedBy != dispatch) _items[kept++] = _items[i];
     _items.resize(kept);
     if (_head == _items.size()) clear();
   }
   void clear() noexcept {
-    for (std::size_t i = _head; i < _items.size(); ++i) _items[i]->queued = false;
     _items.clear();
     _head = 0;
   }
+
  private:
   std::vector<MessageSubscription*> _items;
   std::size_t _head = 0;

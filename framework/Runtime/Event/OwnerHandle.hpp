@@ -43,6 +43,24 @@ class OwnerHandle {
   // The plain reference test: an owner was given, alive or not.
   bool IsAssigned() const noexcept { return _identity != nullptr; }
 
+  // What IsAlive reads, copied out without a count on the engine object: valid while the handle
+  // it came from lives. Lets a caller test many owners without reaching through each handle.
+  class Probe {
+   public:
+    bool IsAlive() const noexcept { return _identity && (!_anchor || _anchor->object); }
+
+   private:
+    friend class OwnerHandle;
+    const void* _identity = nullptr;
+    const alder::detail::Anchor* _anchor = nullptr;
+  };
+  Probe probe() const noexcept {
+    Probe p;
+    p._identity = _identity;
+    p._anchor = _engineObject.anchor();
+    return p;
+  }
+
   // Identity: the very same object (a destroyed engine object is still itself).
   bool IsSameObject(const OwnerHandle& other) const noexcept { return _identity == other._identity; }
 

@@ -1,6 +1,9 @@
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/format.hpp"
@@ -51,6 +54,28 @@ constexpr std::array<TagStyle, 10> kTagStyles{{
     {"[事件日志]", "00FFFF"},
     {"[资产日志]", "00FF00"},
 }};
+
+// The local date-time text of the current second. Turning UTC into local time re-reads the
+// time zone and costs more than the rest of a line, so it is done once per second (or when TZ
+// changes). The caller holds the logger's lock.
+void AppendLocalDateTime(std::string& out) {
+  struct Cache {
+    std::int64_t second = std::numeric_limits<std::int64_t>::min();
+    std::string zone;
+    std::string text;
+  };
+  static Cache cache;
+  const alder::DateTime utc = alder::DateTime::UtcNow();
+  const std::int64_t second = utc.Ticks() / alder::TimeSpan::TicksPerSecond;
+  const char* zoneVariable = std::getenv("TZ");
+  const std::string_view zone = zoneVariable ? zoneVariable : "";
+  if (second != cache.second || zone != cache.zone) {
+    cache.text = utc.ToLocalTime().ToString();
+    cache.second = second;
+    cache.zone.assign(zone);
+  }
+  out += cache.text;
+}
 
 void WriteToEngine(int level, std::string_view line, const alder::Object* context) {
   switch (level) {
@@ -121,7 +146,7 @@ void LogCorvid::LogColor(LogTag tag, std::string_view format, const Args* args, 
   sb += "<color=#";
   sb += style.hex;
   sb += '>';
-  sb += alder::DateTime::Now().ToString();
+  AppendLocalDateTime(sb);
   sb += style.tag;
   sb += "</color>";
   if (args && !args->empty()) AppendFormatted(sb, format, *args);

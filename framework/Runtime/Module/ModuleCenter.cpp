@@ -162,6 +162,8 @@ alder::ActorBehaviour* ModuleCenter::GetBehaviour() {
   return state.behaviour.get();
 }
 
+alder::ActorBehaviour* ModuleCenter::GetBehaviourIfBound() noexcept { return State().behaviour.get(); }
+
 void ModuleCenter::Register(std::shared_ptr<ModuleWrapper> wrapper) {
   CenterState& state = State();
   const alder::TypeInfo& type = wrapper->Type();

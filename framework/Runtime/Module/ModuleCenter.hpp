@@ -109,6 +109,9 @@ class ModuleCenter {
   static int GetMaxPriority();
   // The bound host; null (logged) when none is bound or it has been destroyed.
   static alder::ActorBehaviour* GetBehaviour();
+  // The same without the log: for code that only asks whether a host is bound (a launcher
+  // checking that it is the one forwarding the ticks).
+  static alder::ActorBehaviour* GetBehaviourIfBound() noexcept;
 
   static void Update();
   static void LateUpdate();

@@ -20,7 +20,7 @@ class ModuleSingleton {
  public:
   static T* Instance() {
     if (!_instance) detail::LogModuleNotCreated(alder::TypeRegistry::Get<T>());
-    return _instance;
+    return static_cast<T*>(_instance);
   }
 
   // Forgets the instance; a module calls it from its OnTermination.
@@ -29,18 +29,19 @@ class ModuleSingleton {
  protected:
   ModuleSingleton() {
     if (_instance) detail::LogModuleInstanceExists(alder::TypeRegistry::Get<T>());
-    _instance = static_cast<T*>(this);
+    _instance = this;
   }
   // An object that goes away (its OnInit threw, or the registry was reset) must not stay behind
   // as the instance.
   ~ModuleSingleton() {
-    if (_instance == static_cast<T*>(this)) _instance = nullptr;
+    if (_instance == this) _instance = nullptr;
   }
   ModuleSingleton(const ModuleSingleton&) = delete;
   ModuleSingleton& operator=(const ModuleSingleton&) = delete;
 
  private:
-  static inline T* _instance = nullptr;
+  // The base part: while this constructor runs the object is not a T yet.
+  static inline ModuleSingleton* _instance = nullptr;
 };
 
 }  // namespace CorvidFramework::Core

@@ -1,9 +1,8 @@
 #pragma once
-// The pool's per-type collection: the free queue under its own lock, and the statistics.
-// Counters are atomic because the hand-out and hand-back paths change some of them outside the
-// queue's lock; they are statistics only, so relaxed order is enough. Signed 32-bit counters
-// wrap on overflow as the managed ones do (atomic arithmetic on signed integers wraps).
-#include <atomic>
+// The pool's per-type collection: the free queue and the statistics, all under the
+// collection's own lock (the counters could live outside it, but one lock that is taken anyway
+// costs less than four atomic updates per hand-out and hand-back). Signed 32-bit counters wrap
+// on overflow as the managed ones do.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,12 +19,6 @@ class ReferencePool::ReferenceCollection {
   explicit ReferenceCollection(std::type_index referenceType) : _mReferenceType(referenceType) {}
 
   std::type_index ReferenceType() const noexcept { return _mReferenceType; }
-  std::int32_t UnusedReferenceCount() const;
-  std::int32_t UsingReferenceCount() const noexcept { return _mUsingReferenceCount.load(std::memory_order_relaxed); }
-  std::int32_t AcquireReferenceCount() const noexcept { return _mAcquireReferenceCount.load(std::memory_order_relaxed); }
-  std::int32_t ReleaseReferenceCount() const noexcept { return _mReleaseReferenceCount.load(std::memory_order_relaxed); }
-  std::int32_t AddReferenceCount() const noexcept { return _mAddReferenceCount.load(std::memory_order_relaxed); }
-  std::int32_t RemoveReferenceCount() const noexcept { return _mRemoveReferenceCount.load(std::memory_order_relaxed); }
 
   // `referenceType` makes the object when the queue is empty; it names the collection's type.
   IReference* Acquire(const ReferenceTypeInfo& referenceType);
@@ -36,18 +29,18 @@ class ReferencePool::ReferenceCollection {
   ReferencePoolInfo Info() const;
 
  private:
-  static void Raise(std::atomic<std::int32_t>& counter, std::int32_t by) {
-    counter.fetch_add(by, std::memory_order_relaxed);
+  static void Raise(std::int32_t& counter, std::int32_t by) {
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by));
   }
 
   mutable std::mutex _lock;
   ReferenceFreeQueue _mReferences;
   std::type_index _mReferenceType;
-  std::atomic<std::int32_t> _mUsingReferenceCount{0};
-  std::atomic<std::int32_t> _mAcquireReferenceCount{0};
-  std::atomic<std::int32_t> _mReleaseReferenceCount{0};
-  std::atomic<std::int32_t> _mAddReferenceCount{0};
-  std::atomic<std::int32_t> _mRemoveReferenceCount{0};
+  std::int32_t _mUsingReferenceCount = 0;
+  std::int32_t _mAcquireReferenceCount = 0;
+  std::int32_t _mReleaseReferenceCount = 0;
+  std::int32_t _mAddReferenceCount = 0;
+  std::int32_t _mRemoveReferenceCount = 0;
 };
 
 }  // namespace CorvidFramework::Core

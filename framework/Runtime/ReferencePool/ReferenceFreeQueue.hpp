@@ -1,7 +1,7 @@
 #pragma once
-// The free objects of one record type, oldest first. A ring over a vector that only grows, so
-// that a steady acquire/release cycle never allocates (a deque would allocate and free a block
-// every few hundred operations).
+// The free objects of one record type, oldest first. A ring over a vector that only grows
+// (a power of two long, so wrapping is a mask), so that a steady acquire/release cycle never
+// allocates; a deque would allocate and free a block every few dozen operations.
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -18,20 +18,20 @@ class ReferenceFreeQueue {
 
   void push(std::unique_ptr<IReference> reference) {
     if (_count == _slots.size()) Grow();
-    _slots[(_head + _count) % _slots.size()] = std::move(reference);
+    _slots[(_head + _count) & Mask()] = std::move(reference);
     ++_count;
   }
 
   std::unique_ptr<IReference> pop() {
     std::unique_ptr<IReference> oldest = std::move(_slots[_head]);
-    _head = (_head + 1) % _slots.size();
+    _head = (_head + 1) & Mask();
     --_count;
     return oldest;
   }
 
   bool contains(const IReference* reference) const noexcept {
     for (std::size_t i = 0; i < _count; ++i) {
-      if (_slots[(_head + i) % _slots.size()].get() == reference) return true;
+      if (_slots[(_head + i) & Mask()].get() == reference) return true;
     }
     return false;
   }
@@ -43,9 +43,11 @@ class ReferenceFreeQueue {
   }
 
  private:
+  std::size_t Mask() const noexcept { return _slots.size() - 1; }
+
   void Grow() {
     std::vector<std::unique_ptr<IReference>> larger(_slots.empty() ? 8 : _slots.size() * 2);
-    for (std::size_t i = 0; i < _count; ++i) larger[i] = std::move(_slots[(_head + i) % _slots.size()]);
+    for (std::size_t i = 0; i < _count; ++i) larger[i] = std::move(_slots[(_head + i) & Mask()]);
     _slots = std::move(larger);
     _head = 0;
   }

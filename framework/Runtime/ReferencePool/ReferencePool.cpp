@@ -16,6 +16,11 @@ namespace CorvidFramework::Core {
 struct ReferencePool::TypeTable {
   std::mutex lock;
   std::unordered_map<std::type_index, std::shared_ptr<ReferencePool::ReferenceCollection>> SReferenceCollections;
+  // The same collections by the address of a type's type_info: hashing and comparing a
+  // type_index goes through the type's mangled name, which was most of a hand-out's cost. A
+  // type may have more than one type_info object (one per shared library), so this is only a
+  // shortcut in front of the map above.
+  std::unordered_map<const std::type_info*, std::shared_ptr<ReferencePool::ReferenceCollection>> byTypeInfo;
   // Mirrors the map's size so Count() can be read without the lock.
   std::atomic<int> count{0};
 };
@@ -48,7 +53,7 @@ void ReferencePool::Release(IReference* reference) {
   }
   // The run-time type of a live object is always a poolable class, so the strict check of the
   // managed pool cannot fail here and is left out.
-  GetReferenceCollection(std::type_index(typeid(*reference)))->Release(reference, EnableStrictCheck());
+  GetReferenceCollection(typeid(*reference))->Release(reference, EnableStrictCheck());
 }
 
 void ReferencePool::Add(const ReferenceTypeInfo* referenceType, int count) {
@@ -67,19 +72,29 @@ void ReferencePool::RemoveAll(const ReferenceTypeInfo* referenceType) {
 }
 
 void ReferencePool::ClearAll() {
+  decltype(TypeTable::SReferenceCollections) forgotten;
   TypeTable& table = Table();
-  std::lock_guard lock(table.lock);
-  for (auto& [type, collection] : table.SReferenceCollections) collection->RemoveAll();
-  table.SReferenceCollections.clear();
-  table.count.store(0, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(table.lock);
+    forgotten.swap(table.SReferenceCollections);
+    table.byTypeInfo.clear();
+    table.count.store(0, std::memory_order_relaxed);
+  }
+  // Emptied after the table's lock is left, so a record's destructor may use the pool.
+  for (auto& [type, collection] : forgotten) collection->RemoveAll();
 }
 
 std::vector<ReferencePoolInfo> ReferencePool::GetAllReferencePoolInfos() {
-  TypeTable& table = Table();
-  std::lock_guard lock(table.lock);
+  std::vector<std::shared_ptr<ReferenceCollection>> collections;
+  {
+    TypeTable& table = Table();
+    std::lock_guard lock(table.lock);
+    collections.reserve(table.SReferenceCollections.size());
+    for (const auto& [type, collection] : table.SReferenceCollections) collections.push_back(collection);
+  }
   std::vector<ReferencePoolInfo> infos;
-  infos.reserve(table.SReferenceCollections.size());
-  for (const auto& [type, collection] : table.SReferenceCollections) infos.push_back(collection->Info());
+  infos.reserve(collections.size());
+  for (const auto& collection : collections) infos.push_back(collection->Info());
   return infos;
 }
 
@@ -104,19 +119,24 @@ std::shared_ptr<ReferencePool::ReferenceCollection> ReferencePool::GetReferenceC
     LogCorvid::LogError("ReferenceType is invalid.");
     return nullptr;
   }
-  return GetReferenceCollection(referenceType->Id());
+  return GetReferenceCollection(referenceType->Type());
 }
 
 std::shared_ptr<ReferencePool::ReferenceCollection> ReferencePool::GetReferenceCollection(
-    std::type_index referenceType) {
+    const std::type_info& referenceType) {
   TypeTable& table = Table();
   std::lock_guard lock(table.lock);
-  auto found = table.SReferenceCollections.find(referenceType);
-  if (found != table.SReferenceCollections.end()) return found->second;
-  auto collection = std::make_shared<ReferenceCollection>(referenceType);
-  table.SReferenceCollections.emplace(referenceType, collection);
-  table.count.store(static_cast<int>(table.SReferenceCollections.size()), std::memory_order_relaxed);
-  return collection;
+  auto known = table.byTypeInfo.find(&referenceType);
+  if (known != table.byTypeInfo.end()) return known->second;
+
+  const std::type_index id(referenceType);
+  auto found = table.SReferenceCollections.find(id);
+  if (found == table.SReferenceCollections.end()) {
+    found = table.SReferenceCollections.emplace(id, std::make_shared<ReferenceCollection>(id)).first;
+    table.count.store(static_cast<int>(table.SReferenceCollections.size()), std::memory_order_relaxed);
+  }
+  table.byTypeInfo.emplace(&referenceType, found->second);
+  return found->second;
 }
 
 IReference* ReferencePool::AcquireInternal(const ReferenceTypeInfo* referenceType) {

@@ -7,13 +7,14 @@
 // `new`) may be handed back. An object that is never handed back is never freed; after
 // hand-back the caller must not touch it, it may be handed out again at once.
 //
-// Thread-safe: the type table and every queue have their own locks (type table first), the
-// statistics are atomic. Without strict checking, handing the same object back twice queues
-// it twice, which is the caller's error.
+// Thread-safe: the type table and every collection have their own locks, never held together;
+// a collection's statistics live under its lock. Without strict checking, handing the same
+// object back twice queues it twice, which is the caller's error.
 #include <concepts>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/Runtime/ReferencePool/IReference.hpp"
@@ -69,7 +70,7 @@ class ReferencePool {
   static void InternalCheckReferenceType(const ReferenceTypeInfo* referenceType);
   // Null (after logging) for a null type.
   static std::shared_ptr<ReferenceCollection> GetReferenceCollection(const ReferenceTypeInfo* referenceType);
-  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(std::type_index referenceType);
+  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(const std::type_info& referenceType);
   // The typed forms skip the strict check.
   static IReference* AcquireInternal(const ReferenceTypeInfo* referenceType);
   static void AddInternal(const ReferenceTypeInfo* referenceType, int count);

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/type_registry.hpp"
@@ -20,7 +21,8 @@ class ReferenceTypeInfo {
   template <class T>
   static const ReferenceTypeInfo* Of();
 
-  std::type_index Id() const noexcept { return _id; }
+  std::type_index Id() const noexcept { return std::type_index(*_type); }
+  const std::type_info& Type() const noexcept { return *_type; }
   // A class that can have instances of its own (not abstract).
   bool IsNonAbstractClass() const noexcept { return _isNonAbstractClass; }
   bool ImplementsReference() const noexcept { return _implementsReference; }
@@ -31,9 +33,9 @@ class ReferenceTypeInfo {
   std::unique_ptr<IReference> CreateInstance() const { return _create(); }
 
  private:
-  ReferenceTypeInfo(std::type_index id, bool isNonAbstractClass, bool implementsReference,
+  ReferenceTypeInfo(const std::type_info& type, bool isNonAbstractClass, bool implementsReference,
                     const std::string& (*fullName)(), std::unique_ptr<IReference> (*create)())
-      : _id(id),
+      : _type(&type),
         _isNonAbstractClass(isNonAbstractClass),
         _implementsReference(implementsReference),
         _fullName(fullName),
@@ -42,7 +44,7 @@ class ReferenceTypeInfo {
   template <class T>
   static std::unique_ptr<IReference> Create();
 
-  std::type_index _id;
+  const std::type_info* _type;
   bool _isNonAbstractClass;
   bool _implementsReference;
   const std::string& (*_fullName)();

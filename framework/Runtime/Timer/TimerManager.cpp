@@ -38,7 +38,7 @@ int TimerManager::NewTimerId() {
   // Ids are random 32-bit values; one already taken, live or pending, would silently lose the
   // new timer, so draw again.
   for (;;) {
-    const int id = static_cast<int>(_idSource());
+    const int id = _idSourceForTests ? _idSourceForTests() : static_cast<int>(_idSource());
     if (!times.contains(id) && !addTimes.contains(id)) return id;
   }
 }
@@ -61,6 +61,8 @@ void TimerManager::OnUpdate() {
   times.merge(addTimes);
   addTimes.clear();
   if (!isFocus || times.empty()) return;
+  // Room for every live timer to finish in this walk: growing it then would allocate.
+  if (deleteTimes.capacity() < times.size()) deleteTimes.reserve(times.size());
 
   const float deltaTime = alder::Time::deltaTime();
   const auto frameStep = static_cast<float>(frameTime);

@@ -14,8 +14,10 @@
 // Main thread only.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/delegate.hpp"
@@ -52,6 +54,9 @@ class TimerManager final : public ModuleSingleton<TimerManager>, public IModule 
   // Focus back: counted timers are charged the whole seconds spent away.
   void Restart();
 
+  // Test support: where new ids are drawn from (random 32-bit values while empty).
+  void SetIdSourceForTests(std::function<int()> source) { _idSourceForTests = std::move(source); }
+
   void OnInit(const std::any& createParam) override;
   void OnUpdate() override;
   void OnLateUpdate() override {}
@@ -68,8 +73,8 @@ class TimerManager final : public ModuleSingleton<TimerManager>, public IModule 
 
   std::unordered_map<int, Timer> times;
   std::unordered_map<int, Timer> addTimes;
-  // Ids to drop at the end of the update; each live timer is visited once per update, so a
-  // list serves as the set and keeps its room from frame to frame.
+  // Ids to drop at the end of the update. Each live timer is visited once per update, so a list
+  // serves as the set; it keeps room for all of them.
   std::vector<int> deleteTimes;
   std::int64_t initTime = 0;
   std::int64_t serverTime = 0;
@@ -78,6 +83,7 @@ class TimerManager final : public ModuleSingleton<TimerManager>, public IModule 
   int frameTime = 1;
 
   std::mt19937 _idSource;
+  std::function<int()> _idSourceForTests;
 };
 
 }  // namespace CorvidFramework::Core

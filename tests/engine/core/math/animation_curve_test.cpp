@@ -7,23 +7,7 @@
 #include <limits>
 #include <new>
 
-namespace {
-// Counts allocations so the test can hold Evaluate to its promise of allocating nothing.
-int gAllocations = 0;
-}  // namespace
-
-// Every form that frees with the plain delete is replaced, so allocation and release stay paired.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace alder {
 namespace {
@@ -134,10 +118,11 @@ TEST(AnimationCurveTangents, SmoothTangentsBlendTheNeighbouringSlopes) {
 
 TEST(AnimationCurveEvaluate, AllocatesNothing) {
   const AnimationCurve curve{Keyframe(0, 0), Keyframe(1, 1), Keyframe(2, 0), Keyframe(5, 3)};
-  const int before = gAllocations;
   float sum = 0;
-  for (float t = -1; t < 6; t += 0.01f) sum += curve.Evaluate(t);
-  EXPECT_EQ(gAllocations, before);
+  EXPECT_EQ(test::AllocationsDuring([&] {
+              for (float t = -1; t < 6; t += 0.01f) sum += curve.Evaluate(t);
+            }),
+            0);
   EXPECT_GT(sum, 0.0f);
 }
 

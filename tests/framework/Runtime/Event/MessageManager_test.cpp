@@ -12,6 +12,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/Event/MessageEvent.hpp"
+#include "tests/support/allocation_counter.hpp"
 #include "tests/framework/Runtime/Event/bus_fixture.hpp"
 
 namespace CorvidFramework::test {
@@ -157,6 +158,23 @@ TEST_F(MessageManagerTest, ChangesDuringADispatchTakeEffectFromTheNextOne) {
   EXPECT_EQ(log.Count(), 0u);
 }
 
+TEST_F(MessageManagerTest, ADispatchAllocatesNothingOnceItsIdHasBeenSent) {
+  int hits = 0;
+  std::vector<MessageCallback> listeners;
+  for (int i = 0; i < 20; ++i) listeners.emplace_back([&] { ++hits; });
+  for (const auto& listener : listeners) bus->AddEventListener(5, listener, &owner);
+  bus->AddEventListener(5, MessageArgsCallback([&](const MessageArgs*) { bus->DispatchEvent(6); }), &owner);
+  bus->AddEventListener(6, MessageCallback([&] { ++hits; }), &owner);
+  const MessageArgs args{1, 2.5f};
+  bus->DispatchEvent(5, args);
+
+  EXPECT_EQ(alder::test::AllocationsDuring([&] {
+              for (int i = 0; i < 100; ++i) bus->DispatchEvent(5, args);
+            }),
+            0);
+  EXPECT_EQ(hits, 101 * 21);
+}
+
 // Guards the bus against a listener being re-entered while it is queued or running.
 class LoopGuardTest : public BusTest {
  protected:
@@ -292,9 +310,13 @@ TEST_F(ApplicationNotificationTest, FocusAndQuitArriveAsTheFrameworkIds) {
 }
 
 TEST_F(ApplicationNotificationTest, TerminationClearsTheBusAndRemovesItsObject) {
+  const alder::Ref<alder::SceneObject> object = bus->sceneObject();
+  EXPECT_EQ(object->name(), "MessageManager");
+
   ASSERT_TRUE(Core::ModuleCenter::DestroyModule<Core::MessageManager>());
   alder::Engine::Instance().Step(0.02f);
 
+  EXPECT_FALSE(object);
   alder::Engine::Instance().SimulateFocus(false);
   EXPECT_THAT(calls, IsEmpty());
   EXPECT_EQ(Core::MessageManager::Instance(), nullptr);

@@ -31,6 +31,7 @@ class ModuleCenterHostTest : public CorvidTest {
 TEST_F(ModuleCenterHostTest, BindsALiveHostAndKeepsItsObjectAcrossSceneLoads) {
   TestHost* host = BindHost();
   EXPECT_EQ(ModuleCenter::GetBehaviour(), host);
+  EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), host);
   EXPECT_EQ(host->sceneObject()->scene().handle, alder::kKeptAcrossLoadsSceneHandle);
   EXPECT_TRUE(Errors().empty());
 }
@@ -44,6 +45,8 @@ TEST_F(ModuleCenterHostTest, RefusesAMissingOrDestroyedHost) {
   EXPECT_EQ(Errors(), (Names{"ActorBehaviour 为空。", "ActorBehaviour 为空。"}));
 
   log.Clear();
+  EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), nullptr);
+  EXPECT_EQ(log.Count(), 0u) << "the quiet query logs nothing";
   EXPECT_EQ(ModuleCenter::GetBehaviour(), nullptr);
   EXPECT_EQ(Errors(), Names{"ModuleCenter 未初始化。使用 ModuleCenter.Initialize"});
 }

@@ -17,20 +17,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "tests/support/log_capture.hpp"
 
-namespace {
-// Counts heap allocations while armed, to show that a warm pool hands out and takes back
-// without allocating.
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.hpp"
 
 namespace reference_pool_test {
 
@@ -273,14 +260,13 @@ TEST_F(ReferencePoolTest, WarmPoolHandsOutWithoutAllocating) {
   for (int i = 0; i < 4; ++i) held.push_back(ReferencePool::Acquire<Note>());
   for (Note* note : held) ReferencePool::Release(note);
 
-  gAllocations = 0;
-  gCountAllocations = true;
-  for (int i = 0; i < 10000; ++i) {
-    Note* note = ReferencePool::Acquire<Note>();
-    ReferencePool::Release(note);
-  }
-  gCountAllocations = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(alder::test::AllocationsDuring([] {
+              for (int i = 0; i < 10000; ++i) {
+                Note* note = ReferencePool::Acquire<Note>();
+                ReferencePool::Release(note);
+              }
+            }),
+            0);
 }
 
 TEST_F(ReferencePoolTest, EightThreadsNeverShareAnObject) {

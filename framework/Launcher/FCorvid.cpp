@@ -1,0 +1,40 @@
+#include "framework/Launcher/FCorvid.hpp"
+
+#include "framework/Launcher/FacadeSlot.hpp"
+#include "framework/Runtime/Event/MessageManager.hpp"
+#include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/Log/CorvidLogWriter.hpp"
+#include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/Timer/TimerManager.hpp"
+
+namespace CorvidFramework {
+
+namespace {
+// One slot per property; a module that arrives later is one slot, one getter and one setter.
+struct Slots {
+  detail::ActorModuleSlot<Core::MessageManager> message;
+  detail::PlainModuleSlot<Core::TimerManager> timer;
+  detail::PlainModuleSlot<Core::ProcedureManager> procedure;
+  detail::PlainModuleSlot<Core::FSMManager> fsm;
+  detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
+};
+Slots& S() {
+  static Slots slots;
+  return slots;
+}
+}  // namespace
+
+Core::MessageManager* FCorvid::Message() { return S().message.Get(); }
+void FCorvid::set_Message(Core::MessageManager* module) { S().message.Set(module); }
+Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }
+void FCorvid::set_Timer(Core::TimerManager* module) { S().timer.Set(module); }
+Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }
+void FCorvid::set_Procedure(Core::ProcedureManager* module) { S().procedure.Set(module); }
+Core::FSMManager* FCorvid::FSM() { return S().fsm.Get(); }
+void FCorvid::set_FSM(Core::FSMManager* module) { S().fsm.Set(module); }
+Core::CorvidLogWriter* FCorvid::LogWriter() { return S().logWriter.Get(); }
+void FCorvid::set_LogWriter(Core::CorvidLogWriter* module) { S().logWriter.Set(module); }
+
+void FCorvid::ResetForTests() { S() = Slots{}; }
+
+}  // namespace CorvidFramework

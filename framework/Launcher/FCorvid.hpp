@@ -1,0 +1,34 @@
+#pragma once
+// The static facade: one property per framework module. Reading a property creates its module
+// through the module center when the facade holds none; a launcher hands its modules in through
+// the setters, which accept a module only while none is held.
+namespace CorvidFramework::Core {
+class MessageManager;
+class TimerManager;
+class ProcedureManager;
+class FSMManager;
+class CorvidLogWriter;
+}  // namespace CorvidFramework::Core
+
+namespace CorvidFramework {
+
+class FCorvid {
+ public:
+  FCorvid() = delete;
+
+  static Core::MessageManager* Message();
+  static void set_Message(Core::MessageManager* module);
+  static Core::TimerManager* Timer();
+  static void set_Timer(Core::TimerManager* module);
+  static Core::ProcedureManager* Procedure();
+  static void set_Procedure(Core::ProcedureManager* module);
+  static Core::FSMManager* FSM();
+  static void set_FSM(Core::FSMManager* module);
+  static Core::CorvidLogWriter* LogWriter();
+  static void set_LogWriter(Core::CorvidLogWriter* module);
+
+  // Test support: forgets every stored module (the module center's test reset has freed them).
+  static void ResetForTests();
+};
+
+}  // namespace CorvidFramework

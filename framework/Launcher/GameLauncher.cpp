@@ -1,0 +1,43 @@
+#include "framework/Launcher/GameLauncher.hpp"
+
+#include "engine/core/reflection/reflect.hpp"
+#include "framework/Launcher/FCorvid.hpp"
+#include "framework/Runtime/Event/MessageManager.hpp"
+#include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/Log/CorvidLogWriter.hpp"
+#include "framework/Runtime/Module/ModuleCenter.hpp"
+#include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/Timer/TimerManager.hpp"
+
+namespace CorvidFramework {
+
+using Core::ModuleCenter;
+
+void GameLauncher::Start() {
+  ModuleCenter::Initialize(this);
+  // The launch order: a module's initialisation may use the modules created before it.
+  FCorvid::set_Message(ModuleCenter::CreateModule<Core::MessageManager>(0));
+  FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
+  FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
+  FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
+  FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));
+}
+
+// A second launcher (its scene loaded again) must not tick the modules a second time.
+bool GameLauncher::IsBoundHost() const { return ModuleCenter::GetBehaviourIfBound() == this; }
+
+void GameLauncher::Update() {
+  if (IsBoundHost()) ModuleCenter::Update();
+}
+
+void GameLauncher::LateUpdate() {
+  if (IsBoundHost()) ModuleCenter::LateUpdate();
+}
+
+void GameLauncher::FixedUpdate() {
+  if (IsBoundHost()) ModuleCenter::FixedUpdate();
+}
+
+}  // namespace CorvidFramework
+
+ALDER_TYPE(CorvidFramework::GameLauncher, alder::ActorBehaviour, "CorvidFramework.GameLauncher");

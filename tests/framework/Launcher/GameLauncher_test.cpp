@@ -1,0 +1,96 @@
+// The facade and the framework's launcher: creation on first read, setters that accept a
+// module only while none is held, the launch order and which modules tick.
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection/reflect.hpp"
+#include "engine/core/scene/object_ops.hpp"
+#include "framework/Launcher/FCorvid.hpp"
+#include "framework/Launcher/GameLauncher.hpp"
+#include "framework/Runtime/Event/MessageManager.hpp"
+#include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/Log/CorvidLogWriter.hpp"
+#include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/Timer/TimerManager.hpp"
+#include "tests/framework/Runtime/Module/module_journal.hpp"
+#include "tests/support/framework_fixture.hpp"
+
+namespace launcher_test {
+// Counts the per-frame ticks that reach the modules.
+class TickCounter final : public CorvidFramework::test::RecordingModule {};
+}  // namespace launcher_test
+ALDER_TYPE(launcher_test::TickCounter, void, "LauncherTest.TickCounter", interfaces(CorvidFramework::Core::IModule),
+           traits(CorvidFramework::Core::UpdateRefreshAttribute));
+
+namespace CorvidFramework {
+namespace {
+
+using alder::LogType;
+using Core::ModuleCenter;
+
+class LauncherTest : public test::CorvidTest {
+ protected:
+  std::vector<std::string> ModuleLines() {
+    std::vector<std::string> lines;
+    for (const std::string& text : log.Texts(LogType::Log))
+      if (text.find("创建游戏模块: ") != std::string::npos) lines.push_back(text.substr(text.find("创建游戏模块: ")));
+    return lines;
+  }
+  static GameLauncher* StartLauncher(const char* name = "GameLauncher") {
+    auto* launcher = alder::SceneObject::Create(name)->AddComponent<GameLauncher>();
+    Step();  // Start runs the launch sequence
+    return launcher;
+  }
+};
+
+TEST_F(LauncherTest, ReadingAPropertyCreatesTheModuleOnce) {
+  Core::TimerManager* timer = FCorvid::Timer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(ModuleCenter::Contains<Core::TimerManager>());
+  log.Clear();
+  EXPECT_EQ(FCorvid::Timer(), timer);
+  EXPECT_TRUE(ModuleLines().empty()) << "no second creation";
+  EXPECT_EQ(log.Count(LogType::Error), 0);
+}
+
+TEST_F(LauncherTest, SettersAcceptAModuleOnlyWhileNoneIsHeld) {
+  Core::TimerManager* first = FCorvid::Timer();
+  ModuleCenter::DestroyModule<Core::TimerManager>();
+  Core::TimerManager* second = ModuleCenter::CreateModule<Core::TimerManager>();
+  FCorvid::set_Timer(second);
+  EXPECT_EQ(FCorvid::Timer(), first) << "the stored module stays for the run";
+}
+
+TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
+  GameLauncher* launcher = StartLauncher();
+  EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
+  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{"创建游戏模块: MessageManager", "创建游戏模块: TimerManager",
+                                                     "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager",
+                                                     "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_NE(FCorvid::Message(), nullptr);
+  EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
+  EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
+  EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
+  EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 4) << "consecutive default priorities";
+  EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
+  log.Clear();
+  StepSeconds(1.5f);
+  for (const std::string& text : log.Texts(LogType::Error))
+    EXPECT_EQ(text.find("暂未调用轮询方法"), std::string::npos) << "the launcher forwards its ticks: " << text;
+}
+
+TEST_F(LauncherTest, ASecondLauncherNeitherRebindsNorTicksTwice) {
+  StartLauncher();
+  log.Clear();
+  StartLauncher("SecondLauncher");
+  EXPECT_TRUE(log.Contains(LogType::Error, "ModuleCenter 已初始化。"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "游戏模块 CorvidFramework.Core.TimerManager 已存在"));
+  test::ResetJournal();
+  ModuleCenter::CreateModule<launcher_test::TickCounter>();
+  Frames(10);
+  EXPECT_EQ(test::CallsOf("OnUpdate").size(), 10u) << "one tick per frame, however many launchers run";
+}
+
+}  // namespace
+}  // namespace CorvidFramework
