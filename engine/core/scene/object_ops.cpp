@@ -113,7 +113,11 @@ Component* InstantiateComponent(const Component& original, Transform* parent, bo
 }
 
 namespace detail {
-Component* FindInWorld(bool includeInactive, ComponentMatch match) {
+namespace {
+// Visits the matching components of the loaded scenes until `visit` returns true. Without
+// includeInactive only active objects and enabled behaviours count; templates never do.
+template <class Visit>
+void VisitWorld(bool includeInactive, ComponentMatch match, Visit&& visit) {
   for (auto& o : TheWorld().objects()) {
     if (includeInactive ? o->isTemplate() : !o->activeInHierarchy()) continue;
     for (std::size_t i = 0; i < o->GetComponentCount(); ++i) {
@@ -123,25 +127,26 @@ Component* FindInWorld(bool includeInactive, ComponentMatch match) {
         auto* b = dynamic_cast<Behaviour*>(c);
         if (b && !b->enabled()) continue;
       }
-      return c;
+      if (visit(c)) return;
     }
   }
-  return nullptr;
+}
+}  // namespace
+
+Component* FindInWorld(bool includeInactive, ComponentMatch match) {
+  Component* found = nullptr;
+  VisitWorld(includeInactive, match, [&](Component* c) {
+    found = c;
+    return true;
+  });
+  return found;
 }
 
 void CollectInWorld(bool includeInactive, ComponentMatch match, ComponentSink sink, void* out) {
-  for (auto& o : TheWorld().objects()) {
-    if (includeInactive ? o->isTemplate() : !o->activeInHierarchy()) continue;
-    for (std::size_t i = 0; i < o->GetComponentCount(); ++i) {
-      Component* c = o->GetComponentAtIndex(i);
-      if (!match(c)) continue;
-      if (!includeInactive) {
-        auto* b = dynamic_cast<Behaviour*>(c);
-        if (b && !b->enabled()) continue;
-      }
-      sink(c, out);
-    }
-  }
+  VisitWorld(includeInactive, match, [&](Component* c) {
+    sink(c, out);
+    return false;
+  });
 }
 }  // namespace detail
 

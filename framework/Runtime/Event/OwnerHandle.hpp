@@ -38,10 +38,6 @@ class OwnerHandle {
 
   // Present, and not a destroyed engine object.
   bool IsAlive() const noexcept { return _identity && (!_engineObject.IsAssigned() || static_cast<bool>(_engineObject)); }
-  explicit operator bool() const noexcept { return IsAlive(); }
-
-  // The plain reference test: an owner was given, alive or not.
-  bool IsAssigned() const noexcept { return _identity != nullptr; }
 
   // What IsAlive reads, copied out without a count on the engine object: valid while the handle
   // it came from lives. Lets a caller test many owners without reaching through each handle.

@@ -11,7 +11,6 @@
 // nothing of the object it was, which may already serve another FSM. Main thread only.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,7 +32,9 @@ namespace CorvidFramework::Core {
 
 namespace detail {
 // The registry entry of an object's run-time class, registered or not.
-inline const alder::TypeInfo& RuntimeTypeOf(const std::type_info& type) { return alder::detail::TypeSlot(type, nullptr); }
+inline const alder::TypeInfo& RuntimeTypeOf(const std::type_info& type) {
+  return alder::detail::TypeSlot(type, nullptr);
+}
 
 // An engine-object owner is held weakly, so a destroyed owner reads as null instead of dangling.
 template <class T>
@@ -41,7 +42,7 @@ using OwnerSlot = std::conditional_t<std::is_base_of_v<alder::Object, T>, alder:
 }  // namespace detail
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 class FSM final : public FSMBase, public IFSM<T>, public IReference {
  public:
   using StatePtr = std::shared_ptr<FSMState<T>>;
@@ -118,8 +119,8 @@ class FSM final : public FSMBase, public IFSM<T>, public IReference {
 };
 
 template <class T>
-  requires std::is_class_v<T>
-FSM<T>* FSM<T>::Create(std::string name, T* owner, StateArray states) {
+requires std::is_class_v<T> FSM<T>
+*FSM<T>::Create(std::string name, T* owner, StateArray states) {
   if (states.empty()) FSMErrors::ThrowNoStates();
   // Everything is checked before anything is built, so a refused list leaves no half-made FSM
   // and initialises no state.
@@ -147,7 +148,7 @@ FSM<T>* FSM<T>::Create(std::string name, T* owner, StateArray states) {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 const std::string& FSM<T>::CurrentStateName() const {
   static const std::string none = "<NULL>";
   for (const StateEntry& entry : fsmStateDict)
@@ -156,14 +157,15 @@ const std::string& FSM<T>::CurrentStateName() const {
 }
 
 template <class T>
-  requires std::is_class_v<T>
-T* FSM<T>::Owner() const {
-  if constexpr (std::is_base_of_v<alder::Object, T>) return owner.get();
-  else return owner;
+requires std::is_class_v<T> T* FSM<T>::Owner() const {
+  if constexpr (std::is_base_of_v<alder::Object, T>)
+    return owner.get();
+  else
+    return owner;
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::OnRefresh() {
   if (Pause() || !currentState) return;
   const std::uint64_t generation = Generation();
@@ -175,7 +177,7 @@ void FSM<T>::OnRefresh() {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::Shutdown() {
   if (isDestoryed || shuttingDown) return;
   shuttingDown = true;
@@ -195,7 +197,7 @@ void FSM<T>::Shutdown() {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::Clear() {
   ResetBase();
   owner = nullptr;
@@ -208,7 +210,7 @@ void FSM<T>::Clear() {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::ChangeToDefaultState() {
   if (defaultState == nullptr) return;
   const StateEntry* entry = FindEntry(detail::RuntimeTypeOf(typeid(*defaultState)));
@@ -221,7 +223,7 @@ void FSM<T>::ChangeToDefaultState() {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 bool FSM<T>::HasState(const alder::TypeInfo* stateType) const {
   if (stateType == nullptr) FSMErrors::ThrowNullStateType();
   if (!IsStateType(*stateType)) FSMErrors::ThrowInvalidStateType(*stateType);
@@ -229,7 +231,7 @@ bool FSM<T>::HasState(const alder::TypeInfo* stateType) const {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::ChangeState(const alder::TypeInfo* stateType) {
   if (stateType == nullptr) FSMErrors::ThrowNullStateType();
   if (!IsStateType(*stateType)) FSMErrors::ThrowInvalidStateType(*stateType);
@@ -237,7 +239,7 @@ void FSM<T>::ChangeState(const alder::TypeInfo* stateType) {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 void FSM<T>::ChangeToStateOfType(const alder::TypeInfo& stateType) {
   const StateEntry* entry = FindEntry(stateType);
   if (!entry) return;
@@ -254,14 +256,12 @@ void FSM<T>::ChangeToStateOfType(const alder::TypeInfo& stateType) {
 }
 
 template <class T>
-  requires std::is_class_v<T>
-void FSM<T>::GetAllState(std::vector<FSMState<T>*>& result) const {
-  result = GetAllState();
-}
+requires std::is_class_v<T>
+void FSM<T>::GetAllState(std::vector<FSMState<T>*>& result) const { result = GetAllState(); }
 
 template <class T>
-  requires std::is_class_v<T>
-std::vector<FSMState<T>*> FSM<T>::GetAllState() const {
+requires std::is_class_v<T> std::vector < FSMState<T>
+* > FSM<T>::GetAllState() const {
   std::vector<FSMState<T>*> states;
   states.reserve(fsmStateDict.size());
   for (const StateEntry& entry : fsmStateDict) states.push_back(entry.state.get());
@@ -269,7 +269,7 @@ std::vector<FSMState<T>*> FSM<T>::GetAllState() const {
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 bool FSM<T>::PeekState(const alder::TypeInfo* stateType, FSMState<T>*& state) const {
   if (stateType == nullptr) FSMErrors::ThrowNullPeekType();
   if (!IsStateType(*stateType)) FSMErrors::ThrowInvalidPeekType(*stateType);
@@ -278,14 +278,14 @@ bool FSM<T>::PeekState(const alder::TypeInfo* stateType, FSMState<T>*& state) co
 }
 
 template <class T>
-  requires std::is_class_v<T>
-FSMState<T>* FSM<T>::FindStateOfType(const alder::TypeInfo& stateType) const {
+requires std::is_class_v<T> FSMState<T>
+*FSM<T>::FindStateOfType(const alder::TypeInfo& stateType) const {
   const StateEntry* entry = FindEntry(stateType);
   return entry ? entry->state.get() : nullptr;
 }
 
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 const typename FSM<T>::StateEntry* FSM<T>::FindEntry(const alder::TypeInfo& stateType) const {
   for (const StateEntry& entry : fsmStateDict)
     if (entry.type == &stateType) return &entry;

@@ -51,19 +51,20 @@ class FSMState {
   // is not a state type of T.
   void AddSwitch(std::shared_ptr<FSMSwitch<T>> fsmSwitch, const alder::TypeInfo* stateType) {
     if (!fsmSwitch) FSMErrors::ThrowNullSwitch();
-    if (Find(fsmSwitch.get()) != switchList.end()) return;
+    if (IndexOf(fsmSwitch.get()) < switchList.size()) return;
     if (stateType == nullptr) FSMErrors::ThrowNullStateType();
     if (!alder::TypeRegistry::Get<FSMState<T>>().IsAssignableFrom(*stateType))
       FSMErrors::ThrowInvalidStateType(*stateType);
     switchList.push_back({std::move(fsmSwitch), stateType});
   }
   void RemoveSwitch(const FSMSwitch<T>* fsmSwitch) {
-    if (auto found = Find(fsmSwitch); found != switchList.end()) switchList.erase(found);
+    if (const std::size_t index = IndexOf(fsmSwitch); index < switchList.size())
+      switchList.erase(switchList.begin() + static_cast<std::ptrdiff_t>(index));
   }
   // The switch's target type, or null.
   const alder::TypeInfo* GetSwitchState(const FSMSwitch<T>* fsmSwitch) const {
-    auto found = Find(fsmSwitch);
-    return found != switchList.end() ? found->stateType : nullptr;
+    const std::size_t index = IndexOf(fsmSwitch);
+    return index < switchList.size() ? switchList[index].stateType : nullptr;
   }
 
  private:
@@ -74,15 +75,11 @@ class FSMState {
     const alder::TypeInfo* stateType;
   };
 
-  auto Find(const FSMSwitch<T>* fsmSwitch) const {
-    auto it = switchList.begin();
-    while (it != switchList.end() && it->fsmSwitch.get() != fsmSwitch) ++it;
-    return it;
-  }
-  auto Find(const FSMSwitch<T>* fsmSwitch) {
-    auto it = switchList.begin();
-    while (it != switchList.end() && it->fsmSwitch.get() != fsmSwitch) ++it;
-    return it;
+  // The switch's index, or the list's size when it is not there.
+  std::size_t IndexOf(const FSMSwitch<T>* fsmSwitch) const noexcept {
+    std::size_t index = 0;
+    while (index < switchList.size() && switchList[index].fsmSwitch.get() != fsmSwitch) ++index;
+    return index;
   }
 
   std::vector<SwitchEntry> switchList;

@@ -23,7 +23,8 @@ ProcedureManager::ProcedureManager() : procedureNodeType(&alder::TypeRegistry::G
 
 void ProcedureManager::OnInit(const std::any&) {
   procedureProcessor = std::make_unique<ProcedureProcessor>(this);
-  procedureProcessor->OnProcedureNodeAdd() += alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeAdd);
+  procedureProcessor->OnProcedureNodeAdd() +=
+      alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeAdd);
   procedureProcessor->OnProcedureNodeRemove() +=
       alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeRemove);
   procedureProcessor->OnProcedureNodeChange() +=
@@ -34,7 +35,8 @@ void ProcedureManager::OnUpdate() { procedureProcessor->Refresh(); }
 
 void ProcedureManager::OnTermination() {
   procedureProcessor->ClearAllNode();
-  procedureProcessor->OnProcedureNodeAdd() -= alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeAdd);
+  procedureProcessor->OnProcedureNodeAdd() -=
+      alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeAdd);
   procedureProcessor->OnProcedureNodeRemove() -=
       alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeRemove);
   procedureProcessor->OnProcedureNodeChange() -=

@@ -24,10 +24,12 @@ class ProcedureProcessor {
   using NodeChange = alder::Event<const alder::TypeInfo*, const alder::TypeInfo*>;
   using NodeEvent = alder::Event<const alder::TypeInfo*>;
 
-  explicit ProcedureProcessor(ProcedureManager* handle) : Handle(handle) {}
+  explicit ProcedureProcessor(ProcedureManager* handle) : _handle(handle) {}
   ProcedureProcessor(const ProcedureProcessor&) = delete;
   ProcedureProcessor& operator=(const ProcedureProcessor&) = delete;
 
+  // The module this processor belongs to.
+  ProcedureManager* Handle() const noexcept { return _handle; }
   ProcedureNode* CurrentNode() const noexcept { return currentNode.node.get(); }
   int NodeCount() const noexcept { return static_cast<int>(typeNodeDict.size()); }
   NodeChange& OnProcedureNodeChange() noexcept { return onProcedureNodeChange; }
@@ -38,7 +40,9 @@ class ProcedureProcessor {
   // is initialised and announced. Throws ArgumentNullException for a null node.
   bool AddNode(NodePtr node);
   void AddNodes(std::span<const NodePtr> nodes);
-  void AddNodes(std::initializer_list<NodePtr> nodes) { AddNodes(std::span<const NodePtr>(nodes.begin(), nodes.size())); }
+  void AddNodes(std::initializer_list<NodePtr> nodes) {
+    AddNodes(std::span<const NodePtr>(nodes.begin(), nodes.size()));
+  }
   // A current node is exited and stops being current before it is destroyed.
   bool RemoveNode(const alder::TypeInfo* nodeType);
   bool HasNode(const alder::TypeInfo* nodeType) const { return Find(nodeType) != nullptr; }
@@ -50,9 +54,6 @@ class ProcedureProcessor {
   void Refresh();
   // Exits the current node, destroys every node and forgets them all.
   void ClearAllNode();
-
-  // The module this processor belongs to.
-  ProcedureManager* const Handle;
 
  private:
   struct Entry {
@@ -68,6 +69,7 @@ class ProcedureProcessor {
   NodeChange onProcedureNodeChange;
   NodeEvent onProcedureNodeAdd;
   NodeEvent onProcedureNodeRemove;
+  ProcedureManager* const _handle;
 };
 
 }  // namespace CorvidFramework::Core

@@ -3,8 +3,8 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::PorcedureNodeRemovedEventArgs, void, "CorvidFramework.Core.PorcedureNodeRemovedEventArgs",
-           interfaces(CorvidFramework::Core::IReference));
+ALDER_TYPE(CorvidFramework::Core::PorcedureNodeRemovedEventArgs, void,
+           "CorvidFramework.Core.PorcedureNodeRemovedEventArgs", interfaces(CorvidFramework::Core::IReference));
 
 namespace CorvidFramework::Core {
 
@@ -16,7 +16,9 @@ PorcedureNodeRemovedEventArgs* PorcedureNodeRemovedEventArgs::Create(const alder
   return eventArgs;
 }
 
-void PorcedureNodeRemovedEventArgs::Release(PorcedureNodeRemovedEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void PorcedureNodeRemovedEventArgs::Release(PorcedureNodeRemovedEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void PorcedureNodeRemovedEventArgs::Clear() {
   removedProcedureNodeType = nullptr;

@@ -207,7 +207,8 @@ TEST_F(FSMTest, TerminatingTheModuleLeavesTheFSMsAlone) {
   EXPECT_TRUE(ModuleCenter::DestroyModule<FSMManager>());
   EXPECT_EQ(journal, Journal{});
   EXPECT_EQ(FSMManager::Instance(), nullptr);
-  EXPECT_EQ(log.Texts(alder::LogType::Error), std::vector<std::string>{"模块 CorvidFramework.Core.FSMManager 未创建。"});
+  EXPECT_EQ(log.Texts(alder::LogType::Error),
+            std::vector<std::string>{"模块 CorvidFramework.Core.FSMManager 未创建。"});
 }
 
 TEST_F(FSMTest, ASteadyRefreshAllocatesNothing) {

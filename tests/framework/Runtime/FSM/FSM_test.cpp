@@ -55,9 +55,8 @@ TEST_F(FSMTest, StateCallbacksAndChangeEventsFollowEachChange) {
     return state ? "?" : "null";
   };
   std::vector<std::string> changes;
-  fsm->OnStateChange() += [&](FSMState<Hero>* previous, FSMState<Hero>* next) {
-    changes.push_back(label(previous) + ">" + label(next));
-  };
+  fsm->OnStateChange() +=
+      [&](FSMState<Hero>* previous, FSMState<Hero>* next) { changes.push_back(label(previous) + ">" + label(next)); };
   EXPECT_FALSE(fsm->IsRunning());
   EXPECT_EQ(fsms->GetFSM(TypeOf<Hero>())->CurrentStateName(), "<NULL>");
 
@@ -227,32 +226,48 @@ TEST_F(FSMTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
     Thrown thrown;
   };
   const Case cases[] = {
-      {"no states", [&] { fsms->CreateFSM<Villain>(nullptr, States{}); },
+      {"no states",
+       [&] { fsms->CreateFSM<Villain>(nullptr, States{}); },
        {"ArgumentNullException", "FSM owner 是无效的！"}},
-      {"a null state", [&] { fsms->CreateFSM<Villain>(nullptr, States{patrol(), nullptr}); },
+      {"a null state",
+       [&] {
+         fsms->CreateFSM<Villain>(nullptr, States{patrol(), nullptr});
+       },
        {"ArgumentNullException", "FSM owner 是无效的！"}},
-      {"two states of one class (list)", [&] { fsms->CreateFSM<Villain>(nullptr, States{patrol(), patrol()}); },
+      {"two states of one class (list)",
+       [&] {
+         fsms->CreateFSM<Villain>(nullptr, States{patrol(), patrol()});
+       },
        {"ArgumentException", "FSM状态 Tests.Patrol 已存在"}},
-      {"two states of one class (array)", [&] { fsms->CreateFSM<Villain>("named", nullptr, twoPatrols); },
+      {"two states of one class (array)",
+       [&] { fsms->CreateFSM<Villain>("named", nullptr, twoPatrols); },
        {"ArgumentException", "FSM状态 Tests.Patrol 已存在"}},
-      {"a key in use", [&] { fsms->CreateFSM<Hero>(&hero, {std::make_shared<Idle>(journal)}); },
+      {"a key in use",
+       [&] { fsms->CreateFSM<Hero>(&hero, {std::make_shared<Idle>(journal)}); },
        {"ArgumentException", "FSMManager : FSM Tests.Hero 已存在"}},
       {"HasState without type", [&] { fsm->HasState(nullptr); }, {"ArgumentNullException", "状态类型无效！"}},
-      {"HasState of a class that is no state", [&] { fsm->HasState(TypeOf<Hero>()); },
+      {"HasState of a class that is no state",
+       [&] { fsm->HasState(TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
-      {"HasState of another owner's state", [&] { fsm->HasState(TypeOf<Patrol>()); },
+      {"HasState of another owner's state",
+       [&] { fsm->HasState(TypeOf<Patrol>()); },
        {"ArgumentException", "状态类型 Tests.Patrol 是无效的！"}},
-      {"PeekState without type", [&] { fsm->PeekState(nullptr, peeked); },
+      {"PeekState without type",
+       [&] { fsm->PeekState(nullptr, peeked); },
        {"ArgumentNullException", "状态类型是无效的！"}},
-      {"PeekState of a class that is no state", [&] { fsm->PeekState(TypeOf<Hero>(), peeked); },
+      {"PeekState of a class that is no state",
+       [&] { fsm->PeekState(TypeOf<Hero>(), peeked); },
        {"ArgumentNullException", "状态类型 Tests.Hero is invaild !"}},
       {"ChangeState without type", [&] { fsm->ChangeState(nullptr); }, {"ArgumentNullException", "状态类型无效！"}},
-      {"ChangeState to a class that is no state", [&] { fsm->ChangeState(TypeOf<Hero>()); },
+      {"ChangeState to a class that is no state",
+       [&] { fsm->ChangeState(TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
-      {"a switch to a class that is no state", [&] { idle->AddSwitch(toWalk, TypeOf<Hero>()); },
+      {"a switch to a class that is no state",
+       [&] { idle->AddSwitch(toWalk, TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
       {"a null switch", [&] { idle->AddSwitch(nullptr, TypeOf<Walk>()); }, {"ArgumentNullException", "fsmSwitch"}},
-      {"the text form of a key without type", [] { TypeStringPair(nullptr).ToString(); },
+      {"the text form of a key without type",
+       [] { TypeStringPair(nullptr).ToString(); },
        {"ArgumentNullException", "TypeNamePair : 类型无效"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ThrownBy(c.action), c.thrown) << c.what;

@@ -131,6 +131,7 @@ TEST_F(LogWriterTest, EveryLogTypeCarriesItsLetter) {
 
 TEST_F(LogWriterTest, EngineErrorsCarryTheirStackTraceAndComeBeforeHandedOverLines) {
   StartWriter();
+  log.Clear();  // the module center's line on creating the writer came before its subscription
   LogCorvid::LogErrorToMainThread("handed {0}", {7});
   LogCorvid::LogToMainThread("plain {0}");  // no arguments: written as it is
   alder::Debug::LogError("broken");

@@ -100,12 +100,10 @@ class ProcedureTest : public CorvidFramework::test::CorvidTest {
     CorvidTest::SetUp();
     BindHost();
     procedures = ModuleCenter::CreateModule<ProcedureManager>();
-    procedures->OnProcedureNodeAdd() += [this](const ProcedureNodeAddedEventArgs& e) {
-      journal.push_back("add:" + e.AddedProcedureNodeName());
-    };
-    procedures->OnProcedureNodeRemove() += [this](const PorcedureNodeRemovedEventArgs& e) {
-      journal.push_back("remove:" + e.RemovedProcedureNodeName());
-    };
+    procedures->OnProcedureNodeAdd() +=
+        [this](const ProcedureNodeAddedEventArgs& e) { journal.push_back("add:" + e.AddedProcedureNodeName()); };
+    procedures->OnProcedureNodeRemove() +=
+        [this](const PorcedureNodeRemovedEventArgs& e) { journal.push_back("remove:" + e.RemovedProcedureNodeName()); };
     procedures->OnProcedureNodeChange() += [this](const ProcedureNodeChangedEventArgs& e) {
       journal.push_back("change:" + e.ExitedProcedureNodeName() + ">" + e.EnteredProcedureNodeName());
     };
@@ -123,13 +121,17 @@ TEST_F(ProcedureTest, NodeCallbacksAndAnnouncementsFollowEachOperation) {
   };
   const Case cases[] = {
       {"nodes are initialised and announced in order",
-       [&] { procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)}); },
+       [&] {
+         procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
+       },
        {"Launch.Init", "add:Launch", "Menu.Init", "add:Menu"}},
       {"a second node of a class is refused silently",
        [&] { procedures->AddProcedureNodes({std::make_shared<Launch>(journal)}); },
        {}},
       {"no node is current yet: frames do nothing", [&] { Frames(2); }, {}},
-      {"the first run exits nothing", [&] { procedures->RunProcedureNode<Launch>(); }, {"Launch.Enter", "change:>Launch"}},
+      {"the first run exits nothing",
+       [&] { procedures->RunProcedureNode<Launch>(); },
+       {"Launch.Enter", "change:>Launch"}},
       {"each frame updates the current node", [&] { Frames(2); }, {"Launch.Update", "Launch.Update"}},
       {"a switch by run-time type",
        [&] { procedures->RunProcedureNode(TypeOf<Menu>()); },
@@ -144,7 +146,9 @@ TEST_F(ProcedureTest, NodeCallbacksAndAnnouncementsFollowEachOperation) {
       {"removing it again", [&] { EXPECT_FALSE(procedures->RemoveProcedureNode(TypeOf<Launch>())); }, {}},
       {"removing no types", [&] { procedures->RemoveProcedureNodes({}); }, {}},
       {"removing the current node exits it first",
-       [&] { procedures->RemoveProcedureNodes({TypeOf<Menu>(), TypeOf<Battle>()}); },
+       [&] {
+         procedures->RemoveProcedureNodes({TypeOf<Menu>(), TypeOf<Battle>()});
+       },
        {"Menu.Exit", "Menu.Destroy", "remove:Menu"}},
       {"a removed current node is not updated", [&] { Frames(2); }, {}},
   };
@@ -195,9 +199,8 @@ TEST_F(ProcedureTest, ChangeRecordsCarryTypesAndNamesOfBothSides) {
   const alder::TypeInfo* added = nullptr;
   procedures->OnProcedureNodeAdd() += [&](const ProcedureNodeAddedEventArgs& e) { added = e.AddedProcedureNodeType(); };
   const alder::TypeInfo* removed = nullptr;
-  procedures->OnProcedureNodeRemove() += [&](const PorcedureNodeRemovedEventArgs& e) {
-    removed = e.RemovedProcedureNodeType();
-  };
+  procedures->OnProcedureNodeRemove() +=
+      [&](const PorcedureNodeRemovedEventArgs& e) { removed = e.RemovedProcedureNodeType(); };
 
   procedures->RunProcedureNode<Launch>();
   procedures->RunProcedureNode<Menu>();
@@ -235,6 +238,7 @@ TEST_F(ProcedureTest, RecordsComeFromThePoolAndGoBackAfterTheAnnouncement) {
 TEST_F(ProcedureTest, AnOuterChangeReportsTheNodeCurrentAfterEnterReturned) {
   auto launch = std::make_shared<Launch>(journal);
   launch->onEnter = [&](ProcedureProcessor& processor) {
+    EXPECT_EQ(processor.Handle(), procedures);
     launch->onEnter = nullptr;
     launch->ChangeState<Menu>(processor);
   };
@@ -279,7 +283,9 @@ TEST_F(ProcedureTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
       [&](const alder::TypeInfo* type) { procedures->HasProcedureNode(type); },
       [&](const alder::TypeInfo* type) { procedures->PeekProcedureNode(type, node); },
       [&](const alder::TypeInfo* type) { procedures->RemoveProcedureNode(type); },
-      [&](const alder::TypeInfo* type) { procedures->RemoveProcedureNodes({TypeOf<Launch>(), type}); },
+      [&](const alder::TypeInfo* type) {
+        procedures->RemoveProcedureNodes({TypeOf<Launch>(), type});
+      },
   };
   log.Clear();
   for (std::size_t i = 0; i < std::size(operations); ++i) {
@@ -289,8 +295,9 @@ TEST_F(ProcedureTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
     } catch (const alder::ArgumentNullException& error) {
       EXPECT_EQ(error.ParamName(), "类型无效！") << "operation " << i;
     }
-    for (const auto& [type, text] : {std::pair{TypeOf<NotANode>(), "类型:Tests.NotANode 不是从ProcedureState继承的"},
-                                     std::pair{TypeOf<Unlisted>(), "类型:procedure_test::Unlisted 不是从ProcedureState继承的"}}) {
+    for (const auto& [type, text] :
+         {std::pair{TypeOf<NotANode>(), "类型:Tests.NotANode 不是从ProcedureState继承的"},
+          std::pair{TypeOf<Unlisted>(), "类型:procedure_test::Unlisted 不是从ProcedureState继承的"}}) {
       try {
         operations[i](type);
         ADD_FAILURE() << "operation " << i << " took " << type->FullName();
@@ -329,7 +336,10 @@ TEST_F(ProcedureTest, SteadyRefreshesAndSwitchesAllocateNothing) {
   journal.reserve(64);
   journal.clear();
 
-  EXPECT_EQ(alder::test::AllocationsDuring([] { for (int i = 0; i < 10; ++i) ModuleCenter::Update(); }), 0);
+  EXPECT_EQ(alder::test::AllocationsDuring([] {
+              for (int i = 0; i < 10; ++i) ModuleCenter::Update();
+            }),
+            0);
   EXPECT_EQ(silent->updates, 10);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct RoutineCall {
   std::function<alder::Coroutine()> start;
   Trace expected;
 };
+
+void PrintTo(const RoutineCall& c, std::ostream* os) { *os << c.name; }
 
 class RoutineCallTableTest : public RoutineCallTest, public ::testing::WithParamInterface<RoutineCall> {};
 

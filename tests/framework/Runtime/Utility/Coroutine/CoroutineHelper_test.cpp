@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct DelayCase {
   float timeScale;
   int expectedFrame;  // -1: not within ten frames
 };
+
+void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
 
 class DelayTaskTest : public TaskHostTest, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -112,6 +115,8 @@ struct ConditionCase {
   int expectedActionFrame;  // -1: never
   int expectedTests;        // how often the condition was asked
 };
+
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConditionTaskTest : public TaskHostTest, public ::testing::WithParamInterface<ConditionCase> {};
 
@@ -208,6 +213,9 @@ struct RefreshChange {
       arrange;
   Trace expected;
 };
+
+void PrintTo(const RefreshChange& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Delay ? "Delay" : "Condition"); }
 
 class RefreshChangeTest : public TaskHostTest,
                           public ::testing::WithParamInterface<std::tuple<Kind, RefreshChange>> {};
@@ -342,6 +350,8 @@ struct RunnerStop {
   const char* name;
   std::function<void(CorvidFramework::test::TestHost&)> stop;
 };
+
+void PrintTo(const RunnerStop& c, std::ostream* os) { *os << c.name; }
 
 class RunnerStopTest : public TaskHostTest, public ::testing::WithParamInterface<RunnerStop> {};
 

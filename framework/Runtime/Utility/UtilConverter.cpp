@@ -1,0 +1,163 @@
+#include "framework/Runtime/Utility/UtilConverter.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/text_form.hpp"
+#include "framework/Runtime/Utility/UtilTextBuilder.hpp"
+#include "framework/Runtime/Utility/UtilUtf8.hpp"
+
+namespace CorvidFramework::Util {
+
+namespace {
+
+detail::ThreadTextBuffer& stringBuilderCache() {
+  thread_local detail::ThreadTextBuffer buffer;
+  return buffer;
+}
+
+constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr const char* kBadBase64Character =
+    "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
+    "characters, or an illegal character among the padding characters.";
+constexpr const char* kBadBase64Length = "Invalid length for a Base-64 char array or string.";
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+int Base64Value(char c) {
+  const auto at = kBase64Alphabet.find(c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+bool IsBase64Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::vector<std::uint8_t> Base64Bytes(std::string_view text) {
+  std::string symbols;
+  symbols.reserve(text.size());
+  for (const char c : text) {
+    if (!IsBase64Blank(c)) symbols += c;
+  }
+  if (symbols.size() % 4 != 0) throw alder::FormatException(kBadBase64Length);
+
+  std::size_t padding = 0;
+  while (padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=') ++padding;
+  if (padding > 2) throw alder::FormatException(kBadBase64Character);
+
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(symbols.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int bitCount = 0;
+  for (std::size_t i = 0; i < symbols.size() - padding; ++i) {
+    const int value = Base64Value(symbols[i]);
+    if (value < 0) throw alder::FormatException(kBadBase64Character);
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    bitCount += 6;
+    if (bitCount >= 8) {
+      bitCount -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> bitCount));
+      bits &= (1u << bitCount) - 1u;
+    }
+  }
+  return bytes;
+}
+
+std::string HexOf(std::span<const std::uint8_t> bytes) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  detail::TextBuilderLease builder(stringBuilderCache());
+  for (const std::uint8_t byte : bytes) {
+    builder.Text() += kDigits[byte >> 4];
+    builder.Text() += kDigits[byte & 0x0F];
+  }
+  return builder.Text();
+}
+
+template <class Int>
+Int Retain(Int srcValue, std::uint16_t length) {
+  if (length == 0) return 0;
+  std::array<char, 24> digits{};
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), srcValue);
+  const auto textLength = static_cast<std::size_t>(written.ptr - digits.data());
+
+  if (length < textLength) {
+    Int kept = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + length, kept);
+    // Only the sign of a negative value can be left without a digit after it.
+    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + length)
+      throw alder::FormatException("Input string was not in a correct format.");
+    return kept;
+  }
+  Int stretched = srcValue;
+  for (std::size_t i = textLength; i < length && stretched != 0; ++i) {
+    if (__builtin_mul_overflow(stretched, Int{10}, &stretched)) throw alder::OverflowException();
+  }
+  return stretched;
+}
+
+double RoundToEven(double value, int decimals) {
+  if (decimals < 0 || decimals > 15)
+    throw alder::ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
+  const double scale = std::pow(10.0, decimals);
+  return std::nearbyint(value * scale) / scale;
+}
+
+}  // namespace
+
+std::string Converter::EncodeToBase64(std::string_view context) {
+  const auto bytes = BytesOf(context);
+  detail::TextBuilderLease builder(stringBuilderCache());
+  auto& out = builder.Text();
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    for (int shift = 18; shift >= 0; shift -= 6) out += kBase64Alphabet[(group >> shift) & 0x3F];
+  }
+  if (const std::size_t rest = bytes.size() - i; rest > 0) {
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (rest == 2) group |= std::uint32_t{bytes[i + 1]} << 8;
+    out += kBase64Alphabet[(group >> 18) & 0x3F];
+    out += kBase64Alphabet[(group >> 12) & 0x3F];
+    out += rest == 2 ? kBase64Alphabet[(group >> 6) & 0x3F] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string Converter::DecodeFromBase64(std::string_view context) { return Convert2String(Base64Bytes(context)); }
+
+std::string Converter::Convert2String(std::span<const std::uint8_t> bytes) { return detail::DecodeUtf8(bytes); }
+
+std::string Converter::ConvertToHexString(std::string_view srcData) { return HexOf(BytesOf(srcData)); }
+
+std::string Converter::ConvertToHexString(std::span<const std::uint8_t> bytes) { return HexOf(bytes); }
+
+std::int64_t Converter::RetainInt64(std::int64_t srcValue, std::uint16_t length) { return Retain(srcValue, length); }
+
+std::int32_t Converter::RetainInt32(std::int32_t srcValue, std::uint16_t length) { return Retain(srcValue, length); }
+
+std::string Converter::FormatBytes(std::int64_t bytes, int decimals) {
+  static constexpr std::array<std::string_view, 7> kUnits{"Byte", "KB", "MB", "GB", "TB", "PB", "EB"};
+  if (bytes <= 1024) return alder::ToText(bytes) + std::string(kUnits[0]);
+
+  std::size_t unit = 0;
+  std::int64_t remembered = 0;
+  std::int64_t value = bytes;
+  do {
+    ++unit;
+    remembered = value;
+    value /= 1024;
+  } while (remembered >= 1048576);
+
+  const double shown = RoundToEven(static_cast<double>(remembered) / 1024.0, decimals);
+  detail::TextBuilderLease builder(stringBuilderCache());
+  builder.Text() += alder::ToText(shown);
+  builder.Text() += kUnits[unit];
+  return builder.Text();
+}
+
+}  // namespace CorvidFramework::Util

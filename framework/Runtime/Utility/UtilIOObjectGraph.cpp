@@ -1,0 +1,33 @@
+#include "framework/Runtime/Utility/UtilIOObjectGraph.hpp"
+
+#include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
+
+namespace CorvidFramework::Util::detail {
+
+namespace {
+constexpr const char* kNotAnObjectGraph = "The input stream is not a valid binary format.";
+}
+
+std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const nlohmann::json& value) {
+  return nlohmann::json::to_msgpack(nlohmann::json::array({typeName, value}));
+}
+
+nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName) {
+  nlohmann::json graph;
+  try {
+    // Not strict: whatever follows the first value is not ours to read.
+    graph = nlohmann::json::from_msgpack(bytes.begin(), bytes.end(), /*strict=*/false);
+  } catch (const nlohmann::json::exception&) {
+    throw alder::FormatException(kNotAnObjectGraph);
+  }
+  if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string()) throw alder::FormatException(kNotAnObjectGraph);
+  const std::string& written = graph[0].get_ref<const std::string&>();
+  if (written != typeName) {
+    throw alder::InvalidCastException(
+        alder::Format("Unable to cast object of type '{0}' to type '{1}'.", written, typeName));
+  }
+  return std::move(graph[1]);
+}
+
+}  // namespace CorvidFramework::Util::detail
