@@ -18,6 +18,10 @@ struct WaitForSecondsRealtime {
 struct WaitForEndOfFrame {};
 // Resume after the next fixed step's FixedUpdate.
 struct WaitForFixedUpdate {};
+// g++ 12 destroys a lambda written inside a co_yield operand twice when it captures by value
+// (`co_yield WaitUntil{[copy] {...}}` corrupts memory). Name the lambda first:
+//   auto ready = [copy] { ... };
+//   co_yield WaitUntil{ready};
 // Resume on the first frame on which the predicate holds.
 struct WaitUntil {
   std::function<bool()> predicate;

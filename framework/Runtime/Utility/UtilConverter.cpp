@@ -3,11 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <vector>
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/text_form.hpp"
+#include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
 #include "framework/Runtime/Utility/UtilTextBuilder.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
@@ -20,51 +19,8 @@ detail::ThreadTextBuffer& stringBuilderCache() {
   return buffer;
 }
 
-constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr const char* kBadBase64Character =
-    "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
-    "characters, or an illegal character among the padding characters.";
-constexpr const char* kBadBase64Length = "Invalid length for a Base-64 char array or string.";
-
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-int Base64Value(char c) {
-  const auto at = kBase64Alphabet.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
-
-bool IsBase64Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::vector<std::uint8_t> Base64Bytes(std::string_view text) {
-  std::string symbols;
-  symbols.reserve(text.size());
-  for (const char c : text) {
-    if (!IsBase64Blank(c)) symbols += c;
-  }
-  if (symbols.size() % 4 != 0) throw alder::FormatException(kBadBase64Length);
-
-  std::size_t padding = 0;
-  while (padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=') ++padding;
-  if (padding > 2) throw alder::FormatException(kBadBase64Character);
-
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(symbols.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int bitCount = 0;
-  for (std::size_t i = 0; i < symbols.size() - padding; ++i) {
-    const int value = Base64Value(symbols[i]);
-    if (value < 0) throw alder::FormatException(kBadBase64Character);
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(bits >> bitCount));
-      bits &= (1u << bitCount) - 1u;
-    }
-  }
-  return bytes;
 }
 
 std::string HexOf(std::span<const std::uint8_t> bytes) {
@@ -110,25 +66,10 @@ double RoundToEven(double value, int decimals) {
 
 std::string Converter::EncodeToBase64(std::string_view context) {
   const auto bytes = BytesOf(context);
-  detail::TextBuilderLease builder(stringBuilderCache());
-  auto& out = builder.Text();
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) out += kBase64Alphabet[(group >> shift) & 0x3F];
-  }
-  if (const std::size_t rest = bytes.size() - i; rest > 0) {
-    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
-    if (rest == 2) group |= std::uint32_t{bytes[i + 1]} << 8;
-    out += kBase64Alphabet[(group >> 18) & 0x3F];
-    out += kBase64Alphabet[(group >> 12) & 0x3F];
-    out += rest == 2 ? kBase64Alphabet[(group >> 6) & 0x3F] : '=';
-    out += '=';
-  }
-  return out;
+  return Internal::Base64Encode(bytes.data(), bytes.size());
 }
 
-std::string Converter::DecodeFromBase64(std::string_view context) { return Convert2String(Base64Bytes(context)); }
+std::string Converter::DecodeFromBase64(std::string_view context) { return Convert2String(Internal::Base64Decode(context)); }
 
 std::string Converter::Convert2String(std::span<const std::uint8_t> bytes) { return detail::DecodeUtf8(bytes); }
 
@@ -158,6 +99,13 @@ std::string Converter::FormatBytes(std::int64_t bytes, int decimals) {
   builder.Text() += alder::ToText(shown);
   builder.Text() += kUnits[unit];
   return builder.Text();
+}
+
+std::size_t Converter::GrownBufferCapacity(std::size_t length) {
+  if (length == 0) return 0;
+  std::size_t capacity = 256;
+  while (capacity < length) capacity *= 2;
+  return capacity;
 }
 
 }  // namespace CorvidFramework::Util

@@ -8,10 +8,14 @@
 //   Util::Converter::FormatBytes(5000000, 2)       // "4.77MB"
 //
 // Texts are built in a per-thread buffer (UtilTextBuilder.hpp): safe on any thread.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "framework/Runtime/Utility/UtilIOObjectGraph.hpp"
 
 namespace CorvidFramework::Util {
 
@@ -43,6 +47,19 @@ class Converter {
   // digits with ties to even: "2KB", "4.77MB". `decimals` outside 0 to 15 throws
   // alder::ArgumentOutOfRangeException.
   static std::string FormatBytes(std::int64_t bytes, int decimals);
+
+  // The object graph (Util::SerializeObjectGraph) as a growing memory buffer hands it over
+  // whole: the graph first, then zero bytes up to the buffer's capacity (256 bytes, doubled as
+  // needed). Util::DeserializeObjectGraph reads it back and ignores the zeros.
+  template <class T>
+  static std::vector<std::uint8_t> Object2Bytes(const T& obj) {
+    std::vector<std::uint8_t> bytes = SerializeObjectGraph(obj);
+    bytes.resize(GrownBufferCapacity(bytes.size()), 0);
+    return bytes;
+  }
+
+ private:
+  static std::size_t GrownBufferCapacity(std::size_t length);
 };
 
 }  // namespace CorvidFramework::Util

@@ -141,7 +141,9 @@ TEST(EncryptionHmac, Sha1AnswersRfc2202) {
     const std::string upper = Upper(std::string(v.mac));
     EXPECT_EQ(Encryption::HmacSHA1(v.data, v.key), upper);
     EXPECT_EQ(Encryption::HmacSHA1ToHex(v.data, v.key), upper);
-    if (!v.base64.empty()) EXPECT_EQ(Encryption::HmacSHA1ToBase64(v.data, v.key), v.base64);
+    if (!v.base64.empty()) {
+      EXPECT_EQ(Encryption::HmacSHA1ToBase64(v.data, v.key), v.base64);
+    }
     EXPECT_EQ(Encryption::HmacSHA1ToBase64(v.data, v.key).size(), 28u);
   }
 }
@@ -152,7 +154,9 @@ TEST(EncryptionHmac, Sha256AnswersRfc4231) {
     const std::string upper = Upper(std::string(v.mac));
     EXPECT_EQ(Encryption::HmacSHA256(v.data, v.key), upper);
     EXPECT_EQ(Encryption::HmacSHA256ToHex(v.data, v.key), upper);
-    if (!v.base64.empty()) EXPECT_EQ(Encryption::HmacSHA256ToBase64(v.data, v.key), v.base64);
+    if (!v.base64.empty()) {
+      EXPECT_EQ(Encryption::HmacSHA256ToBase64(v.data, v.key), v.base64);
+    }
     EXPECT_EQ(Encryption::HmacSHA256ToBase64(v.data, v.key).size(), 44u);
   }
 }
