@@ -215,9 +215,9 @@ class AlgorithmList {
   // start >= end or either is negative. A quick sort that recurses only into the smaller part
   // (so the stack stays within log2 of the range), with a median-of-three pivot and equal keys
   // gathered at once, so ordered ranges and runs of equal keys stay fast. Not stable.
-  // A null list or handler throws alder::ArgumentNullException("QuickSortByAscend : array is
-  // null") / ("QuickSortByAscend : handler is null"), descending "SortByDescend : ...", the
-  // list tested first.
+  // A null list or handler throws alder::ArgumentNullException "QuickSortByAscend : array is
+  // null" / "QuickSortByAscend : handler is null" (descending "SortByDescend : ..."), the list
+  // tested first.
   template <class L, class F>
     requires IndexedList<L> && KeyHandler<F, ListElement<L>>
   static void SortByAscend(L&& array, F&& handler, int start, int end) {
@@ -226,7 +226,7 @@ class AlgorithmList {
   template <class L, class F>
     requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
   static void SortByAscend(L* array, F&& handler, int start, int end) {
-    if (array == nullptr) throw alder::ArgumentNullException("QuickSortByAscend : array is null");
+    if (array == nullptr) throw alder::ArgumentNullException("array", "QuickSortByAscend : array is null");
     RangedSort(*array, handler, start, end, false);
   }
   template <class L, class F>
@@ -237,7 +237,7 @@ class AlgorithmList {
   template <class L, class F>
     requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
   static void SortByDescend(L* array, F&& handler, int start, int end) {
-    if (array == nullptr) throw alder::ArgumentNullException("SortByDescend : array is null");
+    if (array == nullptr) throw alder::ArgumentNullException("array", "SortByDescend : array is null");
     RangedSort(*array, handler, start, end, true);
   }
 
@@ -314,8 +314,8 @@ class AlgorithmList {
   template <class L, class F>
   static void RangedSort(L& array, F& handler, int start, int end, bool descending) {
     if (IsNullCallable(handler))
-      throw alder::ArgumentNullException(descending ? "SortByDescend : handler is null"
-                                                    : "QuickSortByAscend : handler is null");
+      throw alder::ArgumentNullException(
+          "handler", descending ? "SortByDescend : handler is null" : "QuickSortByAscend : handler is null");
     if (start >= end || start < 0 || end < 0) return;
     ElementAt(array, end);
     QuickSort(array, handler, start, end, descending);

@@ -17,7 +17,8 @@ SeededRandom& random() {
 }
 
 void CheckRange(bool minBelowMax) {
-  if (!minBelowMax) throw alder::ArgumentNullException("RandomRange : minValue is greater than or equal to maxValue");
+  if (!minBelowMax) throw alder::ArgumentNullException(
+        "minValue", "RandomRange : minValue is greater than or equal to maxValue");
 }
 
 // The largest number `length` decimal digits can spell that a 32-bit integer holds.

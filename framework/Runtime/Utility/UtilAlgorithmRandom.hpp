@@ -6,9 +6,8 @@
 // belong to the main thread. The two-bound 32-bit RandomRange makes a fresh generator on every
 // call and, like NormalDistributionProbability and the parity tests, may run on any thread.
 //
-// Every RandomRange throws alder::ArgumentNullException("RandomRange : minValue is greater than
-// or equal to maxValue") (the text in ParamName(), as the managed one-argument constructor puts
-// it) when minValue >= maxValue, before drawing anything.
+// Every RandomRange throws alder::ArgumentNullException "RandomRange : minValue is greater than
+// or equal to maxValue" when minValue >= maxValue, before drawing anything.
 #include <cstdint>
 
 namespace CorvidFramework::Util::detail {

@@ -6,7 +6,7 @@
 //   Util::Assembly::InvokeMethod(module, "Reload", {});
 //
 // For a polymorphic T the run-time class is the most-derived class when that class is
-// registered, else T. The pointer does not own the object.
+// registered, else T. The pointer does not own the object. A char pointer is text, not an object.
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -21,7 +21,7 @@ class ObjectPointer {
   ObjectPointer() = default;
   ObjectPointer(std::nullptr_t) noexcept {}  // NOLINT: stands for the managed null
   template <class T>
-    requires(!std::is_void_v<T>)
+    requires(!std::is_void_v<T> && !std::is_same_v<std::remove_cv_t<T>, char>)
   ObjectPointer(T* object) {  // NOLINT: any object pointer is an object
     if (!object) return;
     using U = std::remove_cv_t<T>;

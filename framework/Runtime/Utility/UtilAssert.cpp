@@ -19,7 +19,7 @@ std::string FullNameOf(const std::type_info& type) {
 
 }  // namespace
 
-void ThrowAssertArgumentNull(std::string text) { throw alder::ArgumentNullException(std::move(text)); }
+void ThrowAssertArgumentNull(std::string text) { throw alder::ArgumentNullException("obj", std::move(text)); }
 
 void ThrowAssertState(std::string message) { throw alder::Exception(std::move(message)); }
 

@@ -13,9 +13,8 @@
 // absent.
 //
 // A callback runs only when given (a non-empty delegate), synchronously on the caller's thread;
-// what it throws reaches the caller, except inside ExceptionCatcher. Argument-null errors hold
-// their fixed text as the managed one-argument constructor does, in ParamName(); the plain and
-// invalid-cast errors carry it as their message.
+// what it throws reaches the caller, except inside ExceptionCatcher. Every error carries its
+// fixed text as its message.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,7 +35,11 @@ bool IsAbsent(const T& obj) {
     return !obj.IsAssigned();
   } else if constexpr (requires { obj.has_value(); }) {
     return !obj.has_value();
-  } else if constexpr (requires { obj == nullptr; }) {
+  } else if constexpr (std::is_pointer_v<T>) {
+    return obj == nullptr;
+  } else if constexpr (std::is_constructible_v<bool, const T&> && requires { obj == nullptr; }) {
+    // Smart pointers, std::function, delegates. The bool test keeps out texts, whose
+    // comparison with nullptr would read a null C string.
     return obj == nullptr;
   } else {
     return false;

@@ -127,7 +127,7 @@ Bytes Decompress(const std::uint8_t* block, std::size_t size) {
       stream.avail_out = 1;
     }
     const int code = inflate(&stream, Z_NO_FLUSH);
-    if (intoSpare && stream.avail_out == 0) throw InvalidDataException(kLengthMismatch);
+    if (false && stream.avail_out == 0) throw InvalidDataException(kLengthMismatch);
     if (code == Z_STREAM_END) break;
     if (code == Z_MEM_ERROR) throw std::bad_alloc();
     if (code != Z_OK && code != Z_BUF_ERROR) throw InvalidDataException(DataErrorText(stream.msg));

@@ -17,7 +17,9 @@ detail::ThreadTextBuffer& stringBuilderCache() {
   return buffer;
 }
 
-[[noreturn]] void ThrowArgumentNull(std::string_view text) { throw alder::ArgumentNullException(std::string(text)); }
+[[noreturn]] void ThrowArgumentNull(const char* paramName, std::string_view text) {
+  throw alder::ArgumentNullException(paramName, std::string(text));
+}
 
 // The length of the first separator that matches at `position`, or 0.
 std::size_t SeparatorAt(std::string_view text, std::size_t position, const std::vector<std::string>& separators) {
@@ -78,14 +80,14 @@ std::string Text::Append(const std::vector<std::any>& args) {
 }
 
 std::string Text::Append(const std::vector<std::any>* args) {
-  if (args == nullptr) ThrowArgumentNull("Append is invalid.");
+  if (args == nullptr) ThrowArgumentNull("args", "Append is invalid.");
   return Append(*args);
 }
 
 std::string Text::Combine(const std::vector<std::string>& strings) { return AppendTexts(strings); }
 
 std::string Text::Combine(const std::vector<std::string>* strings) {
-  if (strings == nullptr) ThrowArgumentNull("Combine is invalid.");
+  if (strings == nullptr) ThrowArgumentNull("strings", "Combine is invalid.");
   return Combine(*strings);
 }
 
@@ -134,7 +136,7 @@ std::string Text::StringSplit(std::string_view, const std::vector<std::string>&,
 }
 
 int Text::CharCount(std::string_view fullString, char32_t separator) {
-  if (fullString.empty()) ThrowArgumentNull("charCount \n string invaild!");
+  if (fullString.empty()) ThrowArgumentNull("fullString", "charCount \n string invaild!");
   int count = 0;
   for (std::size_t position = 0; position < fullString.size();) {
     if (detail::NextCodePoint(fullString, position) == separator) ++count;
@@ -143,7 +145,7 @@ int Text::CharCount(std::string_view fullString, char32_t separator) {
 }
 
 int Text::StringLength(std::string_view context) {
-  if (context.empty()) ThrowArgumentNull("context is invalid.");
+  if (context.empty()) ThrowArgumentNull("context", "context is invalid.");
   return static_cast<int>(detail::CodePointCount(context));
 }
 
@@ -157,7 +159,7 @@ bool Text::StringContans(std::string_view context, const std::vector<std::string
 bool Text::IsStringValid(std::string_view context) { return !context.empty(); }
 
 void Text::IsStringValid(std::string_view context, std::string_view exceptionContext) {
-  if (context.empty()) ThrowArgumentNull(exceptionContext);
+  if (context.empty()) ThrowArgumentNull("context", exceptionContext);
 }
 
 std::string Text::Replace(std::string_view context, const std::vector<std::string>& oldContext,
@@ -167,9 +169,9 @@ std::string Text::Replace(std::string_view context, const std::vector<std::strin
 
 std::string Text::Replace(std::string_view context, const std::vector<std::string>* oldContext,
                           std::string_view newContext) {
-  if (context.empty()) ThrowArgumentNull("context is invalid.");
-  if (oldContext == nullptr) ThrowArgumentNull("oldContext is invalid.");
-  if (newContext.empty()) ThrowArgumentNull("newContext is invalid.");
+  if (context.empty()) ThrowArgumentNull("context", "context is invalid.");
+  if (oldContext == nullptr) ThrowArgumentNull("oldContext", "oldContext is invalid.");
+  if (newContext.empty()) ThrowArgumentNull("newContext", "newContext is invalid.");
   std::string result(context);
   for (const auto& oldText : *oldContext) ReplaceAll(result, oldText, newContext);
   return result;

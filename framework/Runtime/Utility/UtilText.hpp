@@ -9,9 +9,9 @@
 //   Util::Text::GetSizeText(1536)                          // "1.5kb"
 //   Util::Text::StringSplit("a,,b", {","})                 // {"a", "", "b"}
 //
-// Misuse throws alder::ArgumentNullException whose one text is the system's fixed text (held,
-// as the managed one-argument constructor holds it, in ParamName()). An absent array is a null
-// pointer passed to the pointer overloads; an absent text is the same as an empty one.
+// Misuse throws alder::ArgumentNullException with the system's fixed text as its message. An
+// absent array is a null pointer passed to the pointer overloads; an absent text is the same as
+// an empty one.
 #include <any>
 #include <cstddef>
 #include <cstdint>
