@@ -12,6 +12,7 @@
 // center logs its error and the call does nothing: routine calls give an empty handle, task
 // calls the id -1. StopAllCoroutines stops every routine of the framework (downloads, size
 // queries and table loads included), whoever started it. Main thread only.
+#include <any>
 #include <cstdint>
 
 #include "engine/core/base/delegate.hpp"
@@ -51,6 +52,12 @@ class Alder {
   static std::int64_t AddCoroutineActionTask(Action action);
   static void RemoveCoroutineActionTask(std::int64_t taskId);
   static void StopAllCoroutineActionTask();
+
+  // Main-thread hand-off through AlderThreadSync (UtilAlderThread.cpp): any thread, once
+  // AlderThreadSync::Instance() has been made on the main thread. Post queues the action for
+  // the next frame; Send returns once it has run. The action receives an empty std::any.
+  static void PostToAlderThread(alder::Action<std::any> postCallback);
+  static void SendToAlderThread(alder::Action<std::any> postCallback);
 };
 
 }  // namespace CorvidFramework::Util

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/delegate.hpp"
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/UtilAlgorithmRandom.hpp"
 #include "framework/Runtime/Utility/UtilSeededRandom.hpp"
@@ -88,10 +89,18 @@ void Exchange(L& list, std::int64_t i, std::int64_t j) {
   std::ranges::iter_swap(first + i, first + j);
 }
 
-// A null delegate, std::function or function pointer.
+template <class F>
+struct IsNullableCallable : std::false_type {};
+template <class Signature>
+struct IsNullableCallable<std::function<Signature>> : std::true_type {};
+template <class Signature>
+struct IsNullableCallable<alder::Delegate<Signature>> : std::true_type {};
+
+// A null delegate, std::function or function pointer; lambdas and functions are never null.
 template <class F>
 bool IsNullCallable(const F& callable) {
-  if constexpr (std::is_constructible_v<bool, const F&>) return !static_cast<bool>(callable);
+  using Callable = std::remove_cvref_t<F>;
+  if constexpr (std::is_pointer_v<Callable> || IsNullableCallable<Callable>::value) return callable == nullptr;
   else return false;
 }
 
@@ -212,9 +221,9 @@ class AlgorithmList {
   }
 
   // Ranged sorts of the elements `start` to `end`, both inclusive, by key; nothing happens when
-  // start >= end or either is negative. A quick sort that recurses only into the smaller part
-  // (so the stack stays within log2 of the range), with a median-of-three pivot and equal keys
-  // gathered at once, so ordered ranges and runs of equal keys stay fast. Not stable.
+  // start >= end or either is negative. A quick sort that recurses only into the smaller part,
+  // so the stack stays within log2 of the range, with drawn pivots, so ordered ranges and runs
+  // of equal keys sort in n log n time. Not stable.
   // A null list or handler throws alder::ArgumentNullException "QuickSortByAscend : array is
   // null" / "QuickSortByAscend : handler is null" (descending "SortByDescend : ..."), the list
   // tested first.
@@ -324,43 +333,50 @@ class AlgorithmList {
   // [start, end] with start < end, both inside the list.
   template <class L, class F>
   static void QuickSort(L& array, F& handler, std::int64_t start, std::int64_t end, bool descending) {
-    using Key = std::remove_cvref_t<std::invoke_result_t<F&, const ListElement<L>&>>;
-    const auto first = std::ranges::begin(array);
-    const auto keyAt = [&](std::int64_t i) -> Key { return std::invoke(handler, first[i]); };
-    const auto order = [&](const Key& a, const Key& b) { return descending ? CompareNatural(b, a) : CompareNatural(a, b); };
-
-    while (start < end) {
-      const Key pivot = MedianOfThree(keyAt(start), keyAt(start + (end - start) / 2), keyAt(end), order);
-      // Before the pivot: [start, before); equal: [before, after]; after it: (after, end].
-      std::int64_t before = start;
-      std::int64_t after = end;
-      for (std::int64_t i = start; i <= after;) {
-        const int side = order(keyAt(i), pivot);
-        if (side < 0) {
-          std::ranges::iter_swap(first + before++, first + i++);
-        } else if (side > 0) {
-          std::ranges::iter_swap(first + i, first + after--);
-        } else {
-          ++i;
-        }
-      }
-      // The smaller part by recursion, the larger by the loop: the depth stays logarithmic.
-      if (before - start < end - after) {
-        QuickSort(array, handler, start, before - 1, descending);
-        start = after + 1;
-      } else {
-        QuickSort(array, handler, after + 1, end, descending);
-        end = before - 1;
-      }
-    }
+    // The pivot is drawn, from a generator seeded the same on every call: no arrangement of the
+    // range (ordered, reversed, rotated) then makes every split lopsided, and the result does
+    // not depend on the run.
+    SeededRandom pivots(static_cast<std::uint64_t>(end - start));
+    QuickSortPart(array, handler, start, end, descending, pivots);
   }
 
-  template <class Key, class Order>
-  static Key MedianOfThree(Key a, Key b, Key c, const Order& order) {
-    if (order(b, a) < 0) std::swap(a, b);
-    if (order(c, b) < 0) std::swap(b, c);
-    if (order(b, a) < 0) std::swap(a, b);
-    return b;
+  template <class L, class F>
+  static void QuickSortPart(L& array, F& handler, std::int64_t start, std::int64_t end, bool descending,
+                            SeededRandom& pivots) {
+    using Key = std::remove_cvref_t<std::invoke_result_t<F&, const ListElement<L>&>>;
+    const auto first = std::ranges::begin(array);
+    const auto order = [&](std::int64_t i, const Key& pivot) {
+      const Key key = std::invoke(handler, first[i]);
+      return descending ? CompareNatural(pivot, key) : CompareNatural(key, pivot);
+    };
+
+    while (start < end) {
+      const auto width = static_cast<std::uint64_t>(end - start + 1);
+      const auto drawn = start + static_cast<std::int64_t>(pivots.NextBelow(width));
+      std::ranges::iter_swap(first + start, first + drawn);
+      const Key pivot = std::invoke(handler, first[start]);
+      // Hoare's partition with the pivot first: both scans stop on keys equal to it, so runs of
+      // equal keys split in the middle, and the split point lies in [start, end - 1]. The bounds
+      // tests only matter for a handler whose keys contradict each other.
+      std::int64_t low = start - 1;
+      std::int64_t high = end + 1;
+      for (;;) {
+        do ++low;
+        while (low < end && order(low, pivot) < 0);
+        do --high;
+        while (high > start && order(high, pivot) > 0);
+        if (low >= high) break;
+        std::ranges::iter_swap(first + low, first + high);
+      }
+      // The smaller part by recursion, the larger by the loop: the depth stays logarithmic.
+      if (high - start < end - high) {
+        QuickSortPart(array, handler, start, high, descending, pivots);
+        start = high + 1;
+      } else {
+        QuickSortPart(array, handler, high + 1, end, descending, pivots);
+        end = high;
+      }
+    }
   }
 };
 

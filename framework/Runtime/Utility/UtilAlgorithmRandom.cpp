@@ -56,7 +56,8 @@ std::int32_t AlgorithmRandom::RandomRange(std::int32_t length, std::int32_t minV
   // A range outside every number the digits can spell would be drawn for ever.
   if (maxValue < 0 || minValue > LargestOfDigits(length))
     throw alder::ArgumentOutOfRangeException(
-        "length", "RandomRange : no number of " + std::to_string(length) + " digits lies between minValue and maxValue");
+        "length",
+        "RandomRange : no number of " + std::to_string(length) + " digits lies between minValue and maxValue");
 
   for (;;) {
     std::uint64_t number = 0;

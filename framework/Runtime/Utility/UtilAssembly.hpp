@@ -18,7 +18,10 @@
 //   without parameters lists as a property.
 // - Attributes are the traits of a registration (`traits(...)`): tags without data, matched by
 //   their exact class. GetAttributes hands back one default-made tag per class carrying it.
-//   Methods carry no traits, so the method scans of the managed library have no counterpart.
+// - Not carried over, for want of anything in the registry to stand on: the method attribute
+//   scans (methods carry no traits), the static-field traversal (registrations list data
+//   members only) and IsReferenceType (every C++ class is a value type; what makes a reference
+//   is how it is held).
 // - Instances are made with the class's default constructor; a creation with arguments throws
 //   MissingMethodException. A made instance is a std::any holding std::shared_ptr<Class>, as
 //   TypeInfo::CreateAny gives it.
@@ -35,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -199,7 +203,8 @@ class Assembly {
     return found.empty() ? nullptr : As<K>(found.front());
   }
   template <class T>
-  static std::vector<std::any> GetInstancesByAttribute(const alder::TypeInfo* type, bool inherit, const Module& assembly) {
+  static std::vector<std::any> GetInstancesByAttribute(const alder::TypeInfo* type, bool inherit,
+                                                       const Module& assembly) {
     return CreateAll(DerivedCarryingTrait(type, typeid(T), inherit, assembly));
   }
   template <class T>
@@ -224,7 +229,8 @@ class Assembly {
     TraverseInstanceAllFileds(&alder::TypeRegistry::Get<T>(), obj, handler);
   }
   // Static properties are read without the object.
-  static void TraverseInstanceAllProperties(const alder::TypeInfo* type, ObjectPointer obj, const MemberHandler& handler);
+  static void TraverseInstanceAllProperties(const alder::TypeInfo* type, ObjectPointer obj,
+                                            const MemberHandler& handler);
 
   static std::any GetFieldValue(ObjectPointer obj, std::string_view fieldName);
   static void SetFieldValue(ObjectPointer obj, std::string_view fieldName, const std::any& value);
@@ -255,6 +261,17 @@ class Assembly {
   // duplicate-key ArgumentException.
   static std::map<std::string, std::type_index> GetTypeFieldsNameAndTypeMapping(const alder::TypeInfo* type);
   static std::map<std::string, std::type_index> GetTypePropertyNameAndTypeMapping(const alder::TypeInfo* type);
+
+  // The registered name of the data member `memberExperssion` points to (the captured member
+  // access is a pointer to member): GetPropertyName(&Stats::hp) is "hp". Found on a
+  // value-initialised T, so T must be default-constructible; a member not registered throws
+  // ArgumentException.
+  template <class T, class V>
+    requires std::is_default_constructible_v<T>
+  static std::string GetPropertyName(V T::*memberExperssion) {
+    const T probe{};
+    return RegisteredFieldAt(alder::TypeRegistry::Get<T>(), &probe, &(probe.*memberExperssion));
+  }
 
   // Copies every registered field of T whose name a registered field of K shares, from source
   // to target; a field that cannot be read or written (different value types) is skipped.
@@ -293,6 +310,7 @@ class Assembly {
   static TypeList CarryingTrait(const TypeList& types, std::type_index tag, bool inherit);
   static TypeList DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag, bool inherit,
                                        const Module& assembly);
+  static std::string RegisteredFieldAt(const alder::TypeInfo& type, const void* instance, const void* member);
   static void AssignSameFields(const alder::TypeInfo& sourceType, const void* source, const alder::TypeInfo& targetType,
                                void* target);
 };

@@ -41,12 +41,14 @@ std::any Assembly::InvokeMethod(std::string_view className, std::string_view met
   void* instance = instanceOf();
   const alder::MethodInfo* method = detail::FindCallable(*type, methodName, parameters.size());
   if (!method) {
-    throw alder::Exception(alder::Format("类中 : {0} 找不到此方法 : {1}!", type->FullName(), std::string(methodName)));
+    throw alder::Exception(
+        alder::Format("类中 : {0} 找不到此方法 : {1}!", type->FullName(), std::string(methodName)));
   }
   return method->Invoke(type->Upcast(instance, method->DeclaringType()), parameters);
 }
 
-std::any Assembly::InvokeMethod(ObjectPointer obj, std::string_view methodName, const std::vector<std::any>& parameters) {
+std::any Assembly::InvokeMethod(ObjectPointer obj, std::string_view methodName,
+                                const std::vector<std::any>& parameters) {
   if (!obj) throw alder::NullReferenceException("Obj is invalid !");
   if (methodName.empty()) throw alder::ArgumentNullException("methodName", "MethodName is invalid !");
   const alder::TypeInfo* base = obj.Type().BaseType();

@@ -150,8 +150,16 @@ std::map<std::string, std::type_index> Assembly::GetTypePropertyNameAndTypeMappi
   return mapping;
 }
 
-void Assembly::AssignSameFields(const alder::TypeInfo& sourceType, const void* source, const alder::TypeInfo& targetType,
-                                void* target) {
+std::string Assembly::RegisteredFieldAt(const alder::TypeInfo& type, const void* instance, const void* member) {
+  for (const alder::FieldInfo* field : type.AllFields()) {
+    if (field->Address(type.Upcast(instance, field->DeclaringType())) == member) return field->Name();
+  }
+  throw alder::ArgumentException(
+      alder::Format("The member access does not name a registered field of {0}.", type.FullName()), "memberExperssion");
+}
+
+void Assembly::AssignSameFields(const alder::TypeInfo& sourceType, const void* source,
+                                const alder::TypeInfo& targetType, void* target) {
   const std::vector<const alder::FieldInfo*> targetFields = targetType.AllFields();
   for (const alder::FieldInfo* from : sourceType.AllFields()) {
     for (const alder::FieldInfo* to : targetFields) {

@@ -93,7 +93,9 @@ std::any Assembly::GetTypeInstance(const alder::TypeInfo* type, const std::vecto
   return Create(*type);
 }
 
-std::any Assembly::GetTypeInstance(std::string_view typeName) { return GetTypeInstance(typeName, GetDomainAssemblies()); }
+std::any Assembly::GetTypeInstance(std::string_view typeName) {
+  return GetTypeInstance(typeName, GetDomainAssemblies());
+}
 
 std::any Assembly::GetTypeInstance(std::string_view typeName, const std::vector<std::any>& args) {
   return GetTypeInstance(typeName, args, GetDomainAssemblies());

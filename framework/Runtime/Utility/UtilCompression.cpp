@@ -127,12 +127,15 @@ Bytes Decompress(const std::uint8_t* block, std::size_t size) {
       stream.avail_out = 1;
     }
     const int code = inflate(&stream, Z_NO_FLUSH);
-    if (false && stream.avail_out == 0) throw InvalidDataException(kLengthMismatch);
+    if (intoSpare && stream.avail_out == 0) throw InvalidDataException(kLengthMismatch);
     if (code == Z_STREAM_END) break;
     if (code == Z_MEM_ERROR) throw std::bad_alloc();
     if (code != Z_OK && code != Z_BUF_ERROR) throw InvalidDataException(DataErrorText(stream.msg));
     // Everything read and the member still open: it was cut short.
     if (stream.avail_in == 0 && unreadSize == 0) throw InvalidDataException(kTruncated);
+    // No progress with input and room left cannot come from a sound member; stopping here also
+    // means every turn of this loop reads or writes something, so it always ends.
+    if (code == Z_BUF_ERROR) throw InvalidDataException(kUnsupported);
   }
   // zlib has matched the trailer's CRC-32 and size against the data; the field must match too.
   if (stream.total_out != static_cast<uLong>(length)) throw InvalidDataException(kLengthMismatch);

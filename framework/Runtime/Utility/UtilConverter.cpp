@@ -69,7 +69,9 @@ std::string Converter::EncodeToBase64(std::string_view context) {
   return Internal::Base64Encode(bytes.data(), bytes.size());
 }
 
-std::string Converter::DecodeFromBase64(std::string_view context) { return Convert2String(Internal::Base64Decode(context)); }
+std::string Converter::DecodeFromBase64(std::string_view context) {
+  return Convert2String(Internal::Base64Decode(context));
+}
 
 std::string Converter::Convert2String(std::span<const std::uint8_t> bytes) { return detail::DecodeUtf8(bytes); }
 

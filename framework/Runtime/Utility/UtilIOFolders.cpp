@@ -86,6 +86,7 @@ void CopyTree(const fs::path& source, const fs::path& target) {
 }  // namespace
 
 std::vector<std::string> IO::GetAllFiles(const std::string& path) {
+  ToPath(path);  // an empty path is misuse here, not an empty listing
   return FileTools::GetAllFilesInFolder(path).value_or(std::vector<std::string>{});
 }
 

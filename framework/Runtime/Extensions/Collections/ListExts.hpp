@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <ranges>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
 
@@ -144,17 +146,27 @@ class ListExts {
   }
 
   // Elements are disposed through Dispose(), called on the element or through it (pointers).
+  // The list is emptied first and every element disposed once, even when some dispose fails:
+  // the first failure is rethrown after the rest, so neither a retry nor the caller's next
+  // ClearAndDispose can dispose an element twice.
   template <IndexedList L>
   static void ClearAndDispose(L& list) {
-    for (auto& element : list) {
-      if constexpr (requires { element.Dispose(); }) {
-        element.Dispose();
-      } else {
-        if (detail::IsNull(element)) ThrowNullElement();
-        element->Dispose();
+    L disposing = std::move(list);
+    list.clear();
+    std::exception_ptr firstError;
+    for (auto& element : disposing) {
+      try {
+        if constexpr (requires { element.Dispose(); }) {
+          element.Dispose();
+        } else {
+          if (detail::IsNull(element)) ThrowNullElement();
+          element->Dispose();
+        }
+      } catch (...) {
+        if (!firstError) firstError = std::current_exception();
       }
     }
-    list.clear();
+    if (firstError) std::rethrow_exception(firstError);
   }
 
   template <IndexedList L>
@@ -177,18 +189,19 @@ class ListExts {
     return list;
   }
 
-  // The target is fixed from the count before the move, so a member moved past the end lands
-  // last while a newcomer lands before the last element.
+  // Moves a member of the list; an item that is not in the list leaves the list as it is
+  // (an empty list included). The target is fixed from the count before the move, so a member
+  // moved past the end lands last.
   template <IndexedList L>
   static void ChangeIndexInternal(L& list, const typename L::value_type& item, int index) {
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end()) return;
     // `item` may live in the list; keep it before the list shifts.
-    typename L::value_type moved = item;
+    typename L::value_type moved = std::move(*found);
     const int count = Count(list);
     if (index < 0) index = 0;
     if (index > count - 1) index = count - 1;
-    auto found = std::find(list.begin(), list.end(), moved);
-    if (found != list.end()) list.erase(found);
-    if (index < 0 || index > Count(list)) ThrowListInsertOutOfRange();
+    list.erase(found);
     list.insert(list.begin() + index, std::move(moved));
   }
 
@@ -210,10 +223,14 @@ class ListExts {
     }
   }
 
+  // The items are copied before the list is emptied, so the list's own items (or a view of
+  // them) survive.
   template <class L, std::ranges::input_range Items>
   static void ReplaceUntyped(L& list, Items&& items) {
+    std::vector<typename L::value_type> copy;
+    for (auto&& item : items) copy.emplace_back(item);
     list.clear();
-    AddRangeUntyped(list, std::forward<Items>(items));
+    for (auto& item : copy) list.push_back(std::move(item));
   }
 
  private:

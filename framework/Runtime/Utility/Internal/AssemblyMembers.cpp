@@ -16,7 +16,8 @@ bool IsGetter(const alder::MethodInfo& method) {
 void CollectGetters(const alder::TypeInfo& type, std::vector<const alder::MethodInfo*>& out) {
   for (const alder::MethodInfo* method : type.Methods()) {
     if (!IsGetter(*method)) continue;
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const alder::MethodInfo* m) { return m->Name() == method->Name(); });
+    const bool seen =
+        std::any_of(out.begin(), out.end(), [&](const alder::MethodInfo* m) { return m->Name() == method->Name(); });
     if (!seen) out.push_back(method);
   }
   if (const alder::TypeInfo* base = type.BaseType()) CollectGetters(*base, out);

@@ -1,6 +1,7 @@
 // Module list, type lookups, creation, derived types and trait scans of Util::Assembly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <string>

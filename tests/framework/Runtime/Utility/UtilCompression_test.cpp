@@ -20,7 +20,8 @@
 
 // The largest single allocation, to show that a forged length field is refused before the
 // output it announces is allocated. Every form that frees with the plain delete is replaced,
-// so allocation and release stay paired.
+// so allocation and release stay paired; the replacement pairs malloc with free by design.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<std::size_t> g_largestAllocation{0};
 }  // namespace

@@ -106,9 +106,9 @@ TEST(ListExtsTest, ChangeIndexMovesByTheCountBeforeTheMove) {
       {"c", -3, {"c", "a", "b"}},
       {"a", 1, {"b", "a", "c"}},
       {"b", 0, {"b", "a", "c"}},
-      // Not in the list: inserted, before the last element when the index is past the end.
-      {"x", 10, {"a", "b", "x", "c"}},
-      {"x", 0, {"x", "a", "b", "c"}},
+      // Never in the list: nothing to move, nothing inserted.
+      {"x", 10, {"a", "b", "c"}},
+      {"x", 0, {"a", "b", "c"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> list{"a", "b", "c"};
@@ -141,7 +141,7 @@ TEST(ListExtsTest, ChangeIndexMisuse) {
     EXPECT_EQ(e.ParamName(), "item");
   }
   std::vector<int> empty;
-  EXPECT_THROW(ListExts::ChangeIndex(empty, 1, 0), alder::ArgumentOutOfRangeException);
+  EXPECT_NO_THROW(ListExts::ChangeIndex(empty, 1, 0));
   EXPECT_TRUE(empty.empty());
 }
 
@@ -191,8 +191,8 @@ struct Disposable {
   std::vector<int>* log;
   int id;
   void Dispose() {
-    if (id < 0) throw std::runtime_error("dispose failed");
     log->push_back(id);
+    if (id < 0) throw std::runtime_error("dispose " + std::to_string(id) + " failed");
   }
 };
 
@@ -202,16 +202,29 @@ TEST(ListExtsTest, ClearAndDisposeDisposesInOrderThenEmpties) {
   ListExts::ClearAndDispose(values);
   EXPECT_EQ(disposed, (std::vector<int>{1, 2}));
   EXPECT_TRUE(values.empty());
+}
+
+// A failing dispose used to leave the list full, so the caller's retry disposed the elements
+// before it a second time.
+TEST(ListExtsTest, ClearAndDisposeDisposesEachOnceAndRethrowsTheFirstError) {
+  std::vector<int> disposed;
+  std::vector<Disposable> failing{{&disposed, 4}, {&disposed, -1}, {&disposed, 5}, {&disposed, -2}};
+  try {
+    ListExts::ClearAndDispose(failing);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "dispose -1 failed");
+  }
+  EXPECT_EQ(disposed, (std::vector<int>{4, -1, 5, -2}));
+  EXPECT_TRUE(failing.empty());
+  ListExts::ClearAndDispose(failing);
+  EXPECT_EQ(disposed.size(), 4u) << "a second call has nothing left to dispose";
 
   auto shared = std::make_shared<Disposable>(Disposable{&disposed, 3});
-  std::vector<std::shared_ptr<Disposable>> pointers{shared, nullptr};
+  std::vector<std::shared_ptr<Disposable>> pointers{nullptr, shared};
   EXPECT_THROW(ListExts::ClearAndDispose(pointers), alder::NullReferenceException);
-  EXPECT_EQ(disposed.back(), 3);
-  EXPECT_EQ(pointers.size(), 2u) << "an error leaves the list as it was";
-
-  std::vector<Disposable> failing{{&disposed, 4}, {&disposed, -1}};
-  EXPECT_THROW(ListExts::ClearAndDispose(failing), std::runtime_error);
-  EXPECT_EQ(failing.size(), 2u);
+  EXPECT_EQ(disposed.back(), 3) << "the null element does not stop the rest";
+  EXPECT_TRUE(pointers.empty());
 }
 
 TEST(ListExtsTest, UntypedRangesWorkOneOccurrencePerItem) {
@@ -225,6 +238,9 @@ TEST(ListExtsTest, UntypedRangesWorkOneOccurrencePerItem) {
 
   ListExts::ReplaceUntyped(objects, std::list<Widget*>{&z});
   EXPECT_EQ(objects, (std::vector<const void*>{&z}));
+
+  ListExts::ReplaceUntyped(objects, objects);
+  EXPECT_EQ(objects, (std::vector<const void*>{&z})) << "replaced by its own items, the list keeps them";
 }
 
 }  // namespace

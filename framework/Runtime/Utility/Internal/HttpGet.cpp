@@ -1,0 +1,170 @@
+#include "framework/Runtime/Utility/Internal/HttpGet.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+#include "engine/core/base/exceptions.hpp"
+#include "framework/Runtime/Utility/Internal/UrlReference.hpp"
+#include "framework/Runtime/Utility/UtilIOText.hpp"
+#include "framework/Runtime/Utility/UtilWebException.hpp"
+
+namespace CorvidFramework::Util::Internal {
+
+namespace {
+
+constexpr long kMaxRedirects = 50;
+constexpr const char* kSpokenProtocols = "http,https";
+
+struct EasyHandleDeleter {
+  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
+
+// curl_global_init is not safe to race; every request passes here first.
+void InitialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  const HttpGetOptions& options;
+  std::string body;
+  std::string reasonPhrase;
+  bool bodyTooLong = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (!transfer.options.keepBody) return bytes;
+  if (bytes > transfer.options.maxBodyBytes - transfer.body.size()) {
+    transfer.bodyTooLong = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer.body.append(data, bytes);
+  return bytes;
+}
+
+// Keeps the reason phrase of the latest status line; a redirect's is replaced by the next one.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+    const std::size_t versionEnd = line.find(' ');
+    const std::size_t codeEnd = versionEnd == std::string_view::npos ? versionEnd : line.find(' ', versionEnd + 1);
+    transfer.reasonPhrase = codeEnd == std::string_view::npos ? std::string() : std::string(line.substr(codeEnd + 1));
+  }
+  return size * count;
+}
+
+std::string HostOf(const std::string& url) {
+  const std::optional<UrlParts> parts = ParseAbsoluteUrl(url);
+  return parts ? parts->host : url;
+}
+
+[[noreturn]] void ThrowTransferError(CURLcode code, const Transfer& transfer, const std::string& url,
+                                     int lastStatus) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      throw alder::NotSupportedException(kUnknownSchemeText);
+    case CURLE_URL_MALFORMAT:
+      throw alder::FormatException(kBadUriText);
+    case CURLE_COULDNT_RESOLVE_HOST:
+      throw WebException("The remote name could not be resolved: '" + HostOf(url) + "'",
+                         WebExceptionStatus::NameResolutionFailure);
+    case CURLE_COULDNT_CONNECT:
+      throw WebException(kConnectFailureText, WebExceptionStatus::ConnectFailure);
+    case CURLE_OPERATION_TIMEDOUT:
+      throw WebException(kTimeoutText, WebExceptionStatus::Timeout);
+    case CURLE_SEND_ERROR:
+      throw WebException("The underlying connection was closed: An unexpected error occurred on a send.",
+                         WebExceptionStatus::SendFailure);
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      throw WebException("The underlying connection was closed: An unexpected error occurred on a receive.",
+                         WebExceptionStatus::ReceiveFailure);
+    case CURLE_TOO_MANY_REDIRECTS:
+      throw WebException("Too many automatic redirections were attempted.", WebExceptionStatus::ProtocolError,
+                         lastStatus);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      throw WebException("The request was aborted: Could not create SSL/TLS secure channel.",
+                         WebExceptionStatus::SecureChannelFailure);
+    case CURLE_WRITE_ERROR:
+      if (transfer.bodyTooLong) throw WebException(kMessageTooLongText, WebExceptionStatus::MessageLengthLimitExceeded);
+      [[fallthrough]];
+    default:
+      throw WebException(curl_easy_strerror(code), WebExceptionStatus::UnknownError);
+  }
+}
+
+// Refuses what libcurl would guess at: a text without a scheme is no URL here.
+void CheckUrl(const std::string& url) {
+  if (url.empty()) throw alder::FormatException(kEmptyUriText);
+  const std::optional<UrlParts> parts = ParseAbsoluteUrl(url);
+  if (!parts) throw alder::FormatException(kBadUriText);
+  if (parts->scheme != "http" && parts->scheme != "https") throw alder::NotSupportedException(kUnknownSchemeText);
+  if (parts->host.empty()) throw alder::FormatException(kBadUriText);
+}
+
+}  // namespace
+
+HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
+  if (options.timeoutMilliseconds <= 0) {
+    throw alder::ArgumentOutOfRangeException("timeoutMilliseconds", "Timeout must be a positive number of milliseconds.");
+  }
+  CheckUrl(url);
+  InitialiseCurlOnce();
+  EasyHandle handle(curl_easy_init());
+  if (!handle) throw WebException("The request could not be created.", WebExceptionStatus::UnknownError);
+  CURL* easy = handle.get();
+
+  Transfer transfer{options, {}, {}, false};
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kSpokenProtocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kSpokenProtocols);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutMilliseconds));
+  // Time-outs by signal would hit whichever thread; requests run on any thread.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+
+  const CURLcode result = curl_easy_perform(easy);
+  long statusCode = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
+  if (result != CURLE_OK) ThrowTransferError(result, transfer, url, static_cast<int>(statusCode));
+
+  HttpResponse response;
+  response.statusCode = static_cast<int>(statusCode);
+  response.reasonPhrase = std::move(transfer.reasonPhrase);
+  response.body = std::move(transfer.body);
+  char* effective = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+  response.effectiveUrl = effective ? effective : url;
+  return response;
+}
+
+TextDownload DownloadText(const std::string& url, int timeoutMilliseconds) {
+  HttpResponse response = HttpGet(url, {.timeoutMilliseconds = timeoutMilliseconds});
+  if (response.statusCode < 200 || response.statusCode > 299) {
+    throw WebException::FromStatus(response.statusCode);
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(response.body.data());
+  return {detail::DecodeTextBytes(std::span<const std::uint8_t>(bytes, response.body.size())),
+          std::move(response.effectiveUrl)};
+}
+
+}  // namespace CorvidFramework::Util::Internal

@@ -1,0 +1,71 @@
+#pragma once
+// Where a serialization writes: the calling thread's reused output buffer, a 65,536-byte array
+// made (zero-filled) on the thread's first serialization. A value that does not fit moves, for
+// that one serialization, into a larger array of its own, which is handed over with the result
+// and never becomes the thread's buffer. A serialization started while another runs on the
+// same thread (a formatter that serializes) writes into an array of its own too, so it cannot
+// overwrite the outer one.
+//
+// MessagePackSegment is what SerializeUnsafe hands back: the array written into and the length
+// of the value at its start. Past that length the array holds whatever earlier serializations
+// on the thread left there, so only Value() (or ToArray()) is the value; Array() is the whole
+// buffer, for callers that must hand an array over and let Deserialize ignore the tail. While
+// the array is the thread's buffer, the thread's next serialization overwrites it.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace CorvidFramework::Serialization {
+
+class MessagePackSegment {
+ public:
+  MessagePackSegment(std::shared_ptr<const std::vector<std::uint8_t>> array, std::size_t count) noexcept
+      : _array(std::move(array)), _count(count) {}
+
+  // The whole array: the value's bytes, then the stale tail.
+  std::span<const std::uint8_t> Array() const noexcept { return *_array; }
+  std::size_t Offset() const noexcept { return 0; }
+  std::size_t Count() const noexcept { return _count; }
+  // Exactly the value's bytes; what to store or send.
+  std::span<const std::uint8_t> Value() const noexcept { return Array().first(_count); }
+  std::vector<std::uint8_t> ToArray() const { return {_array->begin(), _array->begin() + static_cast<std::ptrdiff_t>(_count)}; }
+
+ private:
+  std::shared_ptr<const std::vector<std::uint8_t>> _array;
+  std::size_t _count;
+};
+
+// The output stream of msgpack-cxx's packer (it calls write for every token).
+class MessagePackBuffer {
+ public:
+  static constexpr std::size_t kThreadBufferSize = 65536;
+
+  // Claims the thread's buffer, or an array of its own when the buffer is already claimed.
+  MessagePackBuffer();
+  ~MessagePackBuffer();
+  MessagePackBuffer(const MessagePackBuffer&) = delete;
+  MessagePackBuffer& operator=(const MessagePackBuffer&) = delete;
+
+  void write(const char* data, std::size_t size) {
+    if (size > _array->size() - _size) Grow(size);
+    std::memcpy(_array->data() + _size, data, size);
+    _size += size;
+  }
+
+  std::size_t Size() const noexcept { return _size; }
+  std::span<const std::uint8_t> Written() const noexcept { return {_array->data(), _size}; }
+  // The array written into, for a segment of the result.
+  MessagePackSegment Segment() const { return {_array, _size}; }
+
+ private:
+  void Grow(std::size_t more);
+
+  std::shared_ptr<std::vector<std::uint8_t>> _array;
+  std::size_t _size = 0;
+  bool _ownsThreadBuffer = false;
+};
+
+}  // namespace CorvidFramework::Serialization

@@ -1,0 +1,139 @@
+// The blocking GET under the network utilities, against a real server on 127.0.0.1 and the two
+// ways a server fails: nothing listening, and a server that never answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/base/exceptions.hpp"
+#include "framework/Runtime/Utility/Internal/HttpGet.hpp"
+#include "framework/Runtime/Utility/UtilWebException.hpp"
+#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/framework/Runtime/Utility/local_web_server.hpp"
+#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+
+namespace CorvidFramework::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Util::WebException;
+using Util::WebExceptionStatus;
+using namespace Util::Internal;
+
+// Every byte value, so nothing in the body is treated as text.
+std::string AllByteValues() {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+class HttpGetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root = std::make_unique<TempFolder>("corvid-http");
+    const fs::path r = root->path();
+    fs::create_directories(r / "folder");
+    std::ofstream(r / "folder/bytes.bin", std::ios::binary) << AllByteValues();
+    // "Grüße" in UTF-16 little endian behind its byte-order mark.
+    std::ofstream(r / "folder/utf16.txt", std::ios::binary)
+        << std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0", 12);
+    server = std::make_unique<LocalWebServer>(root->path());
+  }
+  static void TearDownTestSuite() {
+    server.reset();
+    root.reset();
+  }
+  static std::string Url(const std::string& path) { return server->Url(path); }
+
+  static inline std::unique_ptr<TempFolder> root;
+  static inline std::unique_ptr<LocalWebServer> server;
+};
+
+TEST_F(HttpGetTest, BodyArrivesByteForByte) {
+  const HttpResponse response = HttpGet(Url("/folder/bytes.bin"), {.timeoutMilliseconds = 10'000});
+  EXPECT_EQ(response.statusCode, 200);
+  EXPECT_EQ(response.reasonPhrase, "OK");
+  EXPECT_EQ(response.body, AllByteValues());
+  EXPECT_EQ(response.effectiveUrl, Url("/folder/bytes.bin"));
+}
+
+TEST_F(HttpGetTest, RedirectIsFollowedAndTheAnsweringUrlKept) {
+  const HttpResponse response = HttpGet(Url("/folder"));
+  EXPECT_EQ(response.statusCode, 200);
+  EXPECT_EQ(response.effectiveUrl, Url("/folder/"));
+}
+
+TEST_F(HttpGetTest, StatusIsAnAnswerForGetAndAnErrorForTextDownloads) {
+  EXPECT_EQ(HttpGet(Url("/folder/missing.txt")).statusCode, 404);
+  try {
+    DownloadText(Url("/folder/missing.txt"));
+    FAIL() << "nothing was thrown";
+  } catch (const WebException& error) {
+    EXPECT_STREQ(error.what(), "The remote server returned an error: (404) Not Found.");
+    EXPECT_EQ(error.Status(), WebExceptionStatus::ProtocolError);
+    EXPECT_EQ(error.StatusCode(), 404);
+  }
+}
+
+TEST_F(HttpGetTest, TextFollowsTheByteOrderMark) {
+  EXPECT_EQ(DownloadText(Url("/folder/utf16.txt"), 10'000).text, "Grüße");
+}
+
+TEST_F(HttpGetTest, BodyBeyondTheLimitIsRefused) {
+  EXPECT_TRUE(HttpGet(Url("/folder/bytes.bin"), {.keepBody = false}).body.empty());
+  EXPECT_EQ(HttpGet(Url("/folder/bytes.bin"), {.maxBodyBytes = 256}).body.size(), 256u);
+  EXPECT_TRUE(ThrowsExactly<WebException>([] { HttpGet(Url("/folder/bytes.bin"), {.maxBodyBytes = 255}); },
+                                          "The message length limit was exceeded"));
+}
+
+TEST(HttpGetFailureTest, ServerFailuresCarryThePlatformsTexts) {
+  const std::string closed = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x";
+  try {
+    HttpGet(closed);
+    FAIL() << "nothing was thrown";
+  } catch (const WebException& error) {
+    EXPECT_STREQ(error.what(), "Unable to connect to the remote server");
+    EXPECT_EQ(error.Status(), WebExceptionStatus::ConnectFailure);
+  }
+  // The time-out is the whole wait: a server that takes the connection and never answers.
+  SilentListener silent;
+  try {
+    HttpGet(silent.Url("/x"), {.timeoutMilliseconds = 1});
+    FAIL() << "nothing was thrown";
+  } catch (const WebException& error) {
+    EXPECT_STREQ(error.what(), "The operation has timed out");
+    EXPECT_EQ(error.Status(), WebExceptionStatus::Timeout);
+  }
+}
+
+// Only http and https are spoken: a link or a setting cannot make a request read a local file.
+TEST(HttpGetFailureTest, UrlsThatAreNotHttpAreRefusedBeforeAnyRequest) {
+  const struct {
+    const char* url;
+    bool unsupported;  // otherwise malformed
+    const char* text;
+  } cases[] = {
+      {"", false, "Invalid URI: The URI is empty."},
+      {"127.0.0.1/folder/", false, "Invalid URI: The format of the URI could not be determined."},
+      {"http://", false, "Invalid URI: The format of the URI could not be determined."},
+      {"file:///etc/passwd", true, "The URI prefix is not recognized."},
+      {"ftp://127.0.0.1/folder/", true, "The URI prefix is not recognized."},
+      {"gopher://127.0.0.1/", true, "The URI prefix is not recognized."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    if (c.unsupported) {
+      EXPECT_TRUE(ThrowsExactly<alder::NotSupportedException>([&] { HttpGet(c.url); }, c.text));
+    } else {
+      EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { HttpGet(c.url); }, c.text));
+    }
+  }
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
+      [] { HttpGet("http://127.0.0.1/", {.timeoutMilliseconds = 0}); },
+      "Timeout must be a positive number of milliseconds."));
+}
+
+}  // namespace
+}  // namespace CorvidFramework::test
