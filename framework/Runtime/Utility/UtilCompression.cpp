@@ -115,11 +115,11 @@ Bytes Decompress(const std::uint8_t* block, std::size_t size) {
   bool intoSpare = false;
   for (;;) {
     if (stream.avail_in == 0 && unreadSize != 0) {
-      const std::size_t piece = std::min<std::size_t>(unreadSize, UINT_MAX);
+      const std::size_t chunk = std::min<std::size_t>(unreadSize, UINT_MAX);
       stream.next_in = const_cast<Bytef*>(unread);
-      stream.avail_in = static_cast<uInt>(piece);
-      unread += piece;
-      unreadSize -= piece;
+      stream.avail_in = static_cast<uInt>(chunk);
+      unread += chunk;
+      unreadSize -= chunk;
     }
     if (stream.avail_out == 0 && !intoSpare) {
       intoSpare = true;

@@ -59,12 +59,12 @@ CipherContext NewContext(const Bytes& key, const std::uint8_t* iv, bool encrypt)
 std::size_t Transform(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
   std::size_t written = 0;
   while (size != 0) {
-    const std::size_t piece = std::min(size, kLargestUpdate);
+    const std::size_t chunk = std::min(size, kLargestUpdate);
     int produced = 0;
-    if (EVP_CipherUpdate(context, out + written, &produced, in, static_cast<int>(piece)) != 1) ThrowCipherFailure();
+    if (EVP_CipherUpdate(context, out + written, &produced, in, static_cast<int>(chunk)) != 1) ThrowCipherFailure();
     written += static_cast<std::size_t>(produced);
-    in += piece;
-    size -= piece;
+    in += chunk;
+    size -= chunk;
   }
   return written;
 }

@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -39,8 +41,9 @@ bool IsIPAddress(const std::string& text) {
   return inet_pton(AF_INET, text.c_str(), &buffer) == 1 || inet_pton(AF_INET6, text.c_str(), &buffer) == 1;
 }
 
-std::string FetchPublicAddress(const std::string& serviceUrl) {
-  const Internal::HttpResponse response = Internal::HttpGet(serviceUrl, {.maxBodyBytes = kMaxAddressAnswerBytes});
+std::string FetchPublicAddress(const std::string& serviceUrl, Internal::RequestCancellation& cancellation) {
+  const Internal::HttpResponse response =
+      Internal::HttpGet(serviceUrl, {.maxBodyBytes = kMaxAddressAnswerBytes, .cancellation = &cancellation});
   if (response.statusCode < 200 || response.statusCode > 299) {
     throw WebException::FromStatus(response.statusCode);
   }
@@ -48,6 +51,64 @@ std::string FetchPublicAddress(const std::string& serviceUrl) {
   if (!IsIPAddress(address)) throw alder::FormatException(Net::NotAnAddressText);
   return address;
 }
+
+// Address requests run on threads of their own, and one that a time-out left behind may
+// outlive every caller. It must not outlive libcurl and OpenSSL, which tear themselves down at
+// exit: a request still inside them would crash the exiting process. Made after libcurl's
+// start-up, the one set of requests is destroyed before that teardown, and then cancels and
+// joins whatever still runs.
+class AddressRequests {
+ public:
+  static AddressRequests& Instance() {
+    Internal::InitialiseHttp();
+    static AddressRequests requests;
+    return requests;
+  }
+
+  std::future<std::string> Start(std::string serviceUrl) {
+    std::lock_guard lock(_mutex);
+    JoinFinished();
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> address = answer->get_future();
+    auto request = std::make_shared<Request>();
+    request->thread = std::thread([answer, request = request.get(), serviceUrl = std::move(serviceUrl)] {
+      try {
+        answer->set_value(FetchPublicAddress(serviceUrl, request->cancellation));
+      } catch (...) {
+        answer->set_exception(std::current_exception());
+      }
+      request->finished.store(true);
+    });
+    _requests.push_back(std::move(request));
+    return address;
+  }
+
+  ~AddressRequests() {
+    std::lock_guard lock(_mutex);
+    for (const std::shared_ptr<Request>& request : _requests) request->cancellation.Cancel();
+    for (const std::shared_ptr<Request>& request : _requests) request->thread.join();
+  }
+
+ private:
+  struct Request {
+    std::thread thread;
+    Internal::RequestCancellation cancellation;
+    std::atomic<bool> finished{false};
+  };
+
+  AddressRequests() = default;
+
+  void JoinFinished() {
+    std::erase_if(_requests, [](const std::shared_ptr<Request>& request) {
+      if (!request->finished.load()) return false;
+      request->thread.join();
+      return true;
+    });
+  }
+
+  std::mutex _mutex;
+  std::vector<std::shared_ptr<Request>> _requests;
+};
 
 // --- local addresses -----------------------------------------------------------------------
 
@@ -123,16 +184,8 @@ std::string Net::GetPublicIPAddress(int timeoutMilliseconds) {
     throw alder::ArgumentOutOfRangeException(
         "timeoutMilliseconds", "The value needs to be either -1 (signifying an infinite timeout), 0 or a positive integer.");
   }
-  // The request owns its result: on a time-out it runs on, and nobody waits for it.
-  auto answer = std::make_shared<std::promise<std::string>>();
-  std::future<std::string> address = answer->get_future();
-  std::thread([answer, serviceUrl = PublicIPAddressServiceURL()] {
-    try {
-      answer->set_value(FetchPublicAddress(serviceUrl));
-    } catch (...) {
-      answer->set_exception(std::current_exception());
-    }
-  }).detach();
+  // On a time-out the request runs on, and nobody waits for its answer.
+  std::future<std::string> address = AddressRequests::Instance().Start(PublicIPAddressServiceURL());
   if (timeoutMilliseconds == -1) {
     address.wait();
   } else if (address.wait_for(std::chrono::milliseconds(timeoutMilliseconds)) != std::future_status::ready) {

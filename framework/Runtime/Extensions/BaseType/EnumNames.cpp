@@ -1,6 +1,7 @@
 #include "framework/Runtime/Extensions/BaseType/EnumNames.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -35,6 +36,27 @@ std::string NumberText(EnumInfo::Number value) {
   } while (magnitude != 0);
   if (negative) digits.insert(digits.begin(), '-');
   return digits;
+}
+
+// The managed overflow text of the underlying type with this range.
+std::string OverflowText(EnumInfo::Number minimum, EnumInfo::Number maximum) {
+  struct Range {
+    EnumInfo::Number minimum;
+    EnumInfo::Number maximum;
+    const char* type;
+  };
+  static const Range ranges[] = {
+      {INT8_MIN, INT8_MAX, "a signed byte"}, {0, UINT8_MAX, "an unsigned byte"},
+      {INT16_MIN, INT16_MAX, "an Int16"},    {0, UINT16_MAX, "a UInt16"},
+      {INT32_MIN, INT32_MAX, "an Int32"},    {0, UINT32_MAX, "a UInt32"},
+      {INT64_MIN, INT64_MAX, "an Int64"},    {0, UINT64_MAX, "a UInt64"},
+  };
+  for (const Range& range : ranges) {
+    if (range.minimum == minimum && range.maximum == maximum) {
+      return std::string("Value was either too large or too small for ") + range.type + ".";
+    }
+  }
+  return alder::OverflowException::DefaultMessage;
 }
 
 }  // namespace
@@ -80,7 +102,7 @@ EnumInfo::Number EnumInfo::ParseOne(std::string_view part, std::string_view whol
       case detail::ParseStatus::Ok:
         return value;
       case detail::ParseStatus::Overflow:
-        throw alder::OverflowException();
+        throw alder::OverflowException(OverflowText(_minimum, _maximum));
       case detail::ParseStatus::Format:
         break;  // not a number after all: perhaps a name
     }

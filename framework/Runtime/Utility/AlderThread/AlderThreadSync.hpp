@@ -12,7 +12,8 @@
 // context, and every post or send then throws alder::NullReferenceException. Sent on the main
 // thread, an action runs at once; sent from a worker, it blocks the worker until the main
 // thread drains its queue (the start of every frame) and rethrows what the action threw. A
-// posted action's exception is logged by the drain. A null action fails the same way, once run.
+// posted action's exception is logged by the drain. A null action throws
+// alder::NullReferenceException where it runs, and so travels the same way.
 #include <any>
 #include <optional>
 

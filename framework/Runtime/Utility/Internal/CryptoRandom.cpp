@@ -10,7 +10,7 @@
 namespace CorvidFramework::Util::Internal {
 
 void FillCryptoRandom(std::uint8_t* data, std::size_t size) {
-  // RAND_bytes counts in int; larger requests go in pieces.
+  // RAND_bytes counts in int; larger requests go in chunks.
   constexpr std::size_t kLargestDraw = INT_MAX;
   while (size != 0) {
     const std::size_t draw = std::min(size, kLargestDraw);

@@ -24,11 +24,6 @@ struct EasyHandleDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
 
-// curl_global_init is not safe to race; every request passes here first.
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   const HttpGetOptions& options;
@@ -116,14 +111,91 @@ void CheckUrl(const std::string& url) {
   if (parts->host.empty()) throw alder::FormatException(kBadUriText);
 }
 
+// The transfer on a multi handle of its own, polled so that Cancel() can wake it.
+CURLcode PerformCancellable(CURL* easy, RequestCancellation& cancellation);
+
 }  // namespace
+
+// Lets a cancellation reach the multi handle of the request it belongs to while it runs.
+class CancellableRequest {
+ public:
+  CancellableRequest(RequestCancellation& cancellation, CURLM* multi) : _cancellation(cancellation) {
+    std::lock_guard lock(_cancellation._mutex);
+    _cancellation._wakeTarget = multi;
+  }
+  ~CancellableRequest() {
+    std::lock_guard lock(_cancellation._mutex);
+    _cancellation._wakeTarget = nullptr;
+  }
+  CancellableRequest(const CancellableRequest&) = delete;
+  CancellableRequest& operator=(const CancellableRequest&) = delete;
+
+ private:
+  RequestCancellation& _cancellation;
+};
+
+void RequestCancellation::Cancel() {
+  std::lock_guard lock(_mutex);
+  _cancelled = true;
+  if (_wakeTarget) curl_multi_wakeup(static_cast<CURLM*>(_wakeTarget));
+}
+
+bool RequestCancellation::IsCancellationRequested() const {
+  std::lock_guard lock(_mutex);
+  return _cancelled;
+}
+
+namespace {
+
+struct MultiTransfer {
+  CURLM* multi;
+  CURL* easy;
+  explicit MultiTransfer(CURL* request) : multi(curl_multi_init()), easy(request) {
+    if (multi) curl_multi_add_handle(multi, easy);
+  }
+  ~MultiTransfer() {
+    if (!multi) return;
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+  }
+  MultiTransfer(const MultiTransfer&) = delete;
+  MultiTransfer& operator=(const MultiTransfer&) = delete;
+};
+
+// libcurl wakes a poll at least this often on its own; Cancel() wakes it at once.
+constexpr int kPollMilliseconds = 1000;
+
+CURLcode PerformCancellable(CURL* easy, RequestCancellation& cancellation) {
+  MultiTransfer transfer(easy);
+  if (!transfer.multi) return CURLE_OUT_OF_MEMORY;
+  const CancellableRequest attached(cancellation, transfer.multi);
+  for (int running = 1;;) {
+    if (cancellation.IsCancellationRequested()) throw alder::OperationCanceledException();
+    if (curl_multi_perform(transfer.multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (running == 0) break;
+    if (curl_multi_poll(transfer.multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
+  }
+  int left = 0;
+  while (const CURLMsg* message = curl_multi_info_read(transfer.multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) return message->data.result;
+  }
+  return CURLE_FAILED_INIT;
+}
+
+}  // namespace
+
+void InitialiseHttp() {
+  // curl_global_init is not safe to race.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
   if (options.timeoutMilliseconds <= 0) {
     throw alder::ArgumentOutOfRangeException("timeoutMilliseconds", "Timeout must be a positive number of milliseconds.");
   }
   CheckUrl(url);
-  InitialiseCurlOnce();
+  InitialiseHttp();
   EasyHandle handle(curl_easy_init());
   if (!handle) throw WebException("The request could not be created.", WebExceptionStatus::UnknownError);
   CURL* easy = handle.get();
@@ -142,7 +214,8 @@ HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
 
-  const CURLcode result = curl_easy_perform(easy);
+  const CURLcode result =
+      options.cancellation ? PerformCancellable(easy, *options.cancellation) : curl_easy_perform(easy);
   long statusCode = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
   if (result != CURLE_OK) ThrowTransferError(result, transfer, url, static_cast<int>(statusCode));

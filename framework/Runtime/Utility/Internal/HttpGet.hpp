@@ -13,6 +13,7 @@
 // form that does.
 #include <cstddef>
 #include <limits>
+#include <mutex>
 #include <string>
 
 namespace CorvidFramework::Util::Internal {
@@ -27,6 +28,20 @@ inline constexpr const char* kTimeoutText = "The operation has timed out";
 inline constexpr const char* kConnectFailureText = "Unable to connect to the remote server";
 inline constexpr const char* kMessageTooLongText = "The message length limit was exceeded";
 
+// Ends a running HttpGet from any other thread, at once: the request then throws
+// alder::OperationCanceledException. Cancelling before the request starts cancels it too.
+class RequestCancellation {
+ public:
+  void Cancel();
+  bool IsCancellationRequested() const;
+
+ private:
+  friend class CancellableRequest;
+  mutable std::mutex _mutex;
+  bool _cancelled = false;
+  void* _wakeTarget = nullptr;  // the running request's libcurl multi handle
+};
+
 struct HttpGetOptions {
   // The whole exchange, redirects included; must be positive.
   int timeoutMilliseconds = kDefaultRequestTimeoutMilliseconds;
@@ -34,6 +49,8 @@ struct HttpGetOptions {
   std::size_t maxBodyBytes = std::numeric_limits<std::size_t>::max();
   // Off: the body is read and dropped (a reachability test needs only the status).
   bool keepBody = true;
+  // For a request that another thread may have to end.
+  RequestCancellation* cancellation = nullptr;
 };
 
 struct HttpResponse {
@@ -46,6 +63,10 @@ struct HttpResponse {
 };
 
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options = {});
+
+// libcurl's (and so OpenSSL's) one-time start-up, which HttpGet does on first use. Whatever
+// must be torn down before them at exit is made after calling this.
+void InitialiseHttp();
 
 struct TextDownload {
   std::string text;  // UTF-8; a byte-order mark picks the body's encoding

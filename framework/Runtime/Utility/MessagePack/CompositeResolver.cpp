@@ -23,16 +23,14 @@ void CompositeResolver::RegisterAndSetAsDefault(std::vector<std::shared_ptr<cons
 }
 
 const void* CompositeResolver::GetFormatter(const FormatterQuery& query) const {
-  if (query.compositeAnswered.load(std::memory_order_acquire)) return query.compositeAnswer.load(std::memory_order_relaxed);
   std::lock_guard lock(_mutex);
+  // From here on the chain is fixed: answers already handed out stay right.
   _served.store(true);
-  const void* formatter = nullptr;
   for (const auto& resolver : _resolvers) {
-    if (resolver && (formatter = resolver->GetFormatter(query)) != nullptr) break;
+    if (resolver == nullptr) continue;
+    if (const void* formatter = resolver->GetFormatter(query)) return formatter;
   }
-  query.compositeAnswer.store(formatter, std::memory_order_relaxed);
-  query.compositeAnswered.store(true, std::memory_order_release);
-  return formatter;
+  return nullptr;
 }
 
 }  // namespace CorvidFramework::Serialization

@@ -3,7 +3,7 @@
 // the first that knows a type serves it. Its chain can be registered only before it has served
 // its first formatter; a later Register throws InvalidOperationException
 // "Register must call on startup(before use GetFormatter<T>).". Each type's answer is kept
-// once given, so the chain is walked once per type.
+// in the type's query once given, so the chain is walked once per type.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -15,6 +15,7 @@ namespace CorvidFramework::Serialization {
 
 class CompositeResolver final : public IFormatterResolver {
  public:
+  static constexpr int kMemoSlot = 1;
   static CompositeResolver& Instance();
 
   // The chain, in order. Shared resolvers are kept alive by the composite.
@@ -27,7 +28,7 @@ class CompositeResolver final : public IFormatterResolver {
   using IFormatterResolver::GetFormatter;
 
  private:
-  CompositeResolver() = default;
+  CompositeResolver() noexcept : IFormatterResolver(kMemoSlot) {}
 
   mutable std::mutex _mutex;
   std::vector<std::shared_ptr<const IFormatterResolver>> _resolvers;

@@ -23,13 +23,13 @@ const FormatterQuery& QueryOf() {
 
 template <class T>
 const IMessagePackFormatter<T>* IFormatterResolver::GetFormatter() const {
-  return static_cast<const IMessagePackFormatter<T>*>(GetFormatter(QueryOf<T>()));
+  return static_cast<const IMessagePackFormatter<T>*>(Lookup(QueryOf<T>()));
 }
 
 template <class T>
 const IMessagePackFormatter<T>& IFormatterResolver::GetFormatterWithVerify() const {
   const FormatterQuery& query = QueryOf<T>();
-  const void* formatter = GetFormatter(query);
+  const void* formatter = Lookup(query);
   if (formatter == nullptr) detail::ThrowNotRegistered(*query.typeName, *this);
   return *static_cast<const IMessagePackFormatter<T>*>(formatter);
 }

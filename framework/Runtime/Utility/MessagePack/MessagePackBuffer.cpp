@@ -28,6 +28,8 @@ MessagePackBuffer::MessagePackBuffer() {
   } else {
     _array = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
   }
+  _data = _array->data();
+  _capacity = _array->size();
 }
 
 MessagePackBuffer::~MessagePackBuffer() {
@@ -40,6 +42,8 @@ void MessagePackBuffer::Grow(std::size_t more) {
   std::copy_n(_array->begin(), _size, larger->begin());
   // The thread keeps its own buffer; the larger array leaves with this one result.
   _array = std::move(larger);
+  _data = _array->data();
+  _capacity = _array->size();
 }
 
 }  // namespace CorvidFramework::Serialization

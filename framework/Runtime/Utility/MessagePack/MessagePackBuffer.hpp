@@ -50,13 +50,13 @@ class MessagePackBuffer {
   MessagePackBuffer& operator=(const MessagePackBuffer&) = delete;
 
   void write(const char* data, std::size_t size) {
-    if (size > _array->size() - _size) Grow(size);
-    std::memcpy(_array->data() + _size, data, size);
+    if (size > _capacity - _size) Grow(size);
+    std::memcpy(_data + _size, data, size);
     _size += size;
   }
 
   std::size_t Size() const noexcept { return _size; }
-  std::span<const std::uint8_t> Written() const noexcept { return {_array->data(), _size}; }
+  std::span<const std::uint8_t> Written() const noexcept { return {_data, _size}; }
   // The array written into, for a segment of the result.
   MessagePackSegment Segment() const { return {_array, _size}; }
 
@@ -64,6 +64,9 @@ class MessagePackBuffer {
   void Grow(std::size_t more);
 
   std::shared_ptr<std::vector<std::uint8_t>> _array;
+  // The array's storage, kept apart so that every write is one test and one copy.
+  std::uint8_t* _data = nullptr;
+  std::size_t _capacity = 0;
   std::size_t _size = 0;
   bool _ownsThreadBuffer = false;
 };

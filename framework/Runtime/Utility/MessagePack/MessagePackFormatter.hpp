@@ -96,10 +96,12 @@ struct FormatterQuery {
   const void* byAttribute;      // the formatter the type names for itself
   const void* primitiveObject;  // std::any
   const void* alderValue;       // the engine's value types
-  // The composite resolver's answer once it has given one: its chain cannot change after it
-  // has served, so the answer holds for the rest of the process.
-  mutable std::atomic<const void*> compositeAnswer{nullptr};
-  mutable std::atomic<bool> compositeAnswered{false};
+  // The answers of the resolvers whose answers never change (the standard chain, and the
+  // composite, whose chain is fixed once it has served), one slot each, kNotAsked until asked.
+  static constexpr int kMemoSlots = 2;
+  static inline const char kNotAskedTag = 0;
+  static constexpr const void* kNotAsked = &kNotAskedTag;
+  mutable std::atomic<const void*> memo[kMemoSlots] = {kNotAsked, kNotAsked};
 
   template <class T>
   bool Is() const noexcept {
@@ -114,6 +116,9 @@ struct FormatterQuery {
 
 class IFormatterResolver {
  public:
+  IFormatterResolver() = default;
+  IFormatterResolver(const IFormatterResolver&) = delete;
+  IFormatterResolver& operator=(const IFormatterResolver&) = delete;
   virtual ~IFormatterResolver() = default;
   // The IMessagePackFormatter<T> of the queried T, or nullptr when this resolver does not know T.
   virtual const void* GetFormatter(const FormatterQuery& query) const = 0;
@@ -126,6 +131,25 @@ class IFormatterResolver {
   // Throws FormatterNotRegisteredException when no formatter serves T.
   template <class T>
   const IMessagePackFormatter<T>& GetFormatterWithVerify() const;
+
+ protected:
+  // For the serializer's process-wide resolvers, whose answer for a type never changes: their
+  // answers are kept in the type's query, so that formatters that look up their members' for
+  // every value pay one atomic read instead of a walk of the chain.
+  explicit IFormatterResolver(int memoSlot) noexcept : _memoSlot(memoSlot) {}
+
+ private:
+  const void* Lookup(const FormatterQuery& query) const {
+    if (_memoSlot < 0) return GetFormatter(query);
+    const void* answer = query.memo[_memoSlot].load(std::memory_order_acquire);
+    if (answer == FormatterQuery::kNotAsked) {
+      answer = GetFormatter(query);
+      query.memo[_memoSlot].store(answer, std::memory_order_release);
+    }
+    return answer;
+  }
+
+  int _memoSlot = -1;
 };
 
 // "{type} is not registered in this resolver. resolver:{resolver}".

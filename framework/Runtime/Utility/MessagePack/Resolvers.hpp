@@ -45,6 +45,7 @@ class AlderResolver final : public IFormatterResolver {
 
 class StandardResolver final : public IFormatterResolver {
  public:
+  static constexpr int kMemoSlot = 0;
   static const StandardResolver& Instance();
   const void* GetFormatter(const FormatterQuery& query) const override {
     if (query.builtin) return query.builtin;
@@ -54,6 +55,9 @@ class StandardResolver final : public IFormatterResolver {
   }
   const char* Name() const noexcept override { return "StandardResolver"; }
   using IFormatterResolver::GetFormatter;
+
+ private:
+  StandardResolver() noexcept : IFormatterResolver(kMemoSlot) {}
 };
 
 }  // namespace CorvidFramework::Serialization

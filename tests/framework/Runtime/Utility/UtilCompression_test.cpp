@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -56,9 +57,9 @@ constexpr std::size_t kFieldSize = 4;
 ByteArray MemberOf(const ByteArray& block) { return ByteArray(block.begin() + kFieldSize, block.end()); }
 
 ByteArray WithLengthField(std::uint32_t field, const ByteArray& member) {
-  ByteArray block{static_cast<std::uint8_t>(field), static_cast<std::uint8_t>(field >> 8),
-                  static_cast<std::uint8_t>(field >> 16), static_cast<std::uint8_t>(field >> 24)};
-  block.insert(block.end(), member.begin(), member.end());
+  ByteArray block(kFieldSize + member.size());
+  for (std::size_t i = 0; i < kFieldSize; ++i) block[i] = static_cast<std::uint8_t>(field >> (8 * i));
+  std::copy(member.begin(), member.end(), block.begin() + kFieldSize);
   return block;
 }
 

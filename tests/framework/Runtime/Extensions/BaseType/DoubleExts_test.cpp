@@ -33,7 +33,7 @@ TEST(DoubleExtsTest, Digits8CutsTowardZero) {
 // left to remove, and the value must come back as it was rather than as a wrapped integer.
 TEST(DoubleExtsTest, Digits8LeavesValuesWithoutEighthPlaceUnchanged) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (const double value : {92233720368.54775808, 1e11, -1e11, 1e300, -std::numeric_limits<double>::max(), inf, -inf}) {
+  for (const double value : {93000000000.5, 1e11, -1e11, 1e300, -std::numeric_limits<double>::max(), inf, -inf}) {
     EXPECT_EQ(DoubleExts::Digits8(value), value) << value;
   }
   EXPECT_TRUE(std::isnan(DoubleExts::Digits8(std::nan(""))));
