@@ -107,7 +107,8 @@ std::int64_t IO::GetFileSize(const std::string& filePath) { return FileTools::Ge
 std::int64_t IO::GetDirectorySize(const std::string& path, const std::string& searchPattern) {
   if (!FolderExists(path)) return 0;
   std::int64_t total = 0;
-  for (const std::string& file : FileTools::GetSpecifyFilesInFolder(path, searchPattern).value_or(std::vector<std::string>{})) {
+  for (const std::string& file :
+       FileTools::GetSpecifyFilesInFolder(path, searchPattern).value_or(std::vector<std::string>{})) {
     total += FileTools::GetFileSize(file);
   }
   return total;

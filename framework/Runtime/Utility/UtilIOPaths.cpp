@@ -42,7 +42,9 @@ fs::path Normalised(const std::string& path) {
 
 std::string IO::ApplicationPath() { return ToText(fs::current_path()); }
 
-std::string IO::PathCombine(const std::vector<std::string>& paths) { return FileTools::FormatToSysFilePath(Join(paths)); }
+std::string IO::PathCombine(const std::vector<std::string>& paths) {
+  return FileTools::FormatToSysFilePath(Join(paths));
+}
 
 std::string IO::CombineUNCPath(const std::vector<std::string>& paths) { return PathCombine(paths); }
 
@@ -57,8 +59,8 @@ std::string IO::CommonPath(const std::vector<std::string>& paths) {
   const std::string& first = paths.front();
   std::size_t common = first.size();
   for (const std::string& path : paths) {
-    const auto mismatch = std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(common, path.size())),
-                                        path.begin());
+    const auto mismatch = std::mismatch(
+        first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(common, path.size())), path.begin());
     common = static_cast<std::size_t>(mismatch.first - first.begin());
   }
   // Characters, not bytes: a character whose bytes differ part-way is not common.

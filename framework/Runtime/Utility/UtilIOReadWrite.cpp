@@ -127,7 +127,8 @@ void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fil
   WriteFile(bytes, fileFullPath);
 }
 
-std::int64_t IO::AppendAndWriteAllBytes(const std::string& path, const std::vector<std::vector<std::uint8_t>>& bytesArray) {
+std::int64_t IO::AppendAndWriteAllBytes(const std::string& path,
+                                        const std::vector<std::vector<std::uint8_t>>& bytesArray) {
   std::vector<std::uint8_t> all;
   for (const std::vector<std::uint8_t>& bytes : bytesArray) all.insert(all.end(), bytes.begin(), bytes.end());
   WriteAtomically(ToPath(path), std::as_bytes(std::span(all)));

@@ -37,6 +37,8 @@ std::string_view TrimmedBlanks(std::string_view text) {
 }
 
 bool IsIPAddress(const std::string& text) {
+  // The parser reads up to the first zero byte; what follows it would pass unread.
+  if (text.find('\0') != std::string::npos) return false;
   in6_addr buffer{};
   return inet_pton(AF_INET, text.c_str(), &buffer) == 1 || inet_pton(AF_INET6, text.c_str(), &buffer) == 1;
 }

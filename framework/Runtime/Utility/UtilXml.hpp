@@ -5,7 +5,8 @@
 // (nullopt standing for the managed default) and a message (nullopt for the managed null).
 //
 //   Util::Xml::SaveXmlToFile(path, settings, [](Util::Xml::ResponseCode code, const auto& message) { ... });
-//   Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>& record, const auto& message) { ... });
+//   Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>& record, const auto&
+//   message) { ... });
 //
 // The record goes through the engine's reflection: its registered fields (ALDER_TYPE) and
 // their JSON codecs decide what is written, and the XML form is that of UtilXmlDocument.hpp,

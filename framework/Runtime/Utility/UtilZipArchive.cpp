@@ -126,7 +126,8 @@ std::size_t ZipArchiveReader::EntryStream::Read(void* buffer, std::size_t size) 
   if (got < 0) {
     zip_error_t copy;
     zip_error_init(&copy);
-    zip_error_set(&copy, zip_error_code_zip(zip_file_get_error(_file)), zip_error_code_system(zip_file_get_error(_file)));
+    zip_error_set(&copy, zip_error_code_zip(zip_file_get_error(_file)),
+                  zip_error_code_system(zip_file_get_error(_file)));
     ThrowZipError(&copy, _name);
   }
   return static_cast<std::size_t>(got);

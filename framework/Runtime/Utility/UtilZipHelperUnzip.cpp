@@ -40,7 +40,9 @@ fs::path PrepareDestination(const std::string& sourceFile, const std::string& de
 }
 
 void LogMissingArchive(const std::string& sourceFile) { LogCorvid::LogError("要解压的文件不存在：" + sourceFile); }
-void LogFailure(const std::exception& error) { LogCorvid::LogError("文件解压发生错误：" + detail::FullErrorText(error)); }
+void LogFailure(const std::exception& error) {
+  LogCorvid::LogError("文件解压发生错误：" + detail::FullErrorText(error));
+}
 void LogCompleted(const std::string& sourceFile) { LogCorvid::LogUtil("Zip解压完成：" + sourceFile); }
 
 // Sets IsDone however the routine ends: finished, failed or stopped.

@@ -14,7 +14,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class Source>
 class BatchWalk : public IteratorWalk<BatchWalk<Source>, std::vector<std::ranges::range_value_t<Source&>>> {
@@ -58,4 +58,4 @@ class BatchWalk : public IteratorWalk<BatchWalk<Source>, std::vector<std::ranges
   std::optional<SequenceCursor<Source>> _source;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -9,7 +9,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class Source, class Values>
 class ConcatWalk : public IteratorWalk<ConcatWalk<Source, Values>, std::ranges::range_value_t<Source&>> {
@@ -44,4 +44,4 @@ class ConcatWalk : public IteratorWalk<ConcatWalk<Source, Values>, std::ranges::
   std::size_t _next = 0;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -21,7 +21,7 @@
 
 namespace CorvidFramework {
 
-namespace detail {
+namespace detail::seq::seq {
 
 template <class E>
 concept AdvancingEnumerator = requires(E& enumerator) {
@@ -36,7 +36,7 @@ concept UntypedEnumerator = ItemEnumerator<E> && requires(E& enumerator) {
   { enumerator.Current() } -> std::convertible_to<const std::any&>;
 };
 
-}  // namespace detail
+}  // namespace detail::seq::seq
 
 // An enumerator over a range the caller keeps alive, like an iterator pair that knows its end.
 template <std::ranges::input_range R>
@@ -59,10 +59,10 @@ class RangeEnumerator {
   decltype(auto) Current() const {
     const bool onItem = _position && *_position != std::ranges::end(*_range);
     if constexpr (std::is_lvalue_reference_v<std::ranges::range_reference_t<R&>>) {
-      const value_type& item = onItem ? **_position : detail::DefaultItem<value_type>();
+      const value_type& item = onItem ? **_position : detail::seq::DefaultItem<value_type>();
       return item;
     } else {
-      return onItem ? value_type(**_position) : value_type(detail::DefaultItem<value_type>());
+      return onItem ? value_type(**_position) : value_type(detail::seq::DefaultItem<value_type>());
     }
   }
 

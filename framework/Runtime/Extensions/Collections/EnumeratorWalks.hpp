@@ -13,7 +13,7 @@
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceErrors.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 // Types whose value can be null: pointers and handles, std::function, and text, whose null is
 // the empty text as everywhere in the collection helpers.
@@ -134,4 +134,4 @@ class ItemGetterWalk : public IteratorWalk<ItemGetterWalk<E, GetItem, ByValue>, 
   Arguments _arguments;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

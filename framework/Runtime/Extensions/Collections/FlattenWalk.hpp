@@ -16,7 +16,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 // The element of an outer range as the walk reads it: its value for a dictionary.
 template <class Outer, bool OuterValues>
@@ -110,4 +110,4 @@ class FlattenWalk
   std::optional<SequenceCursor<Inner>> _inner;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -43,7 +43,7 @@
 
 namespace CorvidFramework {
 
-namespace detail {
+namespace detail::seq::seq {
 
 // A list the caller already has: index access and a count, and not a view of something else.
 template <class R>
@@ -86,7 +86,7 @@ template <class A, class T>
 concept ValueArray = SequenceArgument<A> && std::ranges::random_access_range<ArgumentTarget<A>&> &&
                      std::ranges::sized_range<ArgumentTarget<A>&> && std::same_as<SequenceItem<A>, T>;
 
-}  // namespace detail
+}  // namespace detail::seq::seq
 
 class IEnumerableExts {
  public:
@@ -97,14 +97,14 @@ class IEnumerableExts {
   // The receiver itself when it is a list with index access (vector, deque, array), so writes
   // through the result reach it; a temporary list is moved out. Any other sequence gives a new
   // std::vector of its items.
-  template <detail::SequenceArgument S>
+  template <detail::seq::SequenceArgument S>
   static decltype(auto) AsList(S&& source) {
-    using Target = detail::ArgumentTarget<S>;
-    Target* target = detail::TargetPointer(source);
+    using Target = detail::seq::ArgumentTarget<S>;
+    Target* target = detail::seq::TargetPointer(source);
     if (target == nullptr) detail::ThrowArgumentNull("source");
-    if constexpr (!detail::PositionalList<Target>) {
+    if constexpr (!detail::seq::PositionalList<Target>) {
       return CopyToList(*target);
-    } else if constexpr (!detail::Handle<S> && !std::is_lvalue_reference_v<S>) {
+    } else if constexpr (!detail::seq::Handle<S> && !std::is_lvalue_reference_v<S>) {
       return std::remove_cvref_t<S>(std::move(source));
     } else {
       return *target;
@@ -113,13 +113,13 @@ class IEnumerableExts {
 
   // Pairs (anything with .first and .second) into a new hash dictionary. A repeated key raises
   // ArgumentException, a null key ArgumentNullException.
-  template <detail::SequenceArgument S>
-    requires detail::KeyValuePairLike<detail::SequenceItem<S>>
+  template <detail::seq::SequenceArgument S>
+    requires detail::seq::KeyValuePairLike<detail::seq::SequenceItem<S>>
   static auto ToDictionary(S&& source) {
-    using Pair = detail::SequenceItem<S>;
+    using Pair = detail::seq::SequenceItem<S>;
     using Key = std::remove_cvref_t<decltype(std::declval<const Pair&>().first)>;
     using Value = std::remove_cvref_t<decltype(std::declval<const Pair&>().second)>;
-    auto* target = detail::TargetPointer(source);
+    auto* target = detail::seq::TargetPointer(source);
     if (target == nullptr) detail::ThrowArgumentNull("source");
     std::unordered_map<Key, Value> dictionary;
     for (auto&& pair : *target) {
@@ -131,55 +131,55 @@ class IEnumerableExts {
 
   // The distinct items (or keys), the first of equal ones kept. The comparer has Equals and
   // GetHashCode (SequenceComparers.hpp); nullptr or a null pointer means the default.
-  template <detail::SequenceArgument S>
-  static std::unordered_set<detail::SequenceItem<S>> ToHashSet(S&& source) {
-    return Fill(RequireSource(source), std::unordered_set<detail::SequenceItem<S>>(), std::identity());
+  template <detail::seq::SequenceArgument S>
+  static std::unordered_set<detail::seq::SequenceItem<S>> ToHashSet(S&& source) {
+    return Fill(RequireSource(source), std::unordered_set<detail::seq::SequenceItem<S>>(), std::identity());
   }
-  template <detail::SequenceArgument S, class C>
-    requires detail::HashingEqualityArgument<C, detail::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  template <detail::seq::SequenceArgument S, class C>
+    requires detail::seq::HashingEqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
   static auto ToHashSet(S&& source, const C& comparer) {
-    return Fill(RequireSource(source), NewHashSet<detail::SequenceItem<S>>(comparer), std::identity());
+    return Fill(RequireSource(source), NewHashSet<detail::seq::SequenceItem<S>>(comparer), std::identity());
   }
-  template <detail::SequenceArgument S, detail::KeySelector<detail::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
   static auto ToHashSet(S&& source, F keySelector) {
     return ToHashSet(std::forward<S>(source), std::move(keySelector), nullptr);
   }
-  template <detail::SequenceArgument S, detail::KeySelector<detail::SequenceItem<S>> F, class C>
-    requires detail::HashingEqualityArgument<C, detail::SelectedKey<F, detail::SequenceItem<S>>> ||
+  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
+    requires detail::seq::HashingEqualityArgument<C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
              std::same_as<C, std::nullptr_t>
   static auto ToHashSet(S&& source, F keySelector, const C& comparer) {
     auto* target = RequireSource(source);
     RequireKeySelector(keySelector);
-    return Fill(target, NewHashSet<detail::SelectedKey<F, detail::SequenceItem<S>>>(comparer), keySelector);
+    return Fill(target, NewHashSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer), keySelector);
   }
 
   // The same four forms with orderings (Compare); the items in ascending order.
-  template <detail::SequenceArgument S>
-  static std::set<detail::SequenceItem<S>> ToSortedSet(S&& source) {
-    return Fill(RequireSource(source), std::set<detail::SequenceItem<S>>(), std::identity());
+  template <detail::seq::SequenceArgument S>
+  static std::set<detail::seq::SequenceItem<S>> ToSortedSet(S&& source) {
+    return Fill(RequireSource(source), std::set<detail::seq::SequenceItem<S>>(), std::identity());
   }
-  template <detail::SequenceArgument S, class C>
-    requires detail::OrderingArgument<C, detail::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  template <detail::seq::SequenceArgument S, class C>
+    requires detail::seq::OrderingArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
   static auto ToSortedSet(S&& source, const C& comparer) {
-    return Fill(RequireSource(source), NewSortedSet<detail::SequenceItem<S>>(comparer), std::identity());
+    return Fill(RequireSource(source), NewSortedSet<detail::seq::SequenceItem<S>>(comparer), std::identity());
   }
-  template <detail::SequenceArgument S, detail::KeySelector<detail::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
   static auto ToSortedSet(S&& source, F keySelector) {
     return ToSortedSet(std::forward<S>(source), std::move(keySelector), nullptr);
   }
-  template <detail::SequenceArgument S, detail::KeySelector<detail::SequenceItem<S>> F, class C>
-    requires detail::OrderingArgument<C, detail::SelectedKey<F, detail::SequenceItem<S>>> ||
+  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
+    requires detail::seq::OrderingArgument<C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
              std::same_as<C, std::nullptr_t>
   static auto ToSortedSet(S&& source, F keySelector, const C& comparer) {
     auto* target = RequireSource(source);
     RequireKeySelector(keySelector);
-    return Fill(target, NewSortedSet<detail::SelectedKey<F, detail::SequenceItem<S>>>(comparer), keySelector);
+    return Fill(target, NewSortedSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer), keySelector);
   }
 
   // The text forms of the items (alder::ToText) joined with no separator; a null text or item
   // adds nothing.
-  template <detail::SequenceArgument S>
-    requires alder::Textable<detail::SequenceItem<S>>
+  template <detail::seq::SequenceArgument S>
+    requires alder::Textable<detail::seq::SequenceItem<S>>
   static std::string ConcatString(S&& source) {
     std::string text;
     for (auto&& item : *RequireSource(source)) {
@@ -192,48 +192,48 @@ class IEnumerableExts {
 
   // Position of the first (last) item equal to `value`, or -1. The comparer's Equals gets the
   // item first; nullptr or a null pointer means ==. IndexOf reads no further than the match.
-  template <detail::SequenceArgument S>
-  static int IndexOf(S&& source, const detail::SequenceItem<S>& value) {
+  template <detail::seq::SequenceArgument S>
+  static int IndexOf(S&& source, const detail::seq::SequenceItem<S>& value) {
     return IndexOf(std::forward<S>(source), value, nullptr);
   }
-  template <detail::SequenceArgument S, class C>
-    requires detail::EqualityArgument<C, detail::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
-  static int IndexOf(S&& source, const detail::SequenceItem<S>& value, const C& comparer) {
+  template <detail::seq::SequenceArgument S, class C>
+    requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  static int IndexOf(S&& source, const detail::seq::SequenceItem<S>& value, const C& comparer) {
     return FirstPosition(RequireReceiver(source), [&](const auto& item) { return Matches(comparer, item, value); });
   }
-  template <detail::SequenceArgument S, detail::ItemCondition<detail::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S, detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
   static int IndexOf(S&& source, F condition) {
     return FirstPosition(RequireReceiver(source),
-                         [&](const auto& item) { return detail::InvokeCallback(condition, item); });
+                         [&](const auto& item) { return detail::seq::InvokeCallback(condition, item); });
   }
 
-  template <detail::SequenceArgument S>
-  static int LastIndexOf(S&& source, const detail::SequenceItem<S>& value) {
+  template <detail::seq::SequenceArgument S>
+  static int LastIndexOf(S&& source, const detail::seq::SequenceItem<S>& value) {
     return LastIndexOf(std::forward<S>(source), value, nullptr);
   }
-  template <detail::SequenceArgument S, class C>
-    requires detail::EqualityArgument<C, detail::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
-  static int LastIndexOf(S&& source, const detail::SequenceItem<S>& value, const C& comparer) {
+  template <detail::seq::SequenceArgument S, class C>
+    requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  static int LastIndexOf(S&& source, const detail::seq::SequenceItem<S>& value, const C& comparer) {
     return LastPosition(RequireReceiver(source), [&](const auto& item) { return Matches(comparer, item, value); });
   }
-  template <detail::SequenceArgument S, detail::ItemCondition<detail::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S, detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
   static int LastIndexOf(S&& source, F condition) {
     return LastPosition(RequireReceiver(source),
-                        [&](const auto& item) { return detail::InvokeCallback(condition, item); });
+                        [&](const auto& item) { return detail::seq::InvokeCallback(condition, item); });
   }
 
   // (items of `first` that match nothing in `second`, items of `second` that nothing in
   // `first` matches, items of `first` that match something), built in that order with
   // `condition(f, s)`. A null side is empty; a side that is not a stored collection (a view,
   // a deferred result) is read once into a list first.
-  template <detail::SequenceArgument S1, detail::SequenceArgument S2, class F>
-    requires detail::PairCondition<F, detail::SequenceItem<S1>, detail::SequenceItem<S2>>
-  static std::tuple<std::vector<detail::SequenceItem<S1>>, std::vector<detail::SequenceItem<S2>>,
-                    std::vector<detail::SequenceItem<S1>>>
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
+    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
+  static std::tuple<std::vector<detail::seq::SequenceItem<S1>>, std::vector<detail::seq::SequenceItem<S2>>,
+                    std::vector<detail::seq::SequenceItem<S1>>>
   CompareChanges(S1&& first, S2&& second, F condition) {
     return WithCollection(first, [&](const auto& firstItems) {
       return WithCollection(second, [&](const auto& secondItems) {
-        return SortChanges<detail::SequenceItem<S1>, detail::SequenceItem<S2>>(firstItems, secondItems, condition);
+        return SortChanges<detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>(firstItems, secondItems, condition);
       });
     });
   }
@@ -242,96 +242,96 @@ class IEnumerableExts {
 
   // The items of `first` for which no item (ExceptBy) or some item (IntersectBy) of `second`
   // satisfies `condition(f, s)`; `second` is walked again for every item of `first`.
-  template <detail::SequenceArgument S1, detail::SequenceArgument S2, class F>
-    requires detail::PairCondition<F, detail::SequenceItem<S1>, detail::SequenceItem<S2>>
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
+    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
   static auto ExceptBy(S1&& first, S2&& second, F condition) {
     return MatchFilter<false>(std::forward<S1>(first), std::forward<S2>(second), std::move(condition));
   }
-  template <detail::SequenceArgument S1, detail::SequenceArgument S2, class F>
-    requires detail::PairCondition<F, detail::SequenceItem<S1>, detail::SequenceItem<S2>>
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
+    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
   static auto IntersectBy(S1&& first, S2&& second, F condition) {
     return MatchFilter<true>(std::forward<S1>(first), std::forward<S2>(second), std::move(condition));
   }
 
   // The items of the inner sequences one after the other; an inner dictionary gives its values.
   // A dictionary whose values are sequences (or dictionaries) is walked through its values, live.
-  template <detail::SequenceArgument S>
-    requires detail::DictionaryOfSequences<detail::ArgumentTarget<S>> ||
-             detail::SequenceOfSequences<detail::ArgumentTarget<S>>
+  template <detail::seq::SequenceArgument S>
+    requires detail::seq::DictionaryOfSequences<detail::seq::ArgumentTarget<S>> ||
+             detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<S>>
   static auto Flatten(S&& source) {
-    using Target = detail::ArgumentTarget<S>;
-    constexpr bool outerIsDictionary = detail::DictionaryOfSequences<Target>;
-    auto held = detail::Hold(std::forward<S>(source));
+    using Target = detail::seq::ArgumentTarget<S>;
+    constexpr bool outerIsDictionary = detail::seq::DictionaryOfSequences<Target>;
+    auto held = detail::seq::Hold(std::forward<S>(source));
     if (held.IsNull()) {
-      if constexpr (outerIsDictionary) detail::ThrowNullReference();
+      if constexpr (outerIsDictionary) detail::seq::ThrowNullReference();
       else detail::ThrowArgumentNull("source");
     }
-    return detail::DeferredSequence<detail::FlattenWalk<Target, outerIsDictionary, true>>({std::move(held)});
+    return detail::seq::DeferredSequence<detail::seq::FlattenWalk<Target, outerIsDictionary, true>>({std::move(held)});
   }
 
   // The items in an order drawn from `rnd` (anything with NextDouble() in [0, 1), or a standard
   // random bit generator), or from the shared generator when `rnd` is null.
-  template <detail::SequenceArgument S, detail::RandomGenerator G>
+  template <detail::seq::SequenceArgument S, detail::seq::RandomGenerator G>
   static auto Shuffle(S&& source, G* rnd) {
     auto held = RequireHeldSource(std::forward<S>(source));
-    using Walk = detail::ShuffleWalk<detail::ArgumentTarget<S>, G>;
-    return detail::DeferredSequence<Walk>({std::move(held), rnd, &_rnd()});
+    using Walk = detail::seq::ShuffleWalk<detail::seq::ArgumentTarget<S>, G>;
+    return detail::seq::DeferredSequence<Walk>({std::move(held), rnd, &_rnd()});
   }
-  template <detail::SequenceArgument S>
+  template <detail::seq::SequenceArgument S>
   static auto Shuffle(S&& source, std::nullptr_t = nullptr) {
     return Shuffle(std::forward<S>(source), &_rnd());
   }
 
   // Arrays of `size` consecutive items, then one shorter array of what is left.
-  template <detail::SequenceArgument S>
+  template <detail::seq::SequenceArgument S>
   static auto Batch(S&& source, int size) {
-    using Walk = detail::BatchWalk<detail::ArgumentTarget<S>>;
-    return detail::DeferredSequence<Walk>({detail::Hold(std::forward<S>(source)), size});
+    using Walk = detail::seq::BatchWalk<detail::seq::ArgumentTarget<S>>;
+    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source)), size});
   }
 
   // The items of each sequence of the array, in array order, each opened when reached.
-  template <detail::SequenceArgument A>
-    requires detail::SequenceOfSequences<detail::ArgumentTarget<A>>
+  template <detail::seq::SequenceArgument A>
+    requires detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<A>>
   static auto Concat(A&& enumerables) {
-    auto held = detail::Hold(std::forward<A>(enumerables));
+    auto held = detail::seq::Hold(std::forward<A>(enumerables));
     if (held.IsNull()) detail::ThrowArgumentNull("enumerables");
-    return detail::DeferredSequence<detail::FlattenWalk<detail::ArgumentTarget<A>, false, false>>({std::move(held)});
+    return detail::seq::DeferredSequence<detail::seq::FlattenWalk<detail::seq::ArgumentTarget<A>, false, false>>({std::move(held)});
   }
 
   // The receiver's items, then the elements of `values` in index order.
-  template <detail::SequenceArgument S, detail::ValueArray<detail::SequenceItem<S>> V>
+  template <detail::seq::SequenceArgument S, detail::seq::ValueArray<detail::seq::SequenceItem<S>> V>
   static auto Concat(S&& source, V&& values) {
-    using Walk = detail::ConcatWalk<detail::ArgumentTarget<S>, detail::ArgumentTarget<V>>;
-    return detail::DeferredSequence<Walk>({detail::Hold(std::forward<S>(source)), detail::Hold(std::forward<V>(values))});
+    using Walk = detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, detail::seq::ArgumentTarget<V>>;
+    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(std::forward<V>(values))});
   }
 
   // The receiver's items, then `value` once.
-  template <detail::SequenceArgument S>
-  static auto Concat(S&& source, detail::SequenceItem<S> value) {
-    using Single = std::array<detail::SequenceItem<S>, 1>;
-    using Walk = detail::ConcatWalk<detail::ArgumentTarget<S>, Single>;
-    return detail::DeferredSequence<Walk>({detail::Hold(std::forward<S>(source)), detail::Hold(Single{std::move(value)})});
+  template <detail::seq::SequenceArgument S>
+  static auto Concat(S&& source, detail::seq::SequenceItem<S> value) {
+    using Single = std::array<detail::seq::SequenceItem<S>, 1>;
+    using Walk = detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, Single>;
+    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(Single{std::move(value)})});
   }
 
   // The receiver's items from last to first; a list is read in place, anything else buffered.
-  template <detail::SequenceArgument S>
+  template <detail::seq::SequenceArgument S>
   static auto Inverse(S&& source) {
-    using Walk = detail::InverseWalk<detail::ArgumentTarget<S>>;
-    return detail::DeferredSequence<Walk>({detail::Hold(std::forward<S>(source))});
+    using Walk = detail::seq::InverseWalk<detail::seq::ArgumentTarget<S>>;
+    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source))});
   }
 
   // `selector` over the items of the three sequences, position by position, until one ends.
-  template <detail::SequenceArgument S1, detail::SequenceArgument S2, detail::SequenceArgument S3, class F>
-    requires std::invocable<F&, std::ranges::range_reference_t<detail::ArgumentTarget<S1>&>,
-                            std::ranges::range_reference_t<detail::ArgumentTarget<S2>&>,
-                            std::ranges::range_reference_t<detail::ArgumentTarget<S3>&>>
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, detail::seq::SequenceArgument S3, class F>
+    requires std::invocable<F&, std::ranges::range_reference_t<detail::seq::ArgumentTarget<S1>&>,
+                            std::ranges::range_reference_t<detail::seq::ArgumentTarget<S2>&>,
+                            std::ranges::range_reference_t<detail::seq::ArgumentTarget<S3>&>>
   static auto Zip(S1&& source, S2&& second, S3&& third, F selector) {
     using Walk =
-        detail::ZipWalk<detail::ArgumentTarget<S1>, detail::ArgumentTarget<S2>, detail::ArgumentTarget<S3>, F>;
-    return detail::DeferredSequence<Walk>({detail::Hold(std::forward<S1>(source)),
-                                           detail::Hold(std::forward<S2>(second)),
-                                           detail::Hold(std::forward<S3>(third)),
-                                           detail::StoredCallback<F>(std::move(selector))});
+        detail::seq::ZipWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, detail::seq::ArgumentTarget<S3>, F>;
+    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S1>(source)),
+                                           detail::seq::Hold(std::forward<S2>(second)),
+                                           detail::seq::Hold(std::forward<S3>(third)),
+                                           detail::seq::StoredCallback<F>(std::move(selector))});
   }
 
  private:
@@ -340,28 +340,28 @@ class IEnumerableExts {
 
   // The managed extension refuses a null receiver up front...
   template <class A>
-  static detail::ArgumentTarget<A>* RequireSource(A& source) {
-    auto* target = detail::TargetPointer(source);
+  static detail::seq::ArgumentTarget<A>* RequireSource(A& source) {
+    auto* target = detail::seq::TargetPointer(source);
     if (target == nullptr) detail::ThrowArgumentNull("source");
     return target;
   }
   template <class A>
   static auto RequireHeldSource(A&& source) {
-    auto held = detail::Hold(std::forward<A>(source));
+    auto held = detail::seq::Hold(std::forward<A>(source));
     if (held.IsNull()) detail::ThrowArgumentNull("source");
     return held;
   }
   // ...or, where it walks the receiver itself, fails on it as a null reference.
   template <class A>
-  static detail::ArgumentTarget<A>* RequireReceiver(A& source) {
-    auto* target = detail::TargetPointer(source);
-    if (target == nullptr) detail::ThrowNullReference();
+  static detail::seq::ArgumentTarget<A>* RequireReceiver(A& source) {
+    auto* target = detail::seq::TargetPointer(source);
+    if (target == nullptr) detail::seq::ThrowNullReference();
     return target;
   }
 
   template <class F>
   static void RequireKeySelector(const F& keySelector) {
-    if (detail::IsNullCallable(keySelector)) detail::ThrowArgumentNull("keySelector");
+    if (detail::seq::IsNullCallable(keySelector)) detail::ThrowArgumentNull("keySelector");
   }
 
   template <class R>
@@ -383,9 +383,9 @@ class IEnumerableExts {
     if constexpr (std::same_as<C, std::nullptr_t>) {
       return std::unordered_set<T>();
     } else {
-      using Stored = detail::StoredComparer<C>;
-      using Set = std::unordered_set<T, detail::HashWith<T, Stored>, detail::EqualWith<T, Stored>>;
-      return Set(0, detail::HashWith<T, Stored>{comparer}, detail::EqualWith<T, Stored>{comparer});
+      using Stored = detail::seq::StoredComparer<C>;
+      using Set = std::unordered_set<T, detail::seq::HashWith<T, Stored>, detail::seq::EqualWith<T, Stored>>;
+      return Set(0, detail::seq::HashWith<T, Stored>{comparer}, detail::seq::EqualWith<T, Stored>{comparer});
     }
   }
   template <class T, class C>
@@ -393,15 +393,15 @@ class IEnumerableExts {
     if constexpr (std::same_as<C, std::nullptr_t>) {
       return std::set<T>();
     } else {
-      using Stored = detail::StoredComparer<C>;
-      return std::set<T, detail::LessWith<T, Stored>>(detail::LessWith<T, Stored>{comparer});
+      using Stored = detail::seq::StoredComparer<C>;
+      return std::set<T, detail::seq::LessWith<T, Stored>>(detail::seq::LessWith<T, Stored>{comparer});
     }
   }
 
   template <class C, class T>
   static bool Matches(const C& comparer, const T& item, const T& value) {
     if constexpr (std::same_as<C, std::nullptr_t>) return bool(item == value);
-    else return detail::ItemEquals<T, detail::StoredComparer<C>>(comparer, item, value);
+    else return detail::seq::ItemEquals<T, detail::seq::StoredComparer<C>>(comparer, item, value);
   }
 
   template <class R, class Test>
@@ -426,20 +426,20 @@ class IEnumerableExts {
 
   template <bool KeepMatches, class S1, class S2, class F>
   static auto MatchFilter(S1&& first, S2&& second, F condition) {
-    auto heldFirst = detail::Hold(std::forward<S1>(first));
+    auto heldFirst = detail::seq::Hold(std::forward<S1>(first));
     if (heldFirst.IsNull()) detail::ThrowArgumentNull("first");
-    using Walk = detail::MatchFilterWalk<detail::ArgumentTarget<S1>, detail::ArgumentTarget<S2>, F, KeepMatches>;
-    return detail::DeferredSequence<Walk>({std::move(heldFirst), detail::Hold(std::forward<S2>(second)),
-                                           detail::StoredCallback<F>(std::move(condition))});
+    using Walk = detail::seq::MatchFilterWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, F, KeepMatches>;
+    return detail::seq::DeferredSequence<Walk>({std::move(heldFirst), detail::seq::Hold(std::forward<S2>(second)),
+                                           detail::seq::StoredCallback<F>(std::move(condition))});
   }
 
   // Calls `use` with the sequence as a collection it may walk many times.
   template <class A, class Use>
   static auto WithCollection(A& argument, Use&& use) {
-    using Target = detail::ArgumentTarget<A>;
-    Target* target = detail::TargetPointer(argument);
+    using Target = detail::seq::ArgumentTarget<A>;
+    Target* target = detail::seq::TargetPointer(argument);
     if (target == nullptr) return use(std::vector<std::ranges::range_value_t<Target&>>());
-    if constexpr (detail::StoredCollection<Target>) {
+    if constexpr (detail::seq::StoredCollection<Target>) {
       return use(*target);
     } else {
       return use(CopyToList(*target));
@@ -452,13 +452,13 @@ class IEnumerableExts {
                                                                                   F& condition) {
     auto matchesSomeSecond = [&](const auto& f) {
       for (const auto& s : second) {
-        if (detail::InvokeCallback(condition, f, s)) return true;
+        if (detail::seq::InvokeCallback(condition, f, s)) return true;
       }
       return false;
     };
     auto matchedBySomeFirst = [&](const auto& s) {
       for (const auto& f : first) {
-        if (detail::InvokeCallback(condition, f, s)) return true;
+        if (detail::seq::InvokeCallback(condition, f, s)) return true;
       }
       return false;
     };

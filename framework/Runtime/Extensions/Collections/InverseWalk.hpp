@@ -12,7 +12,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class R>
 concept PositionalSequence = std::ranges::random_access_range<R&> && std::ranges::sized_range<R&>;
@@ -55,4 +55,4 @@ class InverseWalk : public IteratorWalk<InverseWalk<Source>, std::ranges::range_
   std::int64_t _position = -1;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

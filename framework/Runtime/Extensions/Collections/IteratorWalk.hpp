@@ -23,7 +23,7 @@
 
 #include "framework/Runtime/Extensions/Collections/SequenceErrors.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 // What Current gives where there is no item: the default value, as a missing list element
 // gives (nullptr, zero, ""). An item type without one raises InvalidOperationException.
@@ -153,4 +153,4 @@ class DeferredSequence : public std::ranges::view_interface<DeferredSequence<Wal
   Arguments _arguments;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -11,7 +11,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class First, class Second, class Condition, bool KeepMatches>
 class MatchFilterWalk
@@ -51,4 +51,4 @@ class MatchFilterWalk
   std::optional<SequenceCursor<First>> _first;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

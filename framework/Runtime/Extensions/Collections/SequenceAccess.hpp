@@ -19,7 +19,7 @@
 
 #include "framework/Runtime/Extensions/Collections/SequenceErrors.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class T>
 struct HandleTraits {
@@ -205,4 +205,4 @@ class StoredCallback {
   std::optional<F> _callback;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

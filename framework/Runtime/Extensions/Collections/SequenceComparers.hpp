@@ -14,7 +14,7 @@
 #include <functional>
 #include <type_traits>
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class C, class T>
 concept ItemEquality = requires(const C& comparer, const T& a, const T& b) {
@@ -96,4 +96,4 @@ bool ItemEquals(const Stored& comparer, const T& item, const T& value) {
       [&] { return bool(item == value); });
 }
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

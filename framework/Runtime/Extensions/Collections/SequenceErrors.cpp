@@ -2,7 +2,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 void ThrowNullReference() { throw alder::NullReferenceException(); }
 
@@ -18,4 +18,4 @@ void ThrowEmptyBatchArray() { throw alder::IndexOutOfRangeException(); }
 
 void ThrowNegativeBatchArray() { throw alder::OverflowException(); }
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -4,7 +4,7 @@
 // The argument and dictionary errors they share with the list helpers are in
 // CollectionErrors.hpp.
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 // A null sequence, enumerator or callback used where the managed code would call into it.
 [[noreturn]] void ThrowNullReference();
@@ -19,4 +19,4 @@ namespace CorvidFramework::detail {
 // A batch array of negative length.
 [[noreturn]] void ThrowNegativeBatchArray();
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -20,7 +20,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class G>
 concept UnitDoubleGenerator = requires(G& generator) {
@@ -86,4 +86,4 @@ class ShuffleWalk : public IteratorWalk<ShuffleWalk<Source, G>, std::ranges::ran
   std::size_t _next = 0;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

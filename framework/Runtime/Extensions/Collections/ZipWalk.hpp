@@ -10,7 +10,7 @@
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 
-namespace CorvidFramework::detail {
+namespace CorvidFramework::detail::seq {
 
 template <class S1, class S2, class S3, class Selector>
 using ZipResult = std::remove_cvref_t<
@@ -59,4 +59,4 @@ class ZipWalk : public IteratorWalk<ZipWalk<S1, S2, S3, Selector>, ZipResult<S1,
   std::optional<SequenceCursor<S3>> _third;
 };
 
-}  // namespace CorvidFramework::detail
+}  // namespace CorvidFramework::detail::seq

@@ -48,7 +48,7 @@ using CorvidFramework::test::BytesOf;
 using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
-using CorvidFramework::test::RunTool;
+using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
 
@@ -79,7 +79,7 @@ ByteArray WordSoup(std::size_t size) {
 
 ByteArray GunzipWithTool(const ScratchFolder& dir, const ByteArray& member) {
   dir.Write("member.gz", member);
-  const auto run = RunTool({"gzip", "-dc", dir.Path("member.gz")}, dir.Path("gunzipped"));
+  const auto run = RunExternalTool({"gzip", "-dc", dir.Path("member.gz")}, dir.Path("gunzipped"));
   EXPECT_EQ(run.exitStatus, 0) << run.errors;
   return dir.Read("gunzipped");
 }
@@ -112,7 +112,7 @@ TEST(CompressionBlock, ReadsMembersThatGzipWroteWithNameAndTime) {
   dir.Write("level.json", input);
   for (const char* level : {"-1", "-9"}) {
     SCOPED_TRACE(level);
-    const auto run = RunTool({"gzip", "-c", level, dir.Path("level.json")}, dir.Path("level.json.gz"));
+    const auto run = RunExternalTool({"gzip", "-c", level, dir.Path("level.json")}, dir.Path("level.json.gz"));
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const ByteArray member = dir.Read("level.json.gz");
     ASSERT_NE(member[3] & 0x08, 0) << "gzip stores the file name";
@@ -125,7 +125,7 @@ TEST(CompressionBlock, DataDeflatedAsFarAsDeflateGoesIsNotMistakenForAForgedLeng
   const ByteArray zeros(8 << 20, 0);
   EXPECT_EQ(Compression::DecompressBytes(Compression::CompressBytes(zeros)), zeros);
   dir.Write("zeros", zeros);
-  const auto run = RunTool({"gzip", "-c", "-n", "-9", dir.Path("zeros")}, dir.Path("zeros.gz"));
+  const auto run = RunExternalTool({"gzip", "-c", "-n", "-9", dir.Path("zeros")}, dir.Path("zeros.gz"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(Compression::DecompressBytes(WithLengthField(8 << 20, dir.Read("zeros.gz"))), zeros);
 }
@@ -149,7 +149,7 @@ TEST(CompressionText, IsTheBase64OfTheBlock) {
     SCOPED_TRACE(text.size());
     const std::string packed = Compression::CompressString(text);
     dir.Write("packed", packed);
-    const auto run = RunTool({"base64", "-d", dir.Path("packed")}, dir.Path("block"));
+    const auto run = RunExternalTool({"base64", "-d", dir.Path("packed")}, dir.Path("block"));
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const ByteArray block = dir.Read("block");
     ASSERT_GE(block.size(), kFieldSize);
@@ -163,7 +163,7 @@ TEST(CompressionText, DataThatIsNotUtf8ReadsWithReplacementCharacters) {
   const ByteArray block = Compression::CompressBytes({'a', 0xc3, 'b'});
   ScratchFolder dir;
   dir.Write("block", block);
-  const auto run = RunTool({"base64", "-w0", dir.Path("block")}, dir.Path("packed"));
+  const auto run = RunExternalTool({"base64", "-w0", dir.Path("block")}, dir.Path("packed"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(Compression::DecompressString(dir.ReadText("packed")), "a\xEF\xBF\xBD" "b");
 }

@@ -21,7 +21,7 @@ using CorvidFramework::test::BytesOf;
 using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
-using CorvidFramework::test::RunTool;
+using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
 
@@ -84,13 +84,13 @@ TEST(EncryptionAesBlock, AgreesWithOpensslEncBothWays) {
       const ByteArray block = Encryption::AESEncryptByteToByte(plain, *key);
       ASSERT_EQ(block.size(), kIvSize + 16 * (size / 16 + 1));
       const std::string iv = HexOf(block.data(), kIvSize);
-      auto run = RunTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", iv, "-in", dir.Path("plain")},
+      auto run = RunExternalTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", iv, "-in", dir.Path("plain")},
                          dir.Path("cipher"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
       EXPECT_EQ(HexOf(Tail(block, kIvSize)), HexOf(dir.Read("cipher")));
 
       const std::string chosenIv = "f0e1d2c3b4a5968778695a4b3c2d1e0f";
-      run = RunTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", chosenIv, "-in", dir.Path("plain")},
+      run = RunExternalTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", chosenIv, "-in", dir.Path("plain")},
                     dir.Path("theirs"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
       EXPECT_EQ(Encryption::AESDecryptByteToByte(Concat(BytesFromHex(chosenIv), dir.Read("theirs")), *key), plain);
@@ -103,12 +103,12 @@ TEST(EncryptionAesBlock, TextFormIsTheBase64OfTheBlock) {
   const std::string text = "存档：第 3 关，🐉 ×2";
   const std::string sealed = Encryption::AESEncryptStringToString(text, kKey256);
   dir.Write("sealed", sealed);
-  auto run = RunTool({"base64", "-d", dir.Path("sealed")}, dir.Path("block"));
+  auto run = RunExternalTool({"base64", "-d", dir.Path("sealed")}, dir.Path("block"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   const ByteArray block = dir.Read("block");
   ASSERT_GE(block.size(), 2 * kIvSize);
   dir.Write("cipher", Tail(block, kIvSize));
-  run = RunTool({"openssl", "enc", "-d", "-aes-256-cbc", "-K", HexOf(kKey256), "-iv", HexOf(block.data(), kIvSize),
+  run = RunExternalTool({"openssl", "enc", "-d", "-aes-256-cbc", "-K", HexOf(kKey256), "-iv", HexOf(block.data(), kIvSize),
                  "-in", dir.Path("cipher")},
                 dir.Path("plain"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;

@@ -25,7 +25,7 @@ using CorvidFramework::test::BytesOf;
 using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
-using CorvidFramework::test::RunTool;
+using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
 
@@ -70,14 +70,14 @@ TEST(EncryptionMd5, MatchesMd5sumAcrossPaddingBoundariesAndLargeInput) {
     SCOPED_TRACE(size);
     const ByteArray data = PseudoRandomBytes(size, static_cast<std::uint32_t>(size));
     dir.Write("data", data);
-    const auto run = RunTool({"md5sum", dir.Path("data")}, dir.Path("sum"));
+    const auto run = RunExternalTool({"md5sum", dir.Path("data")}, dir.Path("sum"));
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(Encryption::GenerateMD5(data), dir.ReadText("sum").substr(0, 32));
   }
   // A text digests as its UTF-8 bytes.
   const std::string text = "验证码 ü € 🐉";
   dir.Write("text", text);
-  const auto run = RunTool({"md5sum", dir.Path("text")}, dir.Path("sum"));
+  const auto run = RunExternalTool({"md5sum", dir.Path("text")}, dir.Path("sum"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(Encryption::MD5Encrypt32(text), Upper(dir.ReadText("sum").substr(0, 32)));
 }
@@ -178,7 +178,7 @@ TEST(EncryptionHmac, MatchesOpensslDgstForTextKeysIncludingEmptyOnes) {
     SCOPED_TRACE(std::string(c.context) + " / " + std::string(c.key));
     dir.Write("data", c.context);
     for (const char* digest : {"-sha1", "-sha256"}) {
-      const auto run = RunTool({"openssl", "dgst", digest, "-hmac", std::string(c.key), dir.Path("data")}, dir.Path("mac"));
+      const auto run = RunExternalTool({"openssl", "dgst", digest, "-hmac", std::string(c.key), dir.Path("data")}, dir.Path("mac"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
       std::string line = dir.ReadText("mac");  // "HMAC-SHA1(<path>)= <hex>\n"
       while (!line.empty() && line.back() == '\n') line.pop_back();

@@ -43,9 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using alder::LogType;
+using CorvidFramework::test::TempFolder;
 using CorvidFramework::Util::FileRecord;
 using CorvidFramework::Util::IO;
-using CorvidFramework::test::TempFolder;
 using Texts = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -149,9 +149,8 @@ TEST_F(IOTest, ASubDirectoryIsAStrictDescendant) {
     const char* sub;
     bool expected;
   } cases[] = {
-      {"/a/b", "/a/b/c/d", true}, {"/a/b", "/a/b/c", true},    {"/a/b", "/a/b", false},
-      {"/a/b/", "/a/b/c", true},  {"/a/b", "/a/bc", false},     {"/a/b", "/a/x/../b/c", true},
-      {"/", "/a", true},          {"/a/b/c", "/a/b", false},
+      {"/a/b", "/a/b/c/d", true}, {"/a/b", "/a/b/c", true},      {"/a/b", "/a/b", false}, {"/a/b/", "/a/b/c", true},
+      {"/a/b", "/a/bc", false},   {"/a/b", "/a/x/../b/c", true}, {"/", "/a", true},       {"/a/b/c", "/a/b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " " + c.sub);
@@ -176,8 +175,8 @@ class IOTreeTest : public IOTest {
 };
 
 TEST_F(IOTreeTest, WalksReachEveryDepthWithoutEnteringLinkedFolders) {
-  EXPECT_EQ(IO::GetAllFiles(At("tree")), (Texts{At("tree/b.txt"), At("tree/c.txt"), At("tree/A/x.dat"),
-                                               At("tree/A/Inner/y.txt")}));
+  EXPECT_EQ(IO::GetAllFiles(At("tree")),
+            (Texts{At("tree/b.txt"), At("tree/c.txt"), At("tree/A/x.dat"), At("tree/A/Inner/y.txt")}));
   EXPECT_EQ(IO::FolderFileCount(At("tree")), 4);
 
   Texts paths;
@@ -199,8 +198,9 @@ TEST_F(IOTreeTest, WalksReachEveryDepthWithoutEnteringLinkedFolders) {
 }
 
 TEST_F(IOTreeTest, WalkMisuseThrowsItsTexts) {
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::TraverseFolderFilePath(At("missing"), [](const std::string&) {}); }),
-            "Folder path is invalid ! ");
+  EXPECT_EQ(
+      MessageOf<alder::IOException>([&] { IO::TraverseFolderFilePath(At("missing"), [](const std::string&) {}); }),
+      "Folder path is invalid ! ");
   try {
     IO::TraverseFolderFilePath(At("tree"), nullptr);
     ADD_FAILURE() << "an empty handler was taken";
@@ -322,8 +322,8 @@ TEST_F(IOTest, CopyFileReplacesOnlyWhenAskedAndCreatesTheFolder) {
   EXPECT_EQ(Get("made/here/a.txt"), "source");
   IO::CopyFileToDirectory(At("missing.txt"), At("not/made"), false);
   EXPECT_FALSE(Exists("not"));
-  EXPECT_EQ(Listing(), (Texts{"a.txt", "c.txt", "made", "made/here", "made/here/a.txt", "new", "new/folder",
-                              "new/folder/b.txt"}));
+  EXPECT_EQ(Listing(),
+            (Texts{"a.txt", "c.txt", "made", "made/here", "made/here/a.txt", "new", "new/folder", "new/folder/b.txt"}));
 }
 
 TEST_F(IOTest, RenameFileFailsForAMissingFileAndKeepsAFileRenamedToItself) {
@@ -362,7 +362,8 @@ TEST_F(IOTest, DeleteAndClearActOnExistingFilesOnly) {
 TEST_F(IOTest, ReadsOfMissingFilesThrowTheirTexts) {
   const std::string missing = At("missing.txt");
   EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadFile(missing); }), "File full path is invalid ! ");
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadBinaryFile(missing); }), "ReadBinaryFile path not exist !" + missing);
+  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadBinaryFile(missing); }),
+            "ReadBinaryFile path not exist !" + missing);
   EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(missing); }),
             "ReadTextFileContent path not exist !" + missing);
   EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(At("no-folder"), "a.txt"); }),
@@ -385,7 +386,11 @@ TEST_F(IOTest, ReadTextFileContentLetsAByteOrderMarkChooseTheEncoding) {
       {"UTF-16 BE", std::string("\xFE\xFF\0h\xD8\x3D\xDE\x00", 8), "h\xF0\x9F\x98\x80"},
       {"UTF-32 LE", std::string("\xFF\xFE\0\0h\0\0\0", 8), "h"},
       {"UTF-32 BE", std::string("\0\0\xFE\xFF\0\0\0h", 8), "h"},
-      {"damaged UTF-8", "a\xFF" "b\xE2\x82", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"damaged UTF-8",
+       "a\xFF"
+       "b\xE2\x82",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,8 +526,9 @@ TEST_F(IOTest, ObjectFilesHoldExactlyOneObjectOfTheirType) {
   IO::WriteFile(withTail, At("tail.bin"));
   EXPECT_EQ(IO::ReadFormattedBinary<iotest::SaveSlot>(At("tail.bin")), slot);
 
-  EXPECT_EQ(MessageOf<alder::InvalidCastException>([&] { IO::ReadFormattedBinary<iotest::OtherRecord>(At("slot.bin")); }),
-            "Unable to cast object of type 'IoTest.SaveSlot' to type 'IoTest.OtherRecord'.");
+  EXPECT_EQ(
+      MessageOf<alder::InvalidCastException>([&] { IO::ReadFormattedBinary<iotest::OtherRecord>(At("slot.bin")); }),
+      "Unable to cast object of type 'IoTest.SaveSlot' to type 'IoTest.OtherRecord'.");
   Put("garbage.bin", "not an object at all");
   EXPECT_EQ(MessageOf<alder::FormatException>([&] { IO::ReadFormattedBinary<iotest::SaveSlot>(At("garbage.bin")); }),
             "The input stream is not a valid binary format.");

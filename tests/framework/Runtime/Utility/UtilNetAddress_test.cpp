@@ -40,6 +40,7 @@ const Answer kAnswers[] = {
     {"range.txt", "999.1.1.1"},
     {"zone.txt", "fe80::1%eth0"},
     {"empty.txt", ""},
+    {"zero.txt", std::string("203.0.113.7\0<script>", 20)},
     {"long.txt", std::string(2000, '1')},
 };
 
@@ -76,7 +77,7 @@ TEST_F(PublicAddressTest, AnAddressIsReturnedWithoutTheBlanksAroundIt) {
 }
 
 TEST_F(PublicAddressTest, AnythingButAnAddressIsRefused) {
-  for (const char* file : {"portal.txt", "extra.txt", "range.txt", "zone.txt", "empty.txt"}) {
+  for (const char* file : {"portal.txt", "extra.txt", "range.txt", "zone.txt", "empty.txt", "zero.txt"}) {
     EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { AnswerFrom(file); },
                                                       "The public address service did not answer with an IP address."))
         << file;

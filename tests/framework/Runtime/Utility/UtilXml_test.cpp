@@ -57,9 +57,9 @@ ALDER_TYPE(xmltest::Other, void, "XmlTest.Other", fields(value));
 namespace {
 
 namespace fs = std::filesystem;
-using CorvidFramework::Util::Xml;
 using CorvidFramework::test::RunTool;
 using CorvidFramework::test::TempFolder;
+using CorvidFramework::Util::Xml;
 using Code = Xml::ResponseCode;
 using xmltest::Medal;
 using xmltest::Settings;
@@ -289,8 +289,7 @@ TEST_F(XmlTest, FailuresToWriteOrReadAreUnknownErrorsWithTheirMessages) {
       {"another root", "<Other xsi:type=\"record\"/>", "<Other xmlns=''> was not expected."},
       {"integer that is none", "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:integer\">4x</points></Medal>",
        "Input string was not in a correct format."},
-      {"boolean that is none",
-       "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:boolean\">yes</points></Medal>",
+      {"boolean that is none", "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:boolean\">yes</points></Medal>",
        "String 'yes' was not recognized as a valid Boolean."},
       {"number where a text belongs", "<Medal xsi:type=\"record\"><label xsi:type=\"xsd:integer\">4</label></Medal>",
        "type must be string, but is number"},

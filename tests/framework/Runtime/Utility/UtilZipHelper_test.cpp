@@ -54,7 +54,8 @@ class ZipHelperTest : public CorvidTest {
     if (const char* zone = std::getenv("TZ")) _savedZone = zone;
     ::setenv("TZ", "UTC-8", 1);
     ::tzset();
-    alder::DateTime::SetClockOverride([] { return alder::DateTime(2026, 3, 4, 5, 6, 8, alder::DateTimeKind::Utc).Ticks(); });
+    alder::DateTime::SetClockOverride(
+        [] { return alder::DateTime(2026, 3, 4, 5, 6, 8, alder::DateTimeKind::Utc).Ticks(); });
   }
   void TearDown() override {
     CorvidTest::TearDown();
@@ -133,9 +134,9 @@ TEST_F(ZipHelperTest, WritesEachFolderBeforeItsFilesAndThenItsSubFoldersAsUnzipR
 
   ASSERT_TRUE(ZipHelper::Zip({At("src/Data"), At("src/top.txt")}, archive, "", &callback));
 
-  EXPECT_EQ(EntryNames(archive), (Texts{"Data/", "Data/a.txt", "Data/b.txt", "Data/Another/", "Data/Another/e.txt",
-                                         "Data/Sub/", "Data/Sub/c.txt", "Data/Sub/Deep/", "Data/Sub/Deep/d.txt",
-                                         "top.txt"}));
+  EXPECT_EQ(EntryNames(archive),
+            (Texts{"Data/", "Data/a.txt", "Data/b.txt", "Data/Another/", "Data/Another/e.txt", "Data/Sub/",
+                   "Data/Sub/c.txt", "Data/Sub/Deep/", "Data/Sub/Deep/d.txt", "top.txt"}));
   const ToolRun test = RunTool({"unzip", "-t", archive});
   EXPECT_EQ(test.exitCode, 0) << test.output;
   EXPECT_EQ(RunTool({"unzip", "-p", archive, "Data/Sub/Deep/d.txt"}).output, "dee");
@@ -145,13 +146,26 @@ TEST_F(ZipHelperTest, WritesEachFolderBeforeItsFilesAndThenItsSubFoldersAsUnzipR
                           [](const std::string& line) { return line.find("2026-03-04 13:06") != std::string::npos; }),
             10);
 
-  EXPECT_EQ(callback.events,
-            (Texts{"pre Data/ folder", "pre Data/a.txt file", "post Data/a.txt", "pre Data/b.txt file",
-                   "post Data/b.txt", "pre Data/Another/ folder", "pre Data/Another/e.txt file",
-                   "post Data/Another/e.txt", "post Data/Another/", "pre Data/Sub/ folder", "pre Data/Sub/c.txt file",
-                   "post Data/Sub/c.txt", "pre Data/Sub/Deep/ folder", "pre Data/Sub/Deep/d.txt file",
-                   "post Data/Sub/Deep/d.txt", "post Data/Sub/Deep/", "post Data/Sub/", "post Data/",
-                   "pre top.txt file", "post top.txt"}));
+  EXPECT_EQ(callback.events, (Texts{"pre Data/ folder",
+                                    "pre Data/a.txt file",
+                                    "post Data/a.txt",
+                                    "pre Data/b.txt file",
+                                    "post Data/b.txt",
+                                    "pre Data/Another/ folder",
+                                    "pre Data/Another/e.txt file",
+                                    "post Data/Another/e.txt",
+                                    "post Data/Another/",
+                                    "pre Data/Sub/ folder",
+                                    "pre Data/Sub/c.txt file",
+                                    "post Data/Sub/c.txt",
+                                    "pre Data/Sub/Deep/ folder",
+                                    "pre Data/Sub/Deep/d.txt file",
+                                    "post Data/Sub/Deep/d.txt",
+                                    "post Data/Sub/Deep/",
+                                    "post Data/Sub/",
+                                    "post Data/",
+                                    "pre top.txt file",
+                                    "post top.txt"}));
   EXPECT_EQ(callback.finished, Texts{"压缩完成：" + At("src/Data") + "，" + At("src/top.txt")});
 }
 
@@ -368,8 +382,8 @@ TEST_F(ZipHelperTest, ExtractsWhatZipWroteWithAndWithoutFolderEntries) {
 
     ASSERT_TRUE(ZipHelper::UnZipFile(archive, At("dest")));
 
-    EXPECT_EQ(Listing("dest"), (Texts{"Data", "Data/Sub", "Data/Sub/Deep", "Data/Sub/Deep/b.txt", "Data/a.txt",
-                                      "Data/empty.txt"}));
+    EXPECT_EQ(Listing("dest"),
+              (Texts{"Data", "Data/Sub", "Data/Sub/Deep", "Data/Sub/Deep/b.txt", "Data/a.txt", "Data/empty.txt"}));
     EXPECT_EQ(Get("dest/Data/Sub/Deep/b.txt"), "bee");
     EXPECT_EQ(Infos(), Texts{Tagged("Zip解压完成：" + archive)});
     EXPECT_TRUE(Errors().empty());
@@ -377,14 +391,13 @@ TEST_F(ZipHelperTest, ExtractsWhatZipWroteWithAndWithoutFolderEntries) {
 }
 
 TEST_F(ZipHelperTest, EntriesThatWouldLandOutsideTheFolderAreSkipped) {
-  const std::string archive =
-      PutRaw("evil.zip", {{"../evil.txt", "1"},
-                          {At("outside/absolute.txt"), "2"},
-                          {"a/../../evil2.txt", "3"},
-                          {"inside/../fine.txt", "4"},
-                          {"dir/ ", "5"},
-                          {"./", ""},
-                          {"safe.txt", "6"}});
+  const std::string archive = PutRaw("evil.zip", {{"../evil.txt", "1"},
+                                                  {At("outside/absolute.txt"), "2"},
+                                                  {"a/../../evil2.txt", "3"},
+                                                  {"inside/../fine.txt", "4"},
+                                                  {"dir/ ", "5"},
+                                                  {"./", ""},
+                                                  {"safe.txt", "6"}});
   // The crafted archive is a valid one.
   EXPECT_EQ(EntryNames(archive).size(), 7u);
   fs::create_directories(At("outside"));
@@ -467,8 +480,8 @@ TEST_F(ZipHelperTest, ABlankDestinationExtractsNextToTheArchive) {
 }
 
 TEST_F(ZipHelperTest, DamagedDataStopsExtractionAndLeavesNoBrokenFile) {
-  const std::string archive =
-      PutRaw("a.zip", {{"a.txt", "fine"}, {"b.txt", std::string(5000, 'b'), std::nullopt, 0x12345678u}, {"c.txt", "c"}});
+  const std::string archive = PutRaw(
+      "a.zip", {{"a.txt", "fine"}, {"b.txt", std::string(5000, 'b'), std::nullopt, 0x12345678u}, {"c.txt", "c"}});
 
   EXPECT_FALSE(ZipHelper::UnZipFile(archive, At("dest")));
 
@@ -520,9 +533,9 @@ class ZipRoutineTest : public ZipHelperTest {
 };
 
 TEST_F(ZipRoutineTest, WaitsOneFrameAfterEveryFileItWrites) {
-  const std::string archive =
-      PutRaw("a.zip", {{"Data/", ""}, {"Data/1.txt", "1"}, {"skipped/../../out.txt", "x"}, {"Data/2.txt", "2"},
-                       {"Data/3.txt", "3"}});
+  const std::string archive = PutRaw(
+      "a.zip",
+      {{"Data/", ""}, {"Data/1.txt", "1"}, {"skipped/../../out.txt", "x"}, {"Data/2.txt", "2"}, {"Data/3.txt", "3"}});
 
   auto outcome = Start(archive);
   EXPECT_EQ(Listing("dest"), (Texts{"Data", "Data/1.txt"}));

@@ -4,7 +4,7 @@
 //
 //   ScratchFolder dir;
 //   dir.Write("plain", bytes);
-//   const ToolRun run = RunTool({"gzip", "-dc", dir.Path("block.gz")}, dir.Path("out"));
+//   const ExternalToolRun run = RunExternalTool({"gzip", "-dc", dir.Path("block.gz")}, dir.Path("out"));
 //   ASSERT_EQ(run.exitStatus, 0) << run.errors;
 //
 // The tools are started with posix_spawnp and an argument vector, never through a shell, and
@@ -70,13 +70,13 @@ class ScratchFolder {
   std::filesystem::path _root;
 };
 
-struct ToolRun {
+struct ExternalToolRun {
   int exitStatus = -1;  // the tool's exit code; -1 when it could not run or died of a signal
   std::string errors;   // its standard error, or why it could not run
 };
 
 // Runs argv[0] (looked up in PATH) with standard output written to `outputFile`.
-inline ToolRun RunTool(const std::vector<std::string>& argv, const std::string& outputFile) {
+inline ExternalToolRun RunExternalTool(const std::vector<std::string>& argv, const std::string& outputFile) {
   const std::string errorFile = outputFile + ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -88,7 +88,7 @@ inline ToolRun RunTool(const std::vector<std::string>& argv, const std::string& 
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
-  ToolRun run;
+  ExternalToolRun run;
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

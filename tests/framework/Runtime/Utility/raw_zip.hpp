@@ -47,7 +47,7 @@ inline std::string RawZip(const std::vector<RawZipEntry>& entries) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
   };
-  constexpr std::uint32_t kDosTime = 0x6000;        // 12:00:00
+  constexpr std::uint32_t kDosTime = 0x6000;                    // 12:00:00
   constexpr std::uint32_t kDosDate = (46 << 9) | (1 << 5) | 1;  // 2026-01-01
   std::string archive;
   std::string directory;

@@ -4,10 +4,16 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
 #include "tests/framework/Runtime/Utility/expect_error.hpp"
+
+namespace CorvidFramework {
+// Failures print the number, not its bytes.
+void PrintTo(const Decimal& value, std::ostream* out) { *out << value.ToString(); }
+}  // namespace CorvidFramework
 
 namespace {
 
@@ -150,7 +156,8 @@ TEST(DecimalTest, ComparesByValueNotByScale) {
   EXPECT_LT(Decimal::Parse("-1"), Decimal::Parse("-0.5"));
   EXPECT_LT(Decimal::Parse("-0.5"), Decimal());
   EXPECT_LT(Decimal::Parse("0.0000000000000000000000000001"), Decimal::Parse("0.0000000000000000000000000002"));
-  EXPECT_GT(Decimal::MaxValue(), Decimal::Parse("79228162514264337593543950334.9"));
+  EXPECT_GT(Decimal::MaxValue(), Decimal::Parse("79228162514264337593543950334"));
+  EXPECT_EQ(Decimal::MaxValue(), Decimal::Parse("79228162514264337593543950334.9"));  // rounds up to it
   EXPECT_EQ(-Decimal::Parse("1.5"), Decimal::Parse("-1.5"));
 }
 
