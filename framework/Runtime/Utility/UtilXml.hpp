@@ -4,9 +4,9 @@
 // returns, through the caller's callback with a ResponseCode, the record where there is one
 // (nullopt standing for the managed default) and a message (nullopt for the managed null).
 //
-//   Util::Xml::SaveXmlToFile(path, settings, [](Util::Xml::ResponseCode code, const auto& message) { ... });
-//   Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>& record, const auto&
-//   message) { ... });
+//   Util::Xml::SaveXmlToFile(path, settings, [](Util::Xml::ResponseCode code, const auto& message) {});
+//   Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>& record,
+//                                                 const auto& message) {});
 //
 // The record goes through the engine's reflection: its registered fields (ALDER_TYPE) and
 // their JSON codecs decide what is written, and the XML form is that of UtilXmlDocument.hpp,

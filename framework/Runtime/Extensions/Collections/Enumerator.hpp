@@ -21,7 +21,7 @@
 
 namespace CorvidFramework {
 
-namespace detail::seq::seq {
+namespace detail::seq {
 
 template <class E>
 concept AdvancingEnumerator = requires(E& enumerator) {
@@ -36,7 +36,7 @@ concept UntypedEnumerator = ItemEnumerator<E> && requires(E& enumerator) {
   { enumerator.Current() } -> std::convertible_to<const std::any&>;
 };
 
-}  // namespace detail::seq::seq
+}  // namespace detail::seq
 
 // An enumerator over a range the caller keeps alive, like an iterator pair that knows its end.
 template <std::ranges::input_range R>

@@ -53,10 +53,12 @@ struct FlattenedItem<Inner, true> {
 };
 
 template <class Outer, bool OuterValues, bool InnerValues>
-class FlattenWalk
-    : public IteratorWalk<FlattenWalk<Outer, OuterValues, InnerValues>,
-                          typename FlattenedItem<InnerSequence<Outer, OuterValues>,
-                                                 ReadsInnerValues<InnerSequence<Outer, OuterValues>, InnerValues>>::type> {
+using FlattenWalkItem = typename FlattenedItem<InnerSequence<Outer, OuterValues>,
+                                               ReadsInnerValues<InnerSequence<Outer, OuterValues>, InnerValues>>::type;
+
+template <class Outer, bool OuterValues, bool InnerValues>
+class FlattenWalk : public IteratorWalk<FlattenWalk<Outer, OuterValues, InnerValues>,
+                                        FlattenWalkItem<Outer, OuterValues, InnerValues>> {
   using Element = InnerElement<Outer, OuterValues>;
   using Inner = InnerSequence<Outer, OuterValues>;
   static constexpr bool elementIsMade = !std::is_lvalue_reference_v<InnerElementReference<Outer, OuterValues>>;

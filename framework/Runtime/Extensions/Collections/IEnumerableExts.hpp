@@ -43,7 +43,7 @@
 
 namespace CorvidFramework {
 
-namespace detail::seq::seq {
+namespace detail::seq {
 
 // A list the caller already has: index access and a count, and not a view of something else.
 template <class R>
@@ -86,7 +86,7 @@ template <class A, class T>
 concept ValueArray = SequenceArgument<A> && std::ranges::random_access_range<ArgumentTarget<A>&> &&
                      std::ranges::sized_range<ArgumentTarget<A>&> && std::same_as<SequenceItem<A>, T>;
 
-}  // namespace detail::seq::seq
+}  // namespace detail::seq
 
 class IEnumerableExts {
  public:
@@ -233,7 +233,8 @@ class IEnumerableExts {
   CompareChanges(S1&& first, S2&& second, F condition) {
     return WithCollection(first, [&](const auto& firstItems) {
       return WithCollection(second, [&](const auto& secondItems) {
-        return SortChanges<detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>(firstItems, secondItems, condition);
+        return SortChanges<detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>(firstItems, secondItems,
+                                                                                         condition);
       });
     });
   }
@@ -295,14 +296,16 @@ class IEnumerableExts {
   static auto Concat(A&& enumerables) {
     auto held = detail::seq::Hold(std::forward<A>(enumerables));
     if (held.IsNull()) detail::ThrowArgumentNull("enumerables");
-    return detail::seq::DeferredSequence<detail::seq::FlattenWalk<detail::seq::ArgumentTarget<A>, false, false>>({std::move(held)});
+    using Walk = detail::seq::FlattenWalk<detail::seq::ArgumentTarget<A>, false, false>;
+    return detail::seq::DeferredSequence<Walk>({std::move(held)});
   }
 
   // The receiver's items, then the elements of `values` in index order.
   template <detail::seq::SequenceArgument S, detail::seq::ValueArray<detail::seq::SequenceItem<S>> V>
   static auto Concat(S&& source, V&& values) {
     using Walk = detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, detail::seq::ArgumentTarget<V>>;
-    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(std::forward<V>(values))});
+    return detail::seq::DeferredSequence<Walk>(
+        {detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(std::forward<V>(values))});
   }
 
   // The receiver's items, then `value` once.
@@ -310,7 +313,8 @@ class IEnumerableExts {
   static auto Concat(S&& source, detail::seq::SequenceItem<S> value) {
     using Single = std::array<detail::seq::SequenceItem<S>, 1>;
     using Walk = detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, Single>;
-    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(Single{std::move(value)})});
+    return detail::seq::DeferredSequence<Walk>(
+        {detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(Single{std::move(value)})});
   }
 
   // The receiver's items from last to first; a list is read in place, anything else buffered.
@@ -321,17 +325,18 @@ class IEnumerableExts {
   }
 
   // `selector` over the items of the three sequences, position by position, until one ends.
-  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, detail::seq::SequenceArgument S3, class F>
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, detail::seq::SequenceArgument S3,
+            class F>
     requires std::invocable<F&, std::ranges::range_reference_t<detail::seq::ArgumentTarget<S1>&>,
                             std::ranges::range_reference_t<detail::seq::ArgumentTarget<S2>&>,
                             std::ranges::range_reference_t<detail::seq::ArgumentTarget<S3>&>>
   static auto Zip(S1&& source, S2&& second, S3&& third, F selector) {
-    using Walk =
-        detail::seq::ZipWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, detail::seq::ArgumentTarget<S3>, F>;
+    using Walk = detail::seq::ZipWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>,
+                                      detail::seq::ArgumentTarget<S3>, F>;
     return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S1>(source)),
-                                           detail::seq::Hold(std::forward<S2>(second)),
-                                           detail::seq::Hold(std::forward<S3>(third)),
-                                           detail::seq::StoredCallback<F>(std::move(selector))});
+                                                detail::seq::Hold(std::forward<S2>(second)),
+                                                detail::seq::Hold(std::forward<S3>(third)),
+                                                detail::seq::StoredCallback<F>(std::move(selector))});
   }
 
  private:
@@ -428,9 +433,10 @@ class IEnumerableExts {
   static auto MatchFilter(S1&& first, S2&& second, F condition) {
     auto heldFirst = detail::seq::Hold(std::forward<S1>(first));
     if (heldFirst.IsNull()) detail::ThrowArgumentNull("first");
-    using Walk = detail::seq::MatchFilterWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, F, KeepMatches>;
+    using Walk = detail::seq::MatchFilterWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, F,
+                                              KeepMatches>;
     return detail::seq::DeferredSequence<Walk>({std::move(heldFirst), detail::seq::Hold(std::forward<S2>(second)),
-                                           detail::seq::StoredCallback<F>(std::move(condition))});
+                                                detail::seq::StoredCallback<F>(std::move(condition))});
   }
 
   // Calls `use` with the sequence as a collection it may walk many times.

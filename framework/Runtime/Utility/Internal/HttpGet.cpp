@@ -105,6 +105,8 @@ std::string HostOf(const std::string& url) {
 // Refuses what libcurl would guess at: a text without a scheme is no URL here.
 void CheckUrl(const std::string& url) {
   if (url.empty()) throw alder::FormatException(kEmptyUriText);
+  // libcurl reads up to the first zero byte and would request a shorter URL.
+  if (url.find('\0') != std::string::npos) throw alder::FormatException(kBadUriText);
   const std::optional<UrlParts> parts = ParseAbsoluteUrl(url);
   if (!parts) throw alder::FormatException(kBadUriText);
   if (parts->scheme != "http" && parts->scheme != "https") throw alder::NotSupportedException(kUnknownSchemeText);

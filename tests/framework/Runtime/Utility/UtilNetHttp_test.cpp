@@ -111,11 +111,13 @@ TEST(HttpGetFailureTest, ServerFailuresCarryThePlatformsTexts) {
 // Only http and https are spoken: a link or a setting cannot make a request read a local file.
 TEST(HttpGetFailureTest, UrlsThatAreNotHttpAreRefusedBeforeAnyRequest) {
   const struct {
-    const char* url;
+    std::string url;
     bool unsupported;  // otherwise malformed
     const char* text;
   } cases[] = {
       {"", false, "Invalid URI: The URI is empty."},
+      {std::string("http://127.0.0.1/\0http://elsewhere/", 35), false,
+       "Invalid URI: The format of the URI could not be determined."},
       {"127.0.0.1/folder/", false, "Invalid URI: The format of the URI could not be determined."},
       {"http://", false, "Invalid URI: The format of the URI could not be determined."},
       {"file:///etc/passwd", true, "The URI prefix is not recognized."},

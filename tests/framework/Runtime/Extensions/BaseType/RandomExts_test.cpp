@@ -60,10 +60,9 @@ TEST(RandomExtsTest, NextGaussIsBoxMullerOverTwoDraws) {
     EXPECT_DOUBLE_EQ(RandomExts::NextGauss(random, 10.0, 2.0), expected) << c.u1 << ", " << c.u2;
     EXPECT_EQ(random.used(), 2u);
   }
-  // u1 = 0 is allowed and gives a finite draw (the mean itself here, as sin(2 pi * 0.75) < 0
-  // only scales a zero radius).
-  ScriptedRandom zero({0.0, 0.0});
-  EXPECT_TRUE(std::isfinite(RandomExts::NextGauss(zero, 1.0, 1.0)));
+  // The largest u1 below 1 still gives a finite draw: the logarithm is of 1 - u1, never of 0.
+  ScriptedRandom nearOne({std::nextafter(1.0, 0.0), 0.3});
+  EXPECT_TRUE(std::isfinite(RandomExts::NextGauss(nearOne, 1.0, 1.0)));
 }
 
 TEST(RandomExtsTest, NextGaussTakesStandardGenerators) {

@@ -270,8 +270,8 @@ TEST(WalkTest, ResultsComposeWithStandardViews) {
   auto doubled = IEnumerableExts::Concat(numbers, 6) | std::views::transform([](int n) { return n * 2; });
   EXPECT_EQ(Collect(doubled), (std::vector<int>{2, 4, 6, 8, 10, 12}));
   const int offset = 10;
-  auto sums = IEnumerableExts::Zip(numbers, numbers, numbers, [offset](int a, int b, int c) { return a + b + c + offset; }) |
-              std::views::take(1);
+  auto plusOffset = [offset](int a, int b, int c) { return a + b + c + offset; };
+  auto sums = IEnumerableExts::Zip(numbers, numbers, numbers, plusOffset) | std::views::take(1);
   EXPECT_EQ(Collect(sums), (std::vector<int>{13}));
   const auto shared = std::make_shared<const std::vector<int>>(numbers);
   EXPECT_EQ(Collect(IEnumerableExts::Batch(shared, 5)), (Batches{numbers}));
