@@ -1,7 +1,9 @@
 #pragma once
 // Enumerators: the managed cursors over a sequence. An enumerator is any object with
 // `bool MoveNext()` (advance, then tell whether there is an item) and `Current()`; Dispose()
-// is optional. An untyped enumerator's Current() gives std::any, the managed `object`.
+// is optional. An untyped enumerator's Current() gives std::any, the managed `object`; where an
+// untyped one is asked for, a typed one serves too, its items boxed into std::any, as every
+// managed typed enumerator is also an untyped one.
 //
 // The walks that GetEnumerator() of a deferred result hands out are enumerators, and
 // RangeEnumerator presents a C++ range as one. RangeEnumerator is a value: a copy carries on
@@ -10,7 +12,6 @@
 //
 // Frame routines (alder::Routine) are not enumerators in this sense: they yield waits to the
 // scheduler, not items to a caller.
-#include <any>
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -30,11 +31,6 @@ concept AdvancingEnumerator = requires(E& enumerator) {
 
 template <class E>
 concept ItemEnumerator = AdvancingEnumerator<E> && requires(E& enumerator) { enumerator.Current(); };
-
-template <class E>
-concept UntypedEnumerator = ItemEnumerator<E> && requires(E& enumerator) {
-  { enumerator.Current() } -> std::convertible_to<const std::any&>;
-};
 
 }  // namespace detail::seq
 

@@ -34,7 +34,7 @@ class IEnumeratorExts {
   // is a null reference for a plain value. Reset() is refused; Dispose() leaves the given
   // enumerator alone.
   template <class T, class E>
-    requires detail::seq::UntypedEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
+    requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
   static auto Cast(E&& enumerator) {
     using Walk = detail::seq::CastEnumerator<T, std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
     return Walk({detail::seq::Box(std::forward<E>(enumerator))});
@@ -43,7 +43,7 @@ class IEnumeratorExts {
   // A sequence of std::any over the enumerator's items from where it stands. It can be walked
   // through once: every walk moves the same enumerator.
   template <class E>
-    requires detail::seq::UntypedEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
+    requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
   static auto ToEnumerable(E&& enumerator) {
     using Walk = detail::seq::SharedEnumeratorWalk<std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
     return detail::seq::DeferredSequence<Walk>({detail::seq::Box(std::forward<E>(enumerator))});

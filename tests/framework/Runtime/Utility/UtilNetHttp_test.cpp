@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,18 @@ TEST(HttpGetFailureTest, ServerFailuresCarryThePlatformsTexts) {
     EXPECT_STREQ(error.what(), "The operation has timed out");
     EXPECT_EQ(error.Status(), WebExceptionStatus::Timeout);
   }
+}
+
+// Whether Cancel() comes before the request starts or while it waits, the request ends then,
+// not at its time-out.
+TEST(HttpGetFailureTest, CancelledRequestEndsAtOnce) {
+  SilentListener silent;
+  RequestCancellation cancellation;
+  auto request = std::async(std::launch::async, [&] {
+    HttpGet(silent.Url("/x"), {.timeoutMilliseconds = 600'000, .cancellation = &cancellation});
+  });
+  cancellation.Cancel();
+  EXPECT_TRUE(ThrowsExactly<alder::OperationCanceledException>([&] { request.get(); }, "The operation was canceled."));
 }
 
 // Only http and https are spoken: a link or a setting cannot make a request read a local file.

@@ -28,6 +28,8 @@
 
 extern char** environ;
 
+#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+
 namespace CorvidFramework::test {
 
 using ByteArray = std::vector<std::uint8_t>;
@@ -77,32 +79,8 @@ struct ExternalToolRun {
 
 // Runs argv[0] (looked up in PATH) with standard output written to `outputFile`.
 inline ExternalToolRun RunExternalTool(const std::vector<std::string>& argv, const std::string& outputFile) {
-  const std::string errorFile = outputFile + ".stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  ExternalToolRun run;
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    run.errors = "cannot start " + argv[0] + ": " + std::strerror(spawned);
-    return run;
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  std::ifstream in(errorFile, std::ios::binary);
-  run.errors = std::string(std::istreambuf_iterator<char>(in), {});
-  return run;
+  const ToolRun run = RunTool(argv, "", outputFile);
+  return {run.exitCode, run.output};
 }
 
 inline std::string HexOf(const std::uint8_t* data, std::size_t size) {

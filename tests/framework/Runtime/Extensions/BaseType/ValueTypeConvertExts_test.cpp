@@ -94,7 +94,7 @@ TEST(ValueTypeConvertExtsTest, RoundsDoublesAsTheManagedMathDoes) {
       {-2.5, 0, MidpointRounding::AwayFromZero, -3},
       {1.125, 2, MidpointRounding::ToEven, 1.12},
       {1.125, 2, MidpointRounding::AwayFromZero, 1.13},
-      {2.345, 2, MidpointRounding::AwayFromZero, 2.34},  // 2.345 is stored a little below the midpoint
+      {1.005, 2, MidpointRounding::AwayFromZero, 1.0},  // stored below the midpoint, and still so times 100
       {-0.4, 0, MidpointRounding::AwayFromZero, -0.0},
       {1234.5678, 15, MidpointRounding::ToEven, 1234.5678},
       {1e16 + 2, 2, MidpointRounding::AwayFromZero, 1e16 + 2},

@@ -122,6 +122,16 @@ TEST(CastTest, CastsEachItemUntilTheEnd) {
   EXPECT_FALSE(numbers.MoveNext());
 }
 
+TEST(CastTest, TypedEnumeratorServesAsAnUntypedOne) {
+  const std::vector<int> numbers{4, 5};
+  RangeEnumerator cursor(numbers);
+  const auto objects = IEnumeratorExts::ToEnumerable(cursor);
+  EXPECT_EQ(Ints(Collect(objects)), numbers);
+
+  auto texts = IEnumeratorExts::Cast<std::string>(cursor);
+  EXPECT_THROW(texts.MoveNext(), alder::InvalidCastException);
+}
+
 TEST(CastTest, ItemOfAnotherTypeIsAnInvalidCastAndFinishesTheCast) {
   ObjectCursor cursor({1, std::string("text"), 3});
   auto numbers = IEnumeratorExts::Cast<int>(&cursor);
