@@ -10,6 +10,7 @@
 
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Extensions/BaseType/Decimal.hpp"
 #include "framework/Runtime/Extensions/BaseType/EnumNames.hpp"
@@ -146,7 +147,7 @@ std::optional<Convertible> Read(const std::any& value) {
 }
 
 [[noreturn]] void ThrowInvalidCast(TypeCode from, TypeCode to) {
-  throw alder::InvalidCastException(std::string("Invalid cast from '") + CodeName(from) + "' to '" + CodeName(to) + "'.");
+  throw alder::InvalidCastException(alder::Format("Invalid cast from '{0}' to '{1}'.", CodeName(from), CodeName(to)));
 }
 
 [[noreturn]] void ThrowBadNumberText() { throw alder::FormatException("Input string was not in a correct format."); }
@@ -341,8 +342,8 @@ std::string ToText(const Convertible& value) {
       return value.text;
     default:
       if (value.enumeration) return value.enumeration->NameOf(value.integer);
-      return value.integer < 0 ? std::to_string(static_cast<std::int64_t>(value.integer))
-                               : std::to_string(static_cast<std::uint64_t>(value.integer));
+      return value.integer < 0 ? alder::ToText(static_cast<std::int64_t>(value.integer))
+                               : alder::ToText(static_cast<std::uint64_t>(value.integer));
   }
 }
 
@@ -364,8 +365,8 @@ std::any ChangeType(const std::any& value, std::type_index type) {
   if (type == typeid(std::string)) return ToText(*source);
   if (type == typeid(alder::DateTime)) return ToDateTime(*source);
   if (value.type() == type) return value;
-  throw alder::InvalidCastException("Invalid cast from '" + ManagedFullTypeName(value.type()) + "' to '" +
-                                    ManagedFullTypeName(type) + "'.");
+  throw alder::InvalidCastException(
+      alder::Format("Invalid cast from '{0}' to '{1}'.", ManagedFullTypeName(value.type()), ManagedFullTypeName(type)));
 }
 
 std::optional<std::type_index> NullableUnderlying(std::type_index type) {

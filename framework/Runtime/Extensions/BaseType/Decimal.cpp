@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 
 namespace CorvidFramework {
 
@@ -36,6 +37,14 @@ Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divi
   return quotient;
 }
 
+void CheckRoundingMode(MidpointRounding mode) {
+  if (mode != MidpointRounding::ToEven && mode != MidpointRounding::AwayFromZero) {
+    throw alder::ArgumentException(
+        alder::Format("The value '{0}' is not valid for this usage of the type MidpointRounding.", static_cast<int>(mode)),
+        "mode");
+  }
+}
+
 }  // namespace detail
 
 namespace {
@@ -44,14 +53,6 @@ using detail::kDecimalMaxMantissa;
 using detail::PowerOfTen;
 
 [[noreturn]] void ThrowDecimalOverflow() { throw alder::OverflowException(detail::kDecimalOverflowMessage); }
-
-void CheckRoundingMode(MidpointRounding mode) {
-  if (mode != MidpointRounding::ToEven && mode != MidpointRounding::AwayFromZero) {
-    throw alder::ArgumentException("The value '" + std::to_string(static_cast<int>(mode)) +
-                                       "' is not valid for this usage of the type MidpointRounding.",
-                                   "mode");
-  }
-}
 
 std::uint64_t Magnitude(std::int64_t value) noexcept {
   // Negating in unsigned arithmetic: the smallest int64 has no positive twin.
@@ -127,7 +128,7 @@ Decimal Decimal::Round(Decimal value, int decimals, MidpointRounding mode) {
   if (decimals < 0 || decimals > MaxScale) {
     throw alder::ArgumentOutOfRangeException("decimals", "Decimal can only round to between 0 and 28 digits of precision.");
   }
-  CheckRoundingMode(mode);
+  detail::CheckRoundingMode(mode);
   if (value._scale <= decimals) return value;
   const UInt128 rounded = detail::DivideRounded(value._mantissa, PowerOfTen(value._scale - decimals), mode);
   return FromParts(rounded, decimals, value._negative);

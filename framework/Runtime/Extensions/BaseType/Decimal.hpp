@@ -97,6 +97,9 @@ inline constexpr Decimal::UInt128 kDecimalMaxMantissa = (static_cast<Decimal::UI
 
 // 10^exponent for 0 <= exponent <= 38.
 Decimal::UInt128 PowerOfTen(int exponent) noexcept;
+// ArgumentException "The value '{0}' is not valid for this usage of the type MidpointRounding."
+// for a value that is neither rule.
+void CheckRoundingMode(MidpointRounding mode);
 // numerator / divisor with the remainder rounded by `mode` (ToEven or AwayFromZero).
 Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divisor, MidpointRounding mode) noexcept;
 

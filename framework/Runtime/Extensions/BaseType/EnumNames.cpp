@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 #include "framework/Runtime/Extensions/BaseType/NumberParsing.hpp"
 
 namespace CorvidFramework {
@@ -53,7 +54,7 @@ std::string OverflowText(EnumInfo::Number minimum, EnumInfo::Number maximum) {
   };
   for (const Range& range : ranges) {
     if (range.minimum == minimum && range.maximum == maximum) {
-      return std::string("Value was either too large or too small for ") + range.type + ".";
+      return alder::Format("Value was either too large or too small for {0}.", range.type);
     }
   }
   return alder::OverflowException::DefaultMessage;
@@ -110,7 +111,7 @@ EnumInfo::Number EnumInfo::ParseOne(std::string_view part, std::string_view whol
   for (const Member& member : _members) {
     if (member.name == part) return member.value;
   }
-  throw alder::ArgumentException("Requested value '" + std::string(whole) + "' was not found.");
+  throw alder::ArgumentException(alder::Format("Requested value '{0}' was not found.", whole));
 }
 
 std::string EnumInfo::NameOf(Number value) const {

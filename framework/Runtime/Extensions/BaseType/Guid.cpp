@@ -1,6 +1,6 @@
 #include "framework/Runtime/Extensions/BaseType/Guid.hpp"
 
-#include <random>
+#include <openssl/rand.h>
 
 #include "engine/core/base/exceptions.hpp"
 
@@ -137,11 +137,10 @@ void AppendHex(std::string& out, std::uint32_t value, int digits) {
 }  // namespace
 
 Guid Guid::NewGuid() {
-  static thread_local std::random_device source;
   Bytes bytes{};
-  for (std::size_t i = 0; i < bytes.size(); i += 4) {
-    const std::uint32_t word = source();
-    for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+  // The cryptographic source: identifiers made at once on several threads must not collide.
+  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    throw alder::InvalidOperationException("The system's random source gave no bytes.");
   }
   bytes[7] = static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4: the high digit of group 3
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant

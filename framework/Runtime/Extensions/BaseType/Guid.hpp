@@ -18,7 +18,7 @@ class Guid {
   constexpr Guid() noexcept = default;  // all zero, the managed Guid.Empty
   explicit constexpr Guid(const Bytes& bytes) noexcept : _bytes(bytes) {}
 
-  // Random (version 4, RFC 4122 variant), from the system's random source.
+  // Random (version 4, RFC 4122 variant), from the cryptographic random source (OpenSSL).
   static Guid NewGuid();
 
   // The texts ToString writes: "N" (32 digits), "D" (with dashes), "B" ({D}), "P" ((D)) and

@@ -16,14 +16,6 @@ T TextOrDefault(const std::string* text, const T& defaultValue) {
   return IConvertibleExts::TryConvertTo<T>(*text, defaultValue);
 }
 
-void CheckRoundingMode(MidpointRounding mode) {
-  if (mode != MidpointRounding::ToEven && mode != MidpointRounding::AwayFromZero) {
-    throw alder::ArgumentException("The value '" + std::to_string(static_cast<int>(mode)) +
-                                       "' is not valid for this usage of the type MidpointRounding.",
-                                   "mode");
-  }
-}
-
 }  // namespace
 
 std::int32_t ValueTypeConvertExts::ToInt32(std::string_view text, std::int32_t defaultValue) {
@@ -86,7 +78,7 @@ double ValueTypeConvertExts::Round(double value, int decimals, MidpointRounding 
   if (decimals < 0 || decimals > 15) {
     throw alder::ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
   }
-  CheckRoundingMode(mode);
+  detail::CheckRoundingMode(mode);
   // Beyond 1e16 a double has no fraction digits left to round (the managed limit).
   if (!(std::fabs(value) < 1e16)) return value;
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
 namespace CorvidFramework {
@@ -111,7 +112,7 @@ const Encoding& Encoding::GetEncoding(std::string_view name) {
   if (key == "utf-32be") return utf32BigEndian;
   if (key == "us-ascii" || key == "ascii" || key == "us" || key == "ansi_x3.4-1968" || key == "iso646-us") return ASCII();
   if (key == "iso-8859-1" || key == "latin1" || key == "l1" || key == "iso_8859-1" || key == "cp819") return Latin1();
-  throw alder::ArgumentException("'" + std::string(name) + "' is not a supported encoding name.", "name");
+  throw alder::ArgumentException(alder::Format("'{0}' is not a supported encoding name.", name), "name");
 }
 
 std::optional<std::pair<const Encoding*, std::size_t>> Encoding::DetectByteOrderMark(

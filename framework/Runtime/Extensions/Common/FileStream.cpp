@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 
 namespace CorvidFramework {
@@ -61,7 +62,7 @@ FileStream::FileStream(const std::string& path, FileMode mode)
 FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access) : _path(path), _access(access) {
   const bool writes = access == FileAccess::Write || access == FileAccess::ReadWrite;
   if (!writes && mode != FileMode::Open && mode != FileMode::OpenOrCreate) {
-    throw alder::ArgumentException(std::string("Combining FileMode: ") + ModeName(mode) + " with FileAccess: Read is invalid.",
+    throw alder::ArgumentException(alder::Format("Combining FileMode: {0} with FileAccess: Read is invalid.", ModeName(mode)),
                                    "access");
   }
   if (mode == FileMode::Append && access == FileAccess::ReadWrite) {
@@ -69,7 +70,7 @@ FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access
   }
   const std::filesystem::path target = Core::FileToolsIo::ToPath(path);
   if (Core::FileToolsIo::IsDirectory(target)) {
-    throw alder::UnauthorizedAccessException("Access to the path '" + path + "' is denied.");
+    throw alder::UnauthorizedAccessException(alder::Format("Access to the path '{0}' is denied.", path));
   }
   _descriptor = ::open(target.c_str(), OpenFlags(mode, access), 0666);
   if (_descriptor < 0) Core::FileToolsIo::ThrowIoError(errno, target);

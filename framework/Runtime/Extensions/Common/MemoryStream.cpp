@@ -48,6 +48,7 @@ std::size_t MemoryStream::Read(std::span<std::uint8_t> buffer) {
   const auto size = static_cast<std::int64_t>(_bytes.size());
   if (_position >= size) return 0;
   const std::size_t count = std::min(buffer.size(), static_cast<std::size_t>(size - _position));
+  if (count == 0) return 0;  // an empty buffer may have no address to copy to
   std::memcpy(buffer.data(), _bytes.data() + _position, count);
   _position += static_cast<std::int64_t>(count);
   return count;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/base/format.hpp"
 #include "engine/core/reflection/field_info.hpp"
 #include "engine/core/reflection/method_info.hpp"
 #include "framework/Runtime/Extensions/Common/Encoding.hpp"
@@ -156,7 +157,7 @@ std::any TypeExts::ReadMember(const Util::ObjectPointer& obj, std::string_view n
       return field->GetValue(obj.As(field->DeclaringType()));
     }
   }
-  throw alder::ArgumentException("'" + std::string(name) + "' is not a member of type '" + type.FullName() + "'",
+  throw alder::ArgumentException(alder::Format("'{0}' is not a member of type '{1}'", name, type.FullName()),
                                  "propertyOrFieldName");
 }
 
@@ -180,10 +181,11 @@ std::optional<std::string> TypeExts::GetStringRes(const alder::TypeInfo* type, s
   const std::string module = ModuleName(Checked(type));
   const auto table = ModuleResources::FindStringTable(module, resourceHolder);
   if (!table) {
-    throw MissingManifestResourceException(
-        "Could not find any resources appropriate for the specified culture or the neutral culture.  Make sure \"" +
-        std::string(resourceHolder) + ".resources\" was correctly embedded or linked into assembly \"" + module +
-        "\" at compile time, or that all the satellite assemblies required are loadable and fully signed.");
+    throw MissingManifestResourceException(alder::Format(
+        "Could not find any resources appropriate for the specified culture or the neutral culture.  Make sure "
+        "\"{0}.resources\" was correctly embedded or linked into assembly \"{1}\" at compile time, or that all the "
+        "satellite assemblies required are loadable and fully signed.",
+        resourceHolder, module));
   }
   const auto found = table->find(resName);
   if (found == table->end()) return std::nullopt;

@@ -74,7 +74,8 @@ class TypeExts {
   };
   using ConcreteSubtypes = std::ranges::filter_view<std::ranges::ref_view<const TypeList>, ConcreteSubtypeFilter>;
   // A lazy view: the filter runs as it is iterated, over `types` (which must outlive the view)
-  // or, for null, over every type of the type's code module.
+  // or, for null, over every type of the type's code module. Like every standard filter view
+  // it is iterated through a non-const object (it remembers where its first element is).
   static ConcreteSubtypes GetConcreteSubtypes(const alder::TypeInfo* type, const TypeList* types = nullptr);
 
   // Calls the method of obj's run-time class (or a base) named `methodName` whose parameter

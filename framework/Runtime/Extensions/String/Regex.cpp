@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/format.hpp"
 
 namespace CorvidFramework {
 
@@ -159,7 +160,7 @@ Regex::Regex(std::string_view pattern, RegexOptions options) : _pattern(pattern)
                                    CompileOptions(options), &error, &offset, nullptr);
   if (!code) {
     throw alder::ArgumentException(
-        "Invalid pattern '" + _pattern + "' at offset " + std::to_string(offset) + ". " + ErrorText(error) + ".",
+        alder::Format("Invalid pattern '{0}' at offset {1}. {2}.", _pattern, static_cast<std::uint64_t>(offset), ErrorText(error)),
         "pattern");
   }
   _code = std::shared_ptr<pcre2_code>(code, &pcre2_code_free);

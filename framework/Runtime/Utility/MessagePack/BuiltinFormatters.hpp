@@ -85,6 +85,9 @@ class IntegerFormatter final : public IMessagePackFormatter<T> {
       return ReadInteger<T>(reader);
     }
   }
+  void DeserializeInto(const msgpack::object& reader, T& value, const IFormatterResolver& resolver) const override {
+    value = IntegerFormatter::Deserialize(reader, resolver);
+  }
 };
 
 class BooleanFormatter final : public IMessagePackFormatter<bool> {
@@ -95,6 +98,9 @@ class BooleanFormatter final : public IMessagePackFormatter<bool> {
   bool Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override {
     if (reader.type != msgpack::type::BOOLEAN) ThrowUnexpected(reader, "a boolean");
     return reader.via.boolean;
+  }
+  void DeserializeInto(const msgpack::object& reader, bool& value, const IFormatterResolver& resolver) const override {
+    value = BooleanFormatter::Deserialize(reader, resolver);
   }
 };
 
@@ -121,6 +127,9 @@ class RealFormatter final : public IMessagePackFormatter<T> {
     }
   }
   T Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override { return ReadReal<T>(reader); }
+  void DeserializeInto(const msgpack::object& reader, T& value, const IFormatterResolver&) const override {
+    value = ReadReal<T>(reader);
+  }
 };
 
 class StringFormatter final : public IMessagePackFormatter<std::string> {

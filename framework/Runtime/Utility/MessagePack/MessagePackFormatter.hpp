@@ -16,8 +16,9 @@
 //     EntryFormatter _entry;
 //   };
 //
-// A resolver and its formatters must live as long as they can be asked (the process, for the
-// default chain) and be usable from several threads at once.
+// A resolver must give the same answer for a type every time (the composite resolver keeps its
+// answers), and it and its formatters must live as long as they can be asked (the process, for
+// the default chain) and be usable from several threads at once.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
