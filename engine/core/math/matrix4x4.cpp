@@ -146,40 +146,37 @@ Matrix4x4 Matrix4x4::transpose() const {
   return t;
 }
 
-float Matrix4x4::determinant() const {
-  const auto& a = Wide(*this).a;
-  const double s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-  const double s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-  const double s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-  const double s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-  const double s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-  const double s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-  const double c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-  const double c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-  const double c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-  const double c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-  const double c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-  const double c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-  return static_cast<float>(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
-}
+namespace {
+// The 2x2 minors of the top (s) and bottom (c) row pairs; the determinant and the inverse are
+// both built from them (Laplace expansion).
+struct Minors {
+  double s0, s1, s2, s3, s4, s5;
+  double c0, c1, c2, c3, c4, c5;
+  explicit Minors(const double (&a)[4][4])
+      : s0(a[0][0] * a[1][1] - a[1][0] * a[0][1]),
+        s1(a[0][0] * a[1][2] - a[1][0] * a[0][2]),
+        s2(a[0][0] * a[1][3] - a[1][0] * a[0][3]),
+        s3(a[0][1] * a[1][2] - a[1][1] * a[0][2]),
+        s4(a[0][1] * a[1][3] - a[1][1] * a[0][3]),
+        s5(a[0][2] * a[1][3] - a[1][2] * a[0][3]),
+        c0(a[2][0] * a[3][1] - a[3][0] * a[2][1]),
+        c1(a[2][0] * a[3][2] - a[3][0] * a[2][2]),
+        c2(a[2][0] * a[3][3] - a[3][0] * a[2][3]),
+        c3(a[2][1] * a[3][2] - a[3][1] * a[2][2]),
+        c4(a[2][1] * a[3][3] - a[3][1] * a[2][3]),
+        c5(a[2][2] * a[3][3] - a[3][2] * a[2][3]) {}
+  double Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+}  // namespace
+
+float Matrix4x4::determinant() const { return static_cast<float>(Minors(Wide(*this).a).Determinant()); }
 
 Matrix4x4 Matrix4x4::inverse() const {
-  // Laplace expansion over 2x2 minors of the top and bottom row pairs.
   const Wide wide(*this);
   const auto& a = wide.a;
-  const double s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-  const double s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-  const double s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-  const double s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-  const double s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-  const double s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-  const double c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-  const double c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-  const double c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-  const double c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-  const double c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-  const double c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-  const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const Minors m(a);
+  const auto [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = m;
+  const double det = m.Determinant();
   if (det == 0.0 || !std::isfinite(det)) return zero();
   const double inv = 1.0 / det;
 

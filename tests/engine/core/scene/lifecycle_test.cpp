@@ -1,6 +1,7 @@
 // Lifecycle order of scripted components: creation, activation, enabling, per-frame calls,
 // destruction; and the handles that turn null when an object is gone.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/scene/actor_behaviour.hpp"
@@ -40,6 +41,17 @@ class LifecycleTest : public test::EngineTest {
     g_events.clear();
   }
   std::vector<std::string> Take() { return std::exchange(g_events, {}); }
+  // p > c > g, each with a recorder labelled by its name; the wake-up events are taken.
+  std::tuple<SceneObject*, SceneObject*, SceneObject*> MakeChain() {
+    SceneObject* parent = SceneObject::Create("p");
+    SceneObject* child = SceneObject::Create("c");
+    SceneObject* grandchild = SceneObject::Create("g");
+    child->transform()->SetParent(parent->transform());
+    grandchild->transform()->SetParent(child->transform());
+    for (SceneObject* o : {parent, child, grandchild}) AddRecorder(o, o->name());
+    Take();
+    return {parent, child, grandchild};
+  }
 };
 
 using Events = std::vector<std::string>;
@@ -67,15 +79,7 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
 }
 
 TEST_F(LifecycleTest, ActivationPropagatesToChildrenAndRespectsActiveSelf) {
-  SceneObject* parent = SceneObject::Create("p");
-  SceneObject* child = SceneObject::Create("c");
-  SceneObject* grandchild = SceneObject::Create("g");
-  child->transform()->SetParent(parent->transform());
-  grandchild->transform()->SetParent(child->transform());
-  AddRecorder(parent, "p");
-  AddRecorder(child, "c");
-  AddRecorder(grandchild, "g");
-  Take();
+  auto [parent, child, grandchild] = MakeChain();
 
   parent->SetActive(false);
   EXPECT_EQ(Take(), (Events{"p:OnDisable", "c:OnDisable", "g:OnDisable"}));
@@ -132,15 +136,7 @@ TEST_F(LifecycleTest, DestroyWithDelayWaitsForScaledTime) {
 }
 
 TEST_F(LifecycleTest, ChildrenAreDestroyedBeforeTheirParent) {
-  SceneObject* parent = SceneObject::Create("p");
-  SceneObject* child = SceneObject::Create("c");
-  SceneObject* grandchild = SceneObject::Create("g");
-  child->transform()->SetParent(parent->transform());
-  grandchild->transform()->SetParent(child->transform());
-  AddRecorder(parent, "p");
-  AddRecorder(child, "c");
-  AddRecorder(grandchild, "g");
-  Take();
+  SceneObject* parent = std::get<0>(MakeChain());
   DestroyImmediate(parent);
   Events events = Take();
   Events destroys;
