@@ -12,6 +12,8 @@
 namespace alder::test {
 
 inline std::atomic<long> g_allocationCount{0};
+// The largest single allocation so far; tests reset it to 0 before the code they watch.
+inline std::atomic<std::size_t> g_largestAllocation{0};
 
 // Allocations made while `body` runs (on any thread).
 template <class F>
@@ -26,6 +28,10 @@ long AllocationsDuring(F&& body) {
 // Every form that frees with the plain delete is replaced, so allocation and release stay paired.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   alder::test::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+  std::size_t seen = alder::test::g_largestAllocation.load(std::memory_order_relaxed);
+  while (size > seen &&
+         !alder::test::g_largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
   return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size) {

@@ -19,26 +19,11 @@
 #include "tests/framework/Runtime/Utility/expect_error.hpp"
 #include "tests/framework/Runtime/Utility/external_tool.hpp"
 
-// The largest single allocation, to show that a forged length field is refused before the
-// output it announces is allocated. Every form that frees with the plain delete is replaced,
-// so allocation and release stay paired; the replacement pairs malloc with free by design.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<std::size_t> g_largestAllocation{0};
-}  // namespace
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
-  while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// The largest single allocation shows that a forged length field is refused before the
+// output it announces is allocated.
+#include "tests/support/allocation_counter.hpp"
+
+using alder::test::g_largestAllocation;
 
 namespace {
 
