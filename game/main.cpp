@@ -7,6 +7,9 @@
 
 #include "engine/app/host_window.hpp"
 #include "engine/core/loop/engine.hpp"
+#include "engine/core/scene/scene_object.hpp"
+#include "framework/Launcher/GameLauncher.hpp"
+#include "game/Script/GameEntry.hpp"
 
 namespace {
 
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
     }
     window->Attach();
   }
+  // The framework's launcher creates the modules in its first step; the game entry then loads
+  // the config tables and the title scene from the content in the program's data folder.
+  auto* launcher = alder::SceneObject::Create("GameLauncher");
+  launcher->AddComponent<CorvidFramework::GameLauncher>();
+  launcher->AddComponent<Platformer::GameEntry>();
   alder::RunOptions options;
   options.maxFrames = args.frames;
   return alder::Engine::Instance().Run(options);

@@ -1,8 +1,12 @@
 #include "framework/Launcher/FCorvid.hpp"
 
+#include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FacadeSlot.hpp"
+#include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
@@ -16,7 +20,11 @@ struct Slots {
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
   detail::PlainModuleSlot<Core::FSMManager> fsm;
+  detail::PlainModuleSlot<Core::AssetManager> asset;
+  detail::PlainModuleSlot<Core::CorvidDataManager> config;
+  detail::PlainModuleSlot<Core::DownloadManager> download;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
+  detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
 };
 Slots& S() {
   static Slots slots;
@@ -32,8 +40,16 @@ Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }
 void FCorvid::set_Procedure(Core::ProcedureManager* module) { S().procedure.Set(module); }
 Core::FSMManager* FCorvid::FSM() { return S().fsm.Get(); }
 void FCorvid::set_FSM(Core::FSMManager* module) { S().fsm.Set(module); }
+Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
+void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
+Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
+void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
+Core::DownloadManager* FCorvid::Download() { return S().download.Get(); }
+void FCorvid::set_Download(Core::DownloadManager* module) { S().download.Set(module); }
 Core::CorvidLogWriter* FCorvid::LogWriter() { return S().logWriter.Get(); }
 void FCorvid::set_LogWriter(Core::CorvidLogWriter* module) { S().logWriter.Set(module); }
+Core::HotUpdateManager* FCorvid::HotUpdate() { return S().hotUpdate.Get(); }
+void FCorvid::set_HotUpdate(Core::HotUpdateManager* module) { S().hotUpdate.Set(module); }
 
 void FCorvid::ResetForTests() { S() = Slots{}; }
 

@@ -8,6 +8,10 @@ class TimerManager;
 class ProcedureManager;
 class FSMManager;
 class CorvidLogWriter;
+class AssetManager;
+class CorvidDataManager;
+class DownloadManager;
+class HotUpdateManager;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -24,8 +28,16 @@ class FCorvid {
   static void set_Procedure(Core::ProcedureManager* module);
   static Core::FSMManager* FSM();
   static void set_FSM(Core::FSMManager* module);
+  static Core::AssetManager* Asset();
+  static void set_Asset(Core::AssetManager* module);
+  static Core::CorvidDataManager* Config();
+  static void set_Config(Core::CorvidDataManager* module);
+  static Core::DownloadManager* Download();
+  static void set_Download(Core::DownloadManager* module);
   static Core::CorvidLogWriter* LogWriter();
   static void set_LogWriter(Core::CorvidLogWriter* module);
+  static Core::HotUpdateManager* HotUpdate();
+  static void set_HotUpdate(Core::HotUpdateManager* module);
 
   // Test support: forgets every stored module (the module center's test reset has freed them).
   static void ResetForTests();

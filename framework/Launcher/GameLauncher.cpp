@@ -1,9 +1,13 @@
 #include "framework/Launcher/GameLauncher.hpp"
 
 #include "engine/core/reflection/reflect.hpp"
+#include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FCorvid.hpp"
+#include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
@@ -15,11 +19,16 @@ using Core::ModuleCenter;
 
 void GameLauncher::Start() {
   ModuleCenter::Initialize(this);
-  // The launch order: a module's initialisation may use the modules created before it.
+  // The launch order: a module's initialisation may use the modules created before it. The
+  // hot-update module comes first: it reads the version record the asset modules consult.
+  FCorvid::set_HotUpdate(ModuleCenter::CreateModule<Core::HotUpdateManager>(0));
   FCorvid::set_Message(ModuleCenter::CreateModule<Core::MessageManager>(0));
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
+  FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
+  FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
+  FCorvid::set_Download(ModuleCenter::CreateModule<Core::DownloadManager>(0));
   FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));
 }
 

@@ -19,7 +19,14 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/assets/asset_bundle.hpp"
+#include "engine/assets/resources.hpp"
 #include "framework/Launcher/FCorvid.hpp"
+#include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
+#include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
+#include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
+#include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -62,6 +69,15 @@ class CorvidTest : public alder::test::EngineTest {
     Core::ModuleCenter::ResetForTests();
     FCorvid::ResetForTests();
     Core::LogCorvid::ResetForTests();
+    // The content pipeline's process-wide records, and whatever bundles and resources a test
+    // left loaded, go with the modules.
+    Core::AssetManager::ResetForTests();
+    Core::AssetBundleHelper::ResetForTests();
+    Core::AssetBundleMap::ResetForTests();
+    Core::ResourceMap::ResetForTests();
+    Core::GameConfig::ResetForTests();
+    for (alder::AssetBundle* bundle : alder::AssetBundle::GetAllLoadedAssetBundles()) bundle->Unload(true);
+    alder::Resources::UnloadAll();
     alder::DateTime::ClearClockOverride();
   }
 

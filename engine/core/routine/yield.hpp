@@ -18,10 +18,12 @@ struct WaitForSecondsRealtime {
 struct WaitForEndOfFrame {};
 // Resume after the next fixed step's FixedUpdate.
 struct WaitForFixedUpdate {};
-// g++ 12 destroys a lambda written inside a co_yield operand twice when it captures by value
-// (`co_yield WaitUntil{[copy] {...}}` corrupts memory). Name the lambda first:
+// g++ 12 destroys a temporary written inside a co_yield operand twice when it owns memory
+// (`co_yield WaitUntil{[copy] {...}}` corrupts memory, and so does a temporary WaitUntil or
+// WaitWhile around a named lambda). Name both first:
 //   auto ready = [copy] { ... };
-//   co_yield WaitUntil{ready};
+//   alder::WaitUntil wait{ready};
+//   co_yield wait;
 // Resume on the first frame on which the predicate holds.
 struct WaitUntil {
   std::function<bool()> predicate;

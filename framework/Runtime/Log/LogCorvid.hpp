@@ -106,7 +106,8 @@ class LogCorvid {
   static void GetCrashErrorMessage();
   static void AddError(std::string_view errorStr);
   static void CheckReportError();
-  // The HTTP client of the report; none until set (a report without one fails and is logged).
+  // The HTTP client of the report: the engine's web requests unless replaced; none when set to
+  // null (a report without one fails and is logged).
   static void set_ErrorReportClient(std::shared_ptr<IErrorReportClient> client);
 
   static void Watch() {}
@@ -115,7 +116,7 @@ class LogCorvid {
 
   // Test support. The report address is read from URLSetting unless pinned here.
   static void SetReportErrorUrlForTests(std::optional<std::string> url);
-  // Collector back to its start state, no client, no pinned address, crash hook removed.
+  // Collector back to its start state, the default client, no pinned address, crash hook removed.
   static void ResetForTests();
 
  private:

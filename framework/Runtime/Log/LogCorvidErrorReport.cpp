@@ -146,7 +146,7 @@ void LogCorvid::ResetForTests() {
     state.counter = 0;
     state.m_canTakeError = true;
     state.m_isInit = false;
-    state.m_webClient.reset();
+    state.m_webClient = DefaultErrorReportClient();
     state.reportUrlOverride.reset();
   }
   // Outside the lock: removing waits for running calls of the handler, which take it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Runtime/Log/IErrorReportClient.hpp"
+#include "framework/Runtime/Log/WebErrorReportClient.hpp"
 
 namespace CorvidFramework::Core::detail {
 
@@ -20,7 +21,7 @@ struct LogCorvidState {
   int counter = 0;
   bool m_canTakeError = true;
   bool m_isInit = false;
-  std::shared_ptr<IErrorReportClient> m_webClient;
+  std::shared_ptr<IErrorReportClient> m_webClient = DefaultErrorReportClient();
   std::optional<std::string> reportUrlOverride;
   int crashHandlerToken = 0;
 };

@@ -1,14 +1,21 @@
 // The facade and the framework's launcher: creation on first read, setters that accept a
 // module only while none is held, the launch order and which modules tick.
+#include "framework/Launcher/GameLauncher.hpp"
+
 #include <string>
 #include <vector>
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FCorvid.hpp"
-#include "framework/Launcher/GameLauncher.hpp"
+#include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
+#include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/AssetManager/ResourcesManager/ResourcesManager.hpp"
+#include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
@@ -64,15 +71,27 @@ TEST_F(LauncherTest, SettersAcceptAModuleOnlyWhileNoneIsHeld) {
 TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   GameLauncher* launcher = StartLauncher();
   EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
-  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{"创建游戏模块: MessageManager", "创建游戏模块: TimerManager",
-                                                     "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager",
-                                                     "创建游戏模块: CorvidLogWriter"}));
+  // The hot-update module first (its version record is read by the asset modules); the asset
+  // module creates the bundle and resources modules during its own creation.
+  EXPECT_EQ(ModuleLines(),
+            (std::vector<std::string>{
+                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager", "创建游戏模块: TimerManager",
+                "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
+                "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
+                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
+  EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
+  EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
+  EXPECT_EQ(FCorvid::Asset(), ModuleCenter::GetModule<Core::AssetManager>());
+  EXPECT_EQ(FCorvid::Config(), ModuleCenter::GetModule<Core::CorvidDataManager>());
+  EXPECT_EQ(FCorvid::Download(), ModuleCenter::GetModule<Core::DownloadManager>());
   EXPECT_NE(FCorvid::Message(), nullptr);
   EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 4) << "consecutive default priorities";
+  // Consecutive default priorities; the bundle module shares the asset module's.
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 9) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);

@@ -5,12 +5,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/log/debug.hpp"
+#include "engine/web/web_service.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "tests/support/framework_fixture.hpp"
+#include "tests/support/http_recorder.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -18,6 +21,16 @@ namespace {
 using Core::LogCorvid;
 using alder::LogType;
 using Names = std::vector<std::string>;
+
+std::string Body(int from, int to) {
+  std::string body;
+  for (int i = from; i <= to; ++i) body += "e" + std::to_string(i) + " | \n";
+  return body;
+}
+
+void AddErrors(int from, int to) {
+  for (int i = from; i <= to; ++i) LogCorvid::AddError("e" + std::to_string(i));
+}
 
 // Records each post and completes it when the test says so.
 class FakeReportClient : public Core::IErrorReportClient {
@@ -51,14 +64,6 @@ class ErrorReportTest : public CorvidTest {
     CorvidTest::SetUp();
     LogCorvid::set_ErrorReportClient(client);
   }
-  static void AddErrors(int from, int to) {
-    for (int i = from; i <= to; ++i) LogCorvid::AddError("e" + std::to_string(i));
-  }
-  static std::string Body(int from, int to) {
-    std::string body;
-    for (int i = from; i <= to; ++i) body += "e" + std::to_string(i) + " | \n";
-    return body;
-  }
   Names Errors() const { return log.Texts(LogType::Error); }
 
   std::shared_ptr<FakeReportClient> client = std::make_shared<FakeReportClient>();
@@ -85,16 +90,6 @@ TEST_F(ErrorReportTest, ErrorsArrivingWhileAReportIsOnItsWayWaitForTheNextFifth)
   ASSERT_EQ(client->posts.size(), 2u);
   EXPECT_EQ(client->posts[1].body, Body(6, 15));
   EXPECT_TRUE(Errors().empty());
-}
-
-TEST_F(ErrorReportTest, FailedReportIsLoggedAndItsTextsAreGone) {
-  LogCorvid::SetReportErrorUrlForTests(kReportUrl);
-  AddErrors(1, 5);
-  client->Complete(std::string("Cannot connect to destination host"));
-  EXPECT_EQ(Errors(), Names{"Cannot connect to destination host"});
-  AddErrors(6, 10);
-  ASSERT_EQ(client->posts.size(), 2u);
-  EXPECT_EQ(client->posts[1].body, Body(6, 10));
 }
 
 TEST_F(ErrorReportTest, EmptyTextsAreNotCollectedButCount) {
@@ -179,6 +174,63 @@ TEST_F(ErrorReportTest, CrashCollectionTakesTheExceptionsTheEngineLogs) {
     ASSERT_NE(at, std::string::npos) << body;
   }
   EXPECT_TRUE(body.ends_with(" | \n"));
+}
+
+// The logger's own client: a real POST to a recording server.
+class WebErrorReportTest : public CorvidTest {
+ protected:
+  void SetUp() override {
+    CorvidTest::SetUp();
+    LogCorvid::SetReportErrorUrlForTests(server.url() + "/report");
+  }
+  // Frames until the server has `count` reports and no transfer runs: the routine that
+  // completes the report has then run too.
+  bool StepUntilReported(std::size_t count) {
+    for (int i = 0; i < 4000; ++i) {
+      alder::WebService::Pump(5);
+      Step();
+      if (server.Requests().size() >= count && alder::WebService::ActiveCount() == 0) return true;
+    }
+    return false;
+  }
+  Names Errors() const { return log.Texts(LogType::Error); }
+
+  alder::test::HttpRecorder server;
+};
+
+TEST_F(WebErrorReportTest, ReportIsPostedAndTheNextOneFollowsItsEnd) {
+  AddErrors(1, 5);
+  ASSERT_TRUE(StepUntilReported(1));
+  AddErrors(6, 10);
+  ASSERT_TRUE(StepUntilReported(2));
+  const auto posts = server.Requests();
+  ASSERT_EQ(posts.size(), 2u);
+  for (const auto& post : posts) {
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.target, "/report");
+    EXPECT_EQ(post.Header("Content-Type"), "text/plain; charset=utf-8");
+  }
+  EXPECT_EQ(posts[0].body, Body(1, 5));
+  EXPECT_EQ(posts[1].body, Body(6, 10));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebErrorReportTest, FailedReportIsLoggedAndItsTextsAreGone) {
+  server.SetReply(500, "Internal Server Error", "");
+  AddErrors(1, 5);
+  ASSERT_TRUE(StepUntilReported(1));
+  EXPECT_EQ(Errors(), Names{"HTTP/1.1 500 Internal Server Error"});
+  AddErrors(6, 10);
+  ASSERT_TRUE(StepUntilReported(2));
+  EXPECT_EQ(server.Requests().at(1).body, Body(6, 10));
+}
+
+TEST_F(WebErrorReportTest, ErrorsOfAnotherThreadArePostedFromTheMainThread) {
+  std::thread worker([] { AddErrors(1, 5); });
+  worker.join();
+  EXPECT_EQ(alder::WebService::ActiveCount(), 0u) << "no transfer is started off the main thread";
+  ASSERT_TRUE(StepUntilReported(1));
+  EXPECT_EQ(server.Requests().at(0).body, Body(1, 5));
 }
 
 }  // namespace

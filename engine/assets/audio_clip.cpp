@@ -1,0 +1,71 @@
+#include "engine/assets/audio_clip.hpp"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/base/exceptions.hpp"
+#include "engine/core/reflection/reflect.hpp"
+
+namespace alder {
+
+namespace {
+
+// libsndfile reads through these callbacks straight from the asset's bytes.
+struct MemoryFile {
+  std::span<const std::uint8_t> bytes;
+  sf_count_t at = 0;
+};
+
+sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+
+sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+  auto* f = static_cast<MemoryFile*>(user);
+  const sf_count_t size = static_cast<sf_count_t>(f->bytes.size());
+  sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : size;
+  const sf_count_t to = base + offset;
+  if (to < 0 || to > size) return -1;
+  f->at = to;
+  return f->at;
+}
+
+sf_count_t Read(void* out, sf_count_t count, void* user) {
+  auto* f = static_cast<MemoryFile*>(user);
+  const sf_count_t n = std::clamp<sf_count_t>(count, 0, static_cast<sf_count_t>(f->bytes.size()) - f->at);
+  if (n > 0) std::memcpy(out, f->bytes.data() + f->at, static_cast<std::size_t>(n));
+  f->at += n;
+  return n;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+
+// Longest clip we decode: one hour of 8-channel 192 kHz audio is already far past any game's
+// needs, and bounds the sample buffer a header can ask for.
+constexpr sf_count_t kMaxSamples = sf_count_t{192000} * 3600 * 8;
+
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> file) {
+  MemoryFile memory{file};
+  SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
+  SF_INFO info{};
+  SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  if (!sound) throw FormatException(std::string("audio: ") + sf_strerror(nullptr));
+  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
+  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || info.frames > kMaxSamples / info.channels)
+    throw FormatException("audio: unsupported channel count, rate or length");
+  std::vector<float> data(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t read = sf_readf_float(sound, data.data(), info.frames);
+  if (read < 0) throw FormatException(std::string("audio: ") + sf_strerror(sound));
+  data.resize(static_cast<std::size_t>(read * info.channels));
+  return std::make_unique<AudioClip>(std::move(name), info.channels, info.samplerate, std::move(data));
+}
+
+AudioClip::~AudioClip() = default;
+
+}  // namespace alder
+
+ALDER_TYPE(alder::AudioClip, alder::Object, "Alder.AudioClip");

@@ -1,0 +1,39 @@
+#pragma once
+// A decoded sound (WAV, OGG, FLAC through libsndfile): interleaved float samples.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/object/object.hpp"
+
+namespace alder {
+
+class AudioClip : public Object {
+ public:
+  AudioClip() = default;
+  // Out of line: it anchors the class (and its registration) in the library.
+  ~AudioClip() override;
+  AudioClip(std::string name, int channels, int frequency, std::vector<float> data)
+      : Object(std::move(name)), _channels(channels), _frequency(frequency), _data(std::move(data)) {}
+
+  // Decodes a sound file from memory. Throws alder::FormatException with libsndfile's reason.
+  static std::unique_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> file);
+
+  int channels() const noexcept { return _channels; }
+  int frequency() const noexcept { return _frequency; }
+  // Sample frames (one sample per channel each).
+  int samples() const noexcept { return _channels > 0 ? static_cast<int>(_data.size() / _channels) : 0; }
+  // Seconds.
+  float length() const noexcept { return _frequency > 0 ? static_cast<float>(samples()) / _frequency : 0.0f; }
+  // Interleaved samples in -1..1, frames * channels values.
+  const std::vector<float>& data() const noexcept { return _data; }
+
+ private:
+  int _channels = 0;
+  int _frequency = 0;
+  std::vector<float> _data;
+};
+
+}  // namespace alder

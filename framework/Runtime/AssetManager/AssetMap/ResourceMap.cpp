@@ -1,0 +1,20 @@
+#include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
+
+#include <utility>
+
+namespace CorvidFramework::Core {
+
+namespace {
+ResourceMap::MappingTable& Table() {
+  static ResourceMap::MappingTable table;
+  return table;
+}
+}  // namespace
+
+ResourceMap::MappingTable& ResourceMap::Mappings() { return Table(); }
+
+void ResourceMap::set_Mappings(MappingTable mappings) { Table() = std::move(mappings); }
+
+void ResourceMap::ResetForTests() { Table().clear(); }
+
+}  // namespace CorvidFramework::Core
