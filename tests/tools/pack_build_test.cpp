@@ -26,7 +26,7 @@ using CorvidFramework::Core::FileTools;
 
 class PackBuildTest : public PackTest {
  protected:
-  static ordered_json ReadJson(const fs::path& path) { return ordered_json::parse(ReadText(path)); }
+  static ordered_json ReadJson(const fs::path& path) { return ordered_json::parse(ReadFile(path)); }
   static std::vector<std::string> Keys(const ordered_json& object) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items()) keys.push_back(key);
@@ -110,11 +110,11 @@ TEST_F(PackBuildTest, PackagedBundlesLoadAndTheManifestKnowsTheirDependencies) {
   EXPECT_TRUE(manifest->GetAllDependencies("audio.bundle").empty());
   for (const char* name : {"audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(manifest->GetAssetBundleHash(name), bundlefile::ReadBundleInfo(ReadBytes(folder / name)).contentHash);
+    EXPECT_EQ(manifest->GetAssetBundleHash(name), bundlefile::ReadBundleInfo(ReadFileBytes(folder / name)).contentHash);
   }
 
   // Every asset of the map loads from its bundle under the path the map gives.
-  const ordered_json map = ordered_json::parse(ReadText(out / "Resources/AssetBundleMap.json"));
+  const ordered_json map = ordered_json::parse(ReadFile(out / "Resources/AssetBundleMap.json"));
   std::map<std::string, AssetBundle*> loaded;
   for (const char* name : {"audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
     loaded[name] = AssetBundle::LoadFromFile((folder / name).string());
@@ -138,12 +138,12 @@ TEST_F(PackBuildTest, PackagedBundlesLoadAndTheManifestKnowsTheirDependencies) {
 TEST_F(PackBuildTest, BuiltInRecordsAndResourcesAreWhatTheGameReads) {
   const fs::path out = scratch() / "out";
   Build("v1", out, {"--remote", "http://127.0.0.1:4711"});
-  const ordered_json version = ordered_json::parse(ReadText(out / "Resources/GameVersion.json"));
+  const ordered_json version = ordered_json::parse(ReadFile(out / "Resources/GameVersion.json"));
   EXPECT_EQ(version, ordered_json::parse(R"({"Version":"1.0.0","AssetRemoteAddress":"http://127.0.0.1:4711",
       "EnableHotUpdate":true,"HotUpdateVersion":[],"EnablePackage":true,"SubPackage":["extra"]})"));
   EXPECT_EQ(Keys(version), (std::vector<std::string>{"Version", "AssetRemoteAddress", "EnableHotUpdate",
                                                      "HotUpdateVersion", "EnablePackage", "SubPackage"}));
-  EXPECT_EQ(ordered_json::parse(ReadText(out / "Resources/ResourceMap.json")),
+  EXPECT_EQ(ordered_json::parse(ReadFile(out / "Resources/ResourceMap.json")),
             ordered_json::parse(R"({"icon":"UI/icon","settings":"Config/settings"})"));
 
   // The resource store finds the records and the listed files by the paths the map gives.
@@ -189,10 +189,10 @@ TEST_F(PackBuildTest, ServerTreeHoldsRecordsVersionFoldersAndPackageArchives) {
                                              "Package_extra.zip",
                                          }));
   // The server's records are the newest build's.
-  EXPECT_EQ(ReadText(server / "GameVersion.json"), ReadText(scratch() / "v2/Resources/GameVersion.json"));
-  EXPECT_EQ(ReadText(server / "HotUpdate_AssetBundleMap.json"), ReadText(scratch() / "v2/Resources/AssetBundleMap.json"));
+  EXPECT_EQ(ReadFile(server / "GameVersion.json"), ReadFile(scratch() / "v2/Resources/GameVersion.json"));
+  EXPECT_EQ(ReadFile(server / "HotUpdate_AssetBundleMap.json"), ReadFile(scratch() / "v2/Resources/AssetBundleMap.json"));
   // Each bundle map entry points at a server file with its MD5.
-  const ordered_json map = ordered_json::parse(ReadText(server / "HotUpdate_AssetBundleMap.json"));
+  const ordered_json map = ordered_json::parse(ReadFile(server / "HotUpdate_AssetBundleMap.json"));
   for (const auto& [name, entry] : map.items()) {
     const fs::path file = server / ("HotUpdate_" + entry["Version"].get<std::string>()) / "AssetBundles/Android" /
                           entry["AbName"].get<std::string>();
@@ -201,7 +201,7 @@ TEST_F(PackBuildTest, ServerTreeHoldsRecordsVersionFoldersAndPackageArchives) {
 
   // The archive's entry carries the fixed time 1980-01-01 00:00 (DOS time 0, date 0x0021 in the
   // local header), so rebuilding later gives the same bytes.
-  const std::vector<std::uint8_t> zip = ReadBytes(server / "Package_extra.zip");
+  const std::vector<std::uint8_t> zip = ReadFileBytes(server / "Package_extra.zip");
   ASSERT_GT(zip.size(), 14u);
   EXPECT_EQ((std::vector<std::uint8_t>(zip.begin() + 10, zip.begin() + 14)), (std::vector<std::uint8_t>{0, 0, 0x21, 0}));
 
@@ -209,15 +209,15 @@ TEST_F(PackBuildTest, ServerTreeHoldsRecordsVersionFoldersAndPackageArchives) {
   const fs::path persistent = scratch() / "persistent";
   ASSERT_TRUE(CorvidFramework::Util::ZipHelper::UnZipFile((server / "Package_extra.zip").string(), persistent.string(), "", true));
   EXPECT_EQ(FileNames(ReadTree(persistent)), (std::vector<std::string>{"Package/AssetBundles/Android/extra.bundle"}));
-  EXPECT_EQ(ReadBytes(persistent / "Package/AssetBundles/Android/extra.bundle"),
-            ReadBytes(server / "HotUpdate_1.0.0/AssetBundles/Android/extra.bundle"));
+  EXPECT_EQ(ReadFileBytes(persistent / "Package/AssetBundles/Android/extra.bundle"),
+            ReadFileBytes(server / "HotUpdate_1.0.0/AssetBundles/Android/extra.bundle"));
 }
 
 TEST_F(PackBuildTest, PreviousMapKeepsTheVersionOfUnchangedBundles) {
   Build("v1", scratch() / "v1");
   Build("v2", scratch() / "v2", {"--previous", (scratch() / "v1/Resources/AssetBundleMap.json").string()});
   Build("v2", scratch() / "fresh");
-  EXPECT_EQ(VersionsByBundle(ordered_json::parse(ReadText(scratch() / "v2/Resources/AssetBundleMap.json"))),
+  EXPECT_EQ(VersionsByBundle(ordered_json::parse(ReadFile(scratch() / "v2/Resources/AssetBundleMap.json"))),
             (std::map<std::string, std::string>{{"audio.bundle", "1.0.1"},
                                                 {"common.bundle", "1.0.0"},
                                                 {"extra.bundle", "1.0.0"},
@@ -225,13 +225,13 @@ TEST_F(PackBuildTest, PreviousMapKeepsTheVersionOfUnchangedBundles) {
                                                 {"ui.bundle", "1.0.1"}}));
   // Without the earlier map every bundle counts as new.
   for (const auto& [bundle, version] :
-       VersionsByBundle(ordered_json::parse(ReadText(scratch() / "fresh/Resources/AssetBundleMap.json")))) {
+       VersionsByBundle(ordered_json::parse(ReadFile(scratch() / "fresh/Resources/AssetBundleMap.json")))) {
     EXPECT_EQ(version, "1.0.1") << bundle;
   }
   // Unchanged bundles come out byte for byte as before, so their MD5 still matches.
   for (const char* name : {"common.bundle", "level.bundle"}) {
-    EXPECT_EQ(ReadBytes(scratch() / "v1/StreamingAssets/AssetBundles/Android" / name),
-              ReadBytes(scratch() / "v2/StreamingAssets/AssetBundles/Android" / name))
+    EXPECT_EQ(ReadFileBytes(scratch() / "v1/StreamingAssets/AssetBundles/Android" / name),
+              ReadFileBytes(scratch() / "v2/StreamingAssets/AssetBundles/Android" / name))
         << name;
   }
 }

@@ -22,13 +22,13 @@ TEST_F(PackTest, ProgramContentCarriesTablesTitleAndScene) {
       Run({"build", "--rules", (fs::path(ALDER_SOURCE_DIR) / "content/rules.json").string(), "--out", out.string()});
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const ordered_json version = ordered_json::parse(ReadText(out / "Resources/GameVersion.json"));
+  const ordered_json version = ordered_json::parse(ReadFile(out / "Resources/GameVersion.json"));
   EXPECT_EQ(version["AssetRemoteAddress"], "");
   EXPECT_EQ(version["EnableHotUpdate"], false);
   EXPECT_EQ(version["EnablePackage"], false);
   EXPECT_EQ(version["SubPackage"], ordered_json::array());
 
-  const ordered_json map = ordered_json::parse(ReadText(out / "Resources/AssetBundleMap.json"));
+  const ordered_json map = ordered_json::parse(ReadFile(out / "Resources/AssetBundleMap.json"));
   for (const char* name : {"Sheet1", "Sheet2", "LocalizedStrings", "title", "start", "Title"}) {
     EXPECT_TRUE(map.contains(name)) << name;
   }

@@ -26,11 +26,11 @@ class PackErrorTest : public PackTest, public ::testing::WithParamInterface<BadI
  protected:
   // A small content folder with one file of each trouble the cases need.
   void WriteContent(const fs::path& root) {
-    WriteText(root / "a/x.txt", "one");
-    WriteText(root / "b/x.txt", "two");
-    WriteText(root / "data/x.obj", "mesh");
-    WriteText(root / "scenes/s.scene.json", R"({"format":"alder-scene","version":1})");
-    WriteText(root / "t/t.txt", "text");
+    WriteFile(root / "a/x.txt", "one");
+    WriteFile(root / "b/x.txt", "two");
+    WriteFile(root / "data/x.obj", "mesh");
+    WriteFile(root / "scenes/s.scene.json", R"({"format":"alder-scene","version":1})");
+    WriteFile(root / "t/t.txt", "text");
   }
   static std::string Rules(const std::string& bundles) {
     return R"({"gameVersion": {"Version": "1.0.0"}, "bundles": )" + bundles + "}";
@@ -46,8 +46,8 @@ TEST_P(PackErrorTest, StopsWithAnErrorNamingTheFile) {
   const BadInput& input = GetParam();
   const fs::path content = scratch() / "content";
   WriteContent(content);
-  WriteText(content / "rules.json", input.wholeRules ? input.bundles : Rules(input.bundles));
-  WriteText(scratch() / "previous.json", "[]");
+  WriteFile(content / "rules.json", input.wholeRules ? input.bundles : Rules(input.bundles));
+  WriteFile(scratch() / "previous.json", "[]");
   std::vector<std::string> args{"build", "--rules", (content / "rules.json").string(), "--out", (scratch() / "out").string()};
   for (const std::string& arg : input.extra) args.push_back(Fill(arg));
   const PackRun run = Run(args);
@@ -100,7 +100,7 @@ TEST_F(PackTest, FailedBuildLeavesTheEarlierOutputAlone) {
   Build("v1", out);
   const auto before = ReadTree(out);
   const fs::path rules = scratch() / "rules.json";
-  WriteText(rules, R"({"gameVersion": {"Version": "1.0.1"}, "bundles": [{"name": "a.bundle", "assets": ["none/*"]}]})");
+  WriteFile(rules, R"({"gameVersion": {"Version": "1.0.1"}, "bundles": [{"name": "a.bundle", "assets": ["none/*"]}]})");
   const PackRun run = Run({"build", "--rules", rules.string(), "--out", out.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadTree(out), before);

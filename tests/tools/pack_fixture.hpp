@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace alder::test {
 
@@ -23,26 +24,11 @@ struct PackRun {
   std::string err;
 };
 
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // Relative path ("/"-separated) -> bytes of every file below `root`.
 inline std::map<std::string, std::vector<std::uint8_t>> ReadTree(const std::filesystem::path& root) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = ReadBytes(entry.path());
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = ReadFileBytes(entry.path());
   }
   return files;
 }
@@ -86,8 +72,8 @@ class PackTest : public EngineTest {
     PackRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadText(out);
-    run.err = ReadText(err);
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;

@@ -21,7 +21,7 @@ class PackInspectTest : public PackTest {
 
 TEST_F(PackInspectTest, LsShowsHeaderAndAssets) {
   const fs::path file = Bundle("common.bundle");
-  const bundlefile::BundleInfo info = bundlefile::ReadBundleInfo(ReadBytes(file));
+  const bundlefile::BundleInfo info = bundlefile::ReadBundleInfo(ReadFileBytes(file));
   const PackRun run = Run({"ls", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("  texture")),
@@ -59,7 +59,7 @@ TEST_F(PackInspectTest, VerifyPassesEveryBundleOfAFolder) {
 
 TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {
   // A flipped byte in the header's hash, in the index, in the last payload byte; and a cut file.
-  const std::vector<std::uint8_t> sound = ReadBytes(Bundle("ui.bundle"));
+  const std::vector<std::uint8_t> sound = ReadFileBytes(Bundle("ui.bundle"));
   struct Damage {
     const char* name;
     std::size_t at;
@@ -69,7 +69,7 @@ TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {
     std::vector<std::uint8_t> bytes = sound;
     bytes[damage.at] ^= 0x40;
     const fs::path file = scratch() / (std::string(damage.name) + ".bundle");
-    WriteText(file, std::string(bytes.begin(), bytes.end()));
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
     const std::string problem = bundlefile::VerifyBundle(bytes);
     ASSERT_NE(problem, "");
     const PackRun run = Run({"verify", Bundle("common.bundle").string(), file.string()});
@@ -78,7 +78,7 @@ TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {
     EXPECT_EQ(run.err, file.string() + ": " + problem + "\n");
   }
   const fs::path cut = scratch() / "cut.bundle";
-  WriteText(cut, std::string(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2)));
+  WriteFile(cut, std::string(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2)));
   const PackRun run = Run({"verify", cut.string(), (scratch() / "missing.bundle").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, cut.string() + ": " +

@@ -17,6 +17,7 @@
 #include "engine/assets/resources.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace assettest {
 
@@ -66,16 +67,8 @@ inline Bytes MakeWav(int channels, int rate, int frames) {
   return out;
 }
 
-inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using alder::test::WriteFile;
+using alder::test::ReadFileBytes;
 
 // A template document: one root object with the given components array.
 inline std::string TemplateJson(const std::string& name, const std::string& components = "[]") {

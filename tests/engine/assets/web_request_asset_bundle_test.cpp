@@ -93,7 +93,7 @@ TEST_F(BundleRequestTest, AVerifiedDownloadIsCachedAndServedWithoutTheServer) {
   const std::string url = server->url() + "/ui.bundle";
   WebRequest first = Fetch(WebRequestAssetBundle::GetAssetBundle(url, hash));
   ASSERT_EQ(first.result(), WebRequestResult::Success) << first.error();
-  EXPECT_EQ(ReadFile(CacheFile(hash)), bundle);
+  EXPECT_EQ(ReadFileBytes(CacheFile(hash)), bundle);
   WebRequestAssetBundle::GetContent(first)->Unload(true);
 
   server.reset();  // from here on, any transfer to the URL would fail
@@ -120,7 +120,7 @@ TEST_F(BundleRequestTest, ADamagedCacheEntryIsDroppedAndDownloadedAgain) {
   ASSERT_EQ(request.result(), WebRequestResult::Success) << request.error();
   EXPECT_TRUE(logs.Contains(LogType::Warning,
                             "Asset bundle cache entry '" + CacheFile(hash).string() + "' is damaged and was removed"));
-  EXPECT_EQ(ReadFile(CacheFile(hash)), bundle);
+  EXPECT_EQ(ReadFileBytes(CacheFile(hash)), bundle);
 }
 
 }  // namespace

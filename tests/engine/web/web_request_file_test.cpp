@@ -12,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::BlobBytes;
 using test::kHelloText;
-using test::ReadText;
-using test::WriteText;
+using test::ReadFile;
+using test::WriteFile;
 
 class WebFileTest : public test::WebTest {};
 
@@ -47,7 +47,7 @@ TEST_F(WebFileTest, BodyReplacesOrExtendsTheFile) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = scratch / ("file" + std::to_string(++n));
-    if (c.before) WriteText(file, *c.before);
+    if (c.before) WriteFile(file, *c.before);
     auto request = WebRequest::GetFile(Url(c.path), file.string(), c.append, false);
     if (c.range) request.SetRequestHeader("Range", c.range);
     request.SendWebRequest();
@@ -55,7 +55,7 @@ TEST_F(WebFileTest, BodyReplacesOrExtendsTheFile) {
     EXPECT_EQ(request.result(), c.result) << request.error();
     EXPECT_EQ(request.responseCode(), c.code);
     EXPECT_TRUE(request.data().empty()) << "the body went into the file";
-    EXPECT_EQ(ReadText(file), c.after);
+    EXPECT_EQ(ReadFile(file), c.after);
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(WebFileTest, LargeBodyIsWrittenWhole) {
   request.SendWebRequest();
   ASSERT_TRUE(StepUntilDone(request));
   ASSERT_EQ(request.result(), WebRequestResult::Success);
-  EXPECT_TRUE(ReadText(file) == BlobBytes());
+  EXPECT_TRUE(ReadFile(file) == BlobBytes());
 }
 
 TEST_F(WebFileTest, AbortKeepsOrDeletesThePartlyWrittenFile) {
@@ -82,7 +82,7 @@ TEST_F(WebFileTest, AbortKeepsOrDeletesThePartlyWrittenFile) {
     EXPECT_EQ(WebService::ActiveCount(), 0u);
     EXPECT_EQ(fs::exists(file), !removeFileOnAbort);
     if (!removeFileOnAbort) {
-      EXPECT_EQ(ReadText(file), BlobBytes().substr(0, request.downloadedBytes()));
+      EXPECT_EQ(ReadFile(file), BlobBytes().substr(0, request.downloadedBytes()));
     }
   }
 }

@@ -142,7 +142,7 @@ TEST_F(WebRequestTest, RedirectsAreFollowedWithinTheLimit) {
 
 TEST_F(WebRequestTest, FileUrlsReadLocalFiles) {
   const auto path = scratch / "local.txt";
-  test::WriteText(path, "on disk");
+  test::WriteFile(path, "on disk");
   auto found = WebRequest::Get("file://" + path.string());
   auto missing = WebRequest::Get("file://" + (scratch / "absent.txt").string());
   found.SendWebRequest();

@@ -13,6 +13,7 @@
 #include "engine/web/web_service.hpp"
 #include "tests/support/content_server.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace alder::test {
 
@@ -32,15 +33,6 @@ inline std::string BlobBytes() {
   return bytes;
 }
 
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Served tree: /hello.txt, /blob.bin, /dir/inner.txt. A per-test scratch folder for files.
 class WebTest : public EngineTest {
  protected:
@@ -50,9 +42,9 @@ class WebTest : public EngineTest {
     s_folder = pattern;
     const auto root = s_folder / "root";
     std::filesystem::create_directories(root / "dir");
-    WriteText(root / "hello.txt", kHelloText);
-    WriteText(root / "blob.bin", BlobBytes());
-    WriteText(root / "dir" / "inner.txt", "inner");
+    WriteFile(root / "hello.txt", kHelloText);
+    WriteFile(root / "blob.bin", BlobBytes());
+    WriteFile(root / "dir" / "inner.txt", "inner");
     s_server = std::make_unique<ContentServer>(root.string());
   }
   static void TearDownTestSuite() {

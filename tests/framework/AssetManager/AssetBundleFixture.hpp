@@ -25,6 +25,7 @@
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/framework_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
 
@@ -40,11 +41,7 @@ inline std::vector<std::uint8_t> TextBundleBytes(const TextAssets& assets) {
   return alder::bundlefile::WriteBundle(spec);
 }
 
-inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
+using alder::test::WriteFile;
 
 inline std::string TextOf(alder::Object* asset) {
   auto* text = dynamic_cast<alder::TextAsset*>(asset);
@@ -92,7 +89,7 @@ class AssetBundleTest : public CorvidTest {
 
   // Writes a bundle of text assets at folder + name and returns that full path.
   static std::string WriteTextBundle(const std::string& folder, const std::string& name, const TextAssets& assets) {
-    WriteBytes(folder + name, TextBundleBytes(assets));
+    WriteFile(folder + name, TextBundleBytes(assets));
     return folder + name;
   }
 
@@ -100,7 +97,7 @@ class AssetBundleTest : public CorvidTest {
   static void WriteManifest(const std::vector<std::pair<std::string, std::vector<std::string>>>& bundles) {
     std::vector<alder::bundlefile::ManifestEntry> entries;
     for (const auto& [name, dependencies] : bundles) entries.push_back({name, alder::Hash128{}, dependencies});
-    WriteBytes(Streaming() + "Android", alder::bundlefile::WriteManifestBundle(entries));
+    WriteFile(Streaming() + "Android", alder::bundlefile::WriteManifestBundle(entries));
   }
 
   static Core::AssetBundleManager* CreateManager() {

@@ -162,7 +162,7 @@ TEST_F(AssetBundleLoaderTest, AnAssetThatFailsToLoadMakesEveryLaterExpandTryAgai
   alder::bundlefile::BundleSpec spec;
   spec.assets.push_back({"assets/ok.txt", alder::bundlefile::AssetKind::Text, {'o', 'k'}});
   spec.assets.push_back({"assets/broken.png", alder::bundlefile::AssetKind::Texture, {'n', 'o', 't', 'p', 'n', 'g'}});
-  WriteBytes(Streaming() + "broken.ab", alder::bundlefile::WriteBundle(spec));
+  WriteFile(Streaming() + "broken.ab", alder::bundlefile::WriteBundle(spec));
   loader.Init(Streaming() + "broken.ab");
   ASSERT_NE(loader.Load(), nullptr);
 

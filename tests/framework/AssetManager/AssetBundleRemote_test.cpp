@@ -20,7 +20,7 @@ class AssetBundleRemoteTest : public AssetBundleTest {
     served = new fs::path(fs::temp_directory_path() / ("corvid-remote-bundles-" + std::to_string(::getpid())));
     fs::remove_all(*served);
     const fs::path folder = *served / "AssetBundles" / "Android";
-    WriteBytes(folder / "r.ab", TextBundleBytes({{"assets/r.txt", "R"}}));
+    WriteFile(folder / "r.ab", TextBundleBytes({{"assets/r.txt", "R"}}));
     // Big and incompressible, so that the slow location cannot finish it within one poll.
     alder::bundlefile::BundleSpec big;
     big.deflate = false;
@@ -28,7 +28,7 @@ class AssetBundleRemoteTest : public AssetBundleTest {
     std::uint32_t x = 12345;
     for (auto& byte : noise) byte = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
     big.assets.push_back({"assets/big.bin", alder::bundlefile::AssetKind::Bytes, noise});
-    WriteBytes(folder / "big.ab", alder::bundlefile::WriteBundle(big));
+    WriteFile(folder / "big.ab", alder::bundlefile::WriteBundle(big));
     server = new alder::test::ContentServer(served->string());
   }
   static void TearDownTestSuite() {

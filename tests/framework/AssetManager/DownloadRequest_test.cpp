@@ -22,9 +22,9 @@ class DownloadRequestTest : public AssetBundleTest {
   static void SetUpTestSuite() {
     served = new fs::path(fs::temp_directory_path() / ("corvid-download-request-" + std::to_string(::getpid())));
     fs::remove_all(*served);
-    WriteBytes(*served / "hello.txt", {'h', 'e', 'l', 'l', 'o'});
+    WriteFile(*served / "hello.txt", "hello");
     bundleBytes = new std::vector<std::uint8_t>(TextBundleBytes({{"assets/r.txt", "R"}}));
-    WriteBytes(*served / "r.ab", *bundleBytes);
+    WriteFile(*served / "r.ab", *bundleBytes);
     server = new alder::test::ContentServer(served->string());
   }
   static void TearDownTestSuite() {

@@ -20,6 +20,7 @@
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "tests/support/content_server.hpp"
 #include "tests/support/framework_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
 
@@ -37,15 +38,8 @@ inline std::string PatternBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using alder::test::ReadFile;
+using alder::test::WriteFile;
 
 // Every event of one queue, as lines ("start 1/3", "progress 1/3", "success 1/3",
 // "failure 2/3", "completed 2+1/3": successes + failures / task count); a run of progress lines

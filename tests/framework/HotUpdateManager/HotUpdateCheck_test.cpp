@@ -59,8 +59,8 @@ TEST_F(HotUpdateCheckTest, ChangedBundlesAreListedAndEachBundleFileWeighedOnce) 
 }
 
 TEST_F(HotUpdateCheckTest, AStoredBundleWithTheRemoteDigestIsMarkedAndNotFetched) {
-  WriteBytes(StoredBundle("hero.ab"), "new hero");
-  WriteBytes(StoredBundle("map.ab"), "stale map");
+  WriteFile(StoredBundle("hero.ab"), "new hero");
+  WriteFile(StoredBundle("map.ab"), "stale map");
   AssetBundleMap::set_Mappings(
       {{"hero", Entry("hero.ab", "1.0.0", "5", "old")}, {"map", Entry("map.ab", "1.0.0", "5", "old")}});
   GameConfig::set_RemoteAssetBundleMap({{"hero", Entry("hero.ab", "1.0.2", "8", Md5Of("new hero"))},

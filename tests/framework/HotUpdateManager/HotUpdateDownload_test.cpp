@@ -64,7 +64,7 @@ class HotUpdateDownloadTest : public HotUpdateTest {
             {"shared2", Entry("common.ab", "1.0.0", "3", "c0")},
             {"ui", Entry("ui.ab", "1.0.0", "2", "u1")}};
   }
-  void Serve(const std::string& path, const std::string& bytes) const { WriteBytes(served / path, bytes); }
+  void Serve(const std::string& path, const std::string& bytes) const { WriteFile(served / path, bytes); }
   void ServeRecords() {
     GameVersion remote = Version("1.0.2");
     remote.AssetRemoteAddress = server->url();
@@ -119,8 +119,8 @@ TEST_F(HotUpdateDownloadTest, AFullUpdateStoresVerifiedBundlesAndRecordsTheNewVe
   EXPECT_EQ(record.failed, 0);
   ASSERT_FALSE(record.progress.empty());
   EXPECT_EQ(record.progress.back(), 100.0f);
-  EXPECT_EQ(ReadBytes(StoredBundle("chars/hero.ab")), kHero);
-  EXPECT_EQ(ReadBytes(StoredBundle("common.ab")), kCommon);
+  EXPECT_EQ(ReadFile(StoredBundle("chars/hero.ab")), kHero);
+  EXPECT_EQ(ReadFile(StoredBundle("common.ab")), kCommon);
   EXPECT_EQ(LinesContaining("开始获取热更资源...：" + BundleUrl("1.0.1/AssetBundles/Android/common.ab")), 1)
       << "a bundle shared by two names is fetched once";
   EXPECT_FALSE(fs::exists(persistent / "HotUpdate" / "Downloading" / "AssetBundles" / "Android" / "common.ab"));
@@ -183,8 +183,8 @@ TEST_F(HotUpdateDownloadTest, FailedFilesKeepTheVersionAndASecondUpdateFetchesTh
 }
 
 TEST_F(HotUpdateDownloadTest, BundlesStoredByAnEarlierRunAreRecordedWithoutFetching) {
-  WriteBytes(StoredBundle("chars/hero.ab"), kHero);
-  WriteBytes(StoredBundle("common.ab"), kCommon);
+  WriteFile(StoredBundle("chars/hero.ab"), kHero);
+  WriteFile(StoredBundle("common.ab"), kCommon);
   FetchRemote();
   const auto [changed, size] = hot->CheckHotUpdate();
   ASSERT_TRUE(changed.empty());

@@ -67,7 +67,7 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
     server = std::make_unique<alder::test::ContentServer>(served.string(), kSlowRate);
     // The device has v1 installed, pointed at this server.
     fs::copy(Built("v1/Resources"), resources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    GameVersion builtIn = Util::PlainJson::ToObject<GameVersion>(ReadBytes(resources / "GameVersion.json"));
+    GameVersion builtIn = Util::PlainJson::ToObject<GameVersion>(ReadFile(resources / "GameVersion.json"));
     builtIn.AssetRemoteAddress = server->url();
     WriteBuiltInVersion(builtIn);
     alder::Application::SetStreamingAssetsPath(Built("v1/StreamingAssets").string());
@@ -127,10 +127,10 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
     return asset ? asset->text() : "<none>";
   }
   static std::string ContentText(const char* version, const char* path) {
-    return ReadBytes(kContentSet / version / path);
+    return ReadFile(kContentSet / version / path);
   }
   std::string ServedBundle(const std::string& version, const std::string& name) const {
-    return ReadBytes(served / ("HotUpdate_" + version) / "AssetBundles" / "Android" / name);
+    return ReadFile(served / ("HotUpdate_" + version) / "AssetBundles" / "Android" / name);
   }
   fs::path ArchiveStored() const { return persistent / "Package_extra.zip"; }
 
@@ -156,7 +156,7 @@ TEST_F(HotUpdateEndToEndTest, FirstInstallFindsNothingToUpdateAndInstallsTheSubP
   const Outcome install = InstallPackage("extra");
 
   EXPECT_EQ(install.completed, 1);
-  EXPECT_EQ(ReadBytes(persistent / "Package" / "AssetBundles" / "Android" / "extra.bundle"),
+  EXPECT_EQ(ReadFile(persistent / "Package" / "AssetBundles" / "Android" / "extra.bundle"),
             ServedBundle("1.0.0", "extra.bundle"));
   EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{});
   EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
@@ -175,8 +175,8 @@ TEST_F(HotUpdateEndToEndTest, AnUpdateOfTwoChangedBundlesIsUsedAndSurvivesAResta
 
   EXPECT_EQ(update.completed, 1);
   EXPECT_EQ(update.failed, 0);
-  EXPECT_EQ(ReadBytes(StoredBundle("ui.bundle")), ServedBundle("1.0.1", "ui.bundle"));
-  EXPECT_EQ(ReadBytes(StoredBundle("audio.bundle")), ServedBundle("1.0.1", "audio.bundle"));
+  EXPECT_EQ(ReadFile(StoredBundle("ui.bundle")), ServedBundle("1.0.1", "ui.bundle"));
+  EXPECT_EQ(ReadFile(StoredBundle("audio.bundle")), ServedBundle("1.0.1", "audio.bundle"));
   EXPECT_FALSE(fs::exists(StoredBundle("common.bundle")));
   EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
 
@@ -191,7 +191,7 @@ TEST_F(HotUpdateEndToEndTest, AnUpdateOfTwoChangedBundlesIsUsedAndSurvivesAResta
 
 TEST_F(HotUpdateEndToEndTest, MissingAndCorruptBundlesKeepTheOldVersionUntilTheServerIsFixed) {
   const fs::path audio = served / "HotUpdate_1.0.1" / "AssetBundles" / "Android" / "audio.bundle";
-  const std::string audioBytes = ReadBytes(audio);
+  const std::string audioBytes = ReadFile(audio);
   fs::remove(audio);
 
   const Outcome first = UpdateBundles();  // audio answers 404, ui arrives
@@ -210,7 +210,7 @@ TEST_F(HotUpdateEndToEndTest, MissingAndCorruptBundlesKeepTheOldVersionUntilTheS
             (HotUpdateManager::ChangedBundles{{"jump", "1.0.1/AssetBundles/Android/audio.bundle"}}));
   std::string corrupt = audioBytes;
   corrupt[corrupt.size() / 2] ^= 0x5a;
-  WriteBytes(audio, corrupt);
+  WriteFile(audio, corrupt);
   log.Clear();
 
   const Outcome second = UpdateBundles();
@@ -221,17 +221,17 @@ TEST_F(HotUpdateEndToEndTest, MissingAndCorruptBundlesKeepTheOldVersionUntilTheS
   EXPECT_FALSE(fs::exists(StoredBundle("audio.bundle")));
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
 
-  WriteBytes(audio, audioBytes);
+  WriteFile(audio, audioBytes);
   const Outcome third = UpdateBundles();
 
   EXPECT_EQ(third.completed, 1);
-  EXPECT_EQ(ReadBytes(StoredBundle("audio.bundle")), audioBytes);
+  EXPECT_EQ(ReadFile(StoredBundle("audio.bundle")), audioBytes);
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.1");
   EXPECT_EQ(PersistedVersion().Version, "1.0.1");
 }
 
 TEST_F(HotUpdateEndToEndTest, ACutArchiveDownloadIsResumedAfterARestart) {
-  const std::string archive = ReadBytes(served / "Package_extra.zip");
+  const std::string archive = ReadFile(served / "Package_extra.zip");
   GameConfig::LocalGameVersion().AssetRemoteAddress = server->url() + "/slow";
   Outcome cut;
   hot->StartPackageUpdate({"extra"}, cut.Completed(), cut.Failure());
@@ -242,26 +242,26 @@ TEST_F(HotUpdateEndToEndTest, ACutArchiveDownloadIsResumedAfterARestart) {
   EXPECT_EQ(cut.completed, 0);
   const std::uintmax_t kept = fs::file_size(ArchiveStored());
   ASSERT_LT(kept, archive.size());
-  EXPECT_EQ(ReadBytes(ArchiveStored()), archive.substr(0, kept));
+  EXPECT_EQ(ReadFile(ArchiveStored()), archive.substr(0, kept));
 
   RestartAndLaunch();
   EXPECT_EQ(GameConfig::LocalGameVersion().SubPackage, std::vector<std::string>{"extra"});
   const Outcome resumed = InstallPackage("extra");
 
   EXPECT_EQ(resumed.completed, 1);
-  EXPECT_EQ(ReadBytes(ArchiveStored()), archive);
+  EXPECT_EQ(ReadFile(ArchiveStored()), archive);
   EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
 }
 
 TEST_F(HotUpdateEndToEndTest, AServerIgnoringRangeGivesTheWholeArchiveOnce) {
-  const std::string archive = ReadBytes(served / "Package_extra.zip");
-  WriteBytes(ArchiveStored(), archive.substr(0, archive.size() / 3));
+  const std::string archive = ReadFile(served / "Package_extra.zip");
+  WriteFile(ArchiveStored(), archive.substr(0, archive.size() / 3));
   GameConfig::LocalGameVersion().AssetRemoteAddress = server->url() + "/norange";
 
   const Outcome install = InstallPackage("extra");
 
   EXPECT_EQ(install.completed, 1);
-  EXPECT_EQ(ReadBytes(ArchiveStored()), archive);
+  EXPECT_EQ(ReadFile(ArchiveStored()), archive);
   EXPECT_EQ(GameConfig::LocalGameVersion().SubPackage, std::vector<std::string>{});
 }
 

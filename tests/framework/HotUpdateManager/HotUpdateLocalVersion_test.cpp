@@ -25,9 +25,9 @@ class HotUpdateLocalVersionTest : public HotUpdateTest {
   // What a hot update to `version` left behind.
   void LeaveHotUpdate(const char* version) {
     WritePersistedVersion(Version(version));
-    WriteBytes(persistent / "AssetBundleMap.json",
+    WriteFile(persistent / "AssetBundleMap.json",
                Util::PlainJson::ToJson(AssetBundleMap::MappingTable{{"hero", Entry("hero.ab", version, "1", "hot")}}));
-    WriteBytes(StoredBundle("hero.ab"), "hot hero");
+    WriteFile(StoredBundle("hero.ab"), "hot hero");
   }
 };
 
@@ -82,7 +82,7 @@ TEST_F(HotUpdateLocalVersionTest, AnUnreadablePersistedRecordFallsBackToTheBuilt
   for (const Case& c : cases) {
     Restart();
     log.Clear();
-    WriteBytes(path, c.text);
+    WriteFile(path, c.text);
     CreateHotUpdate()->InitLocalVersion();
     EXPECT_TRUE(log.Contains(LogType::Error, c.error)) << c.error;
     EXPECT_EQ(GameConfig::LocalGameVersion(), Version("1.1.0", {"Level2"}));
@@ -92,9 +92,9 @@ TEST_F(HotUpdateLocalVersionTest, AnUnreadablePersistedRecordFallsBackToTheBuilt
 
 TEST_F(HotUpdateLocalVersionTest, RepairReturnsToTheInstalledPackage) {
   LeaveHotUpdate("1.2.0");
-  WriteBytes(persistent / "Package" / "AssetBundles" / "Android" / "level2.ab", "level2");
-  WriteBytes(persistent / "Package_Level2.zip", "half an archive");
-  WriteBytes(persistent / "settings.txt", "kept");
+  WriteFile(persistent / "Package" / "AssetBundles" / "Android" / "level2.ab", "level2");
+  WriteFile(persistent / "Package_Level2.zip", "half an archive");
+  WriteFile(persistent / "settings.txt", "kept");
   HotUpdateManager* hot = CreateHotUpdate();
   hot->InitLocalVersion();
   AssetBundleMap::set_Mappings({{"hero", Entry("hero.ab", "1.2.0", "1", "hot")}});
@@ -106,7 +106,7 @@ TEST_F(HotUpdateLocalVersionTest, RepairReturnsToTheInstalledPackage) {
   EXPECT_FALSE(fs::exists(persistent / "GameVersion.json"));
   EXPECT_FALSE(fs::exists(persistent / "AssetBundleMap.json"));
   EXPECT_FALSE(fs::exists(persistent / "Package_Level2.zip"));
-  EXPECT_EQ(ReadBytes(persistent / "settings.txt"), "kept");
+  EXPECT_EQ(ReadFile(persistent / "settings.txt"), "kept");
   EXPECT_EQ(GameConfig::LocalGameVersion(), Version("1.1.0", {"Level2"}));
   EXPECT_EQ(AssetBundleMap::Mappings().at("hero").MD5, "builtin");
 }

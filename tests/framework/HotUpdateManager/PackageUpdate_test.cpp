@@ -44,8 +44,8 @@ class PackageUpdateTest : public HotUpdateTest {
   void SetUp() override {
     HotUpdateTest::SetUp();
     served = folder / "served";
-    WriteBytes(served / "Package_Level2.zip", LevelArchive());
-    WriteBytes(served / "Package_Broken.zip", RawZip({RawZipEntry("Package/broken.ab", "data", std::nullopt, 1234u)}));
+    WriteFile(served / "Package_Level2.zip", LevelArchive());
+    WriteFile(served / "Package_Broken.zip", RawZip({RawZipEntry("Package/broken.ab", "data", std::nullopt, 1234u)}));
     server = std::make_unique<alder::test::ContentServer>(served.string());
     hot = CreateHotUpdate();
     GameConfig::set_LocalGameVersion(GameVersion("1.0.0", server->url(), false, std::nullopt, true,
@@ -83,7 +83,7 @@ TEST_F(PackageUpdateTest, AnArchiveIsDownloadedInstalledAndLeavesTheList) {
 
   EXPECT_EQ(outcome.completed, 1);
   EXPECT_EQ(outcome.failed, 0);
-  EXPECT_EQ(ReadBytes(Installed("level2.ab")), kLevelBundle);
+  EXPECT_EQ(ReadFile(Installed("level2.ab")), kLevelBundle);
   EXPECT_EQ(Pending(), std::vector<std::string>{"Broken"}) << "every entry of the name is gone";
   EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{"Broken"});
   EXPECT_FALSE(fs::exists(persistent / "Package_Level2.staging"));
@@ -94,11 +94,11 @@ TEST_F(PackageUpdateTest, APartlyOrWhollyDownloadedArchiveIsContinued) {
   for (const std::size_t kept : {LevelArchive().size() / 3, LevelArchive().size()}) {
     fs::remove_all(persistent / "Package");
     GameConfig::LocalGameVersion().SubPackage = std::vector<std::string>{"Level2"};
-    WriteBytes(persistent / "Package_Level2.zip", LevelArchive().substr(0, kept));
+    WriteFile(persistent / "Package_Level2.zip", LevelArchive().substr(0, kept));
     const Outcome outcome = Install({"Level2"});
     EXPECT_EQ(outcome.completed, 1) << kept;
-    EXPECT_EQ(ReadBytes(persistent / "Package_Level2.zip"), LevelArchive()) << kept;
-    EXPECT_EQ(ReadBytes(Installed("level2.ab")), kLevelBundle) << kept;
+    EXPECT_EQ(ReadFile(persistent / "Package_Level2.zip"), LevelArchive()) << kept;
+    EXPECT_EQ(ReadFile(Installed("level2.ab")), kLevelBundle) << kept;
     EXPECT_TRUE(Pending().empty()) << kept;
   }
 }
@@ -115,7 +115,7 @@ TEST_F(PackageUpdateTest, AFailedInstallKeepsTheNameAndCallsFailureOnly) {
 }
 
 TEST_F(PackageUpdateTest, AnInstallThatCannotBePutInPlaceFailsAndLeavesNoStaging) {
-  WriteBytes(persistent / "Package", "a file where the package folder belongs");
+  WriteFile(persistent / "Package", "a file where the package folder belongs");
   const Outcome outcome = Install({"Level2"});
 
   EXPECT_EQ(outcome.completed, 0);
@@ -156,7 +156,7 @@ TEST_F(PackageUpdateTest, ArchivesOverTheCapsAreNotInstalled) {
 
 TEST_F(PackageUpdateTest, HostileEntriesStayInsideThePersistentFolder) {
   const std::string archive = (persistent / "Package_Evil.zip").string();
-  WriteBytes(archive,
+  WriteFile(archive,
              RawZip({RawZipEntry("../escaped.txt", "out"), RawZipEntry("/tmp/absolute.txt", "abs"),
                      RawZipEntry("Package/link", "/etc", S_IFLNK | 0777), RawZipEntry("Package/fine.txt", "fine")}));
   GameConfig::LocalGameVersion().SubPackage = std::vector<std::string>{"Evil"};
@@ -165,7 +165,7 @@ TEST_F(PackageUpdateTest, HostileEntriesStayInsideThePersistentFolder) {
   ASSERT_TRUE(PumpUntil([&] { return !running.IsRunning(); }, kWorkerFrames));
 
   EXPECT_EQ(outcome.completed, 1);
-  EXPECT_EQ(ReadBytes(persistent / "Package" / "fine.txt"), "fine");
+  EXPECT_EQ(ReadFile(persistent / "Package" / "fine.txt"), "fine");
   EXPECT_FALSE(fs::exists(folder / "escaped.txt"));
   EXPECT_FALSE(fs::exists(persistent / "tmp" / "absolute.txt"));
   EXPECT_FALSE(fs::is_symlink(persistent / "Package" / "link"));
@@ -175,8 +175,8 @@ TEST_F(PackageUpdateTest, HostileEntriesStayInsideThePersistentFolder) {
 TEST_F(PackageUpdateTest, TheFrameRoutineFormInstallsTheSameWay) {
   const std::string good = (persistent / "Package_Level2.zip").string();
   const std::string bad = (persistent / "Package_Broken.zip").string();
-  WriteBytes(good, LevelArchive());
-  WriteBytes(bad, ReadBytes(served / "Package_Broken.zip"));
+  WriteFile(good, LevelArchive());
+  WriteFile(bad, ReadFile(served / "Package_Broken.zip"));
   Outcome outcome;
   alder::Coroutine running = Util::Alder::StartCoroutine(
       HotUpdateManager::UnZipPackagePathsCo({good, bad}, outcome.Completed(), outcome.Failure()));
@@ -184,7 +184,7 @@ TEST_F(PackageUpdateTest, TheFrameRoutineFormInstallsTheSameWay) {
 
   EXPECT_EQ(outcome.completed, 0) << "one archive failed";
   EXPECT_EQ(outcome.failed, 1);
-  EXPECT_EQ(ReadBytes(Installed("level2.ab")), kLevelBundle);
+  EXPECT_EQ(ReadFile(Installed("level2.ab")), kLevelBundle);
   EXPECT_EQ(Pending(), std::vector<std::string>{"Broken"});
 }
 

@@ -21,6 +21,7 @@
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
 #include "tests/support/framework_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
 
@@ -31,20 +32,13 @@ using Core::GameVersion;
 using Core::HotUpdateManager;
 using Mapping = AssetBundleMap::AssetMapping;
 
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using alder::test::ReadFile;
+using alder::test::WriteFile;
 
 // The MD5 text of `bytes`, as the hot update compares it.
 inline std::string Md5Of(const std::string& bytes) {
   const fs::path scratch = fs::temp_directory_path() / ("hotupdate-md5-" + std::to_string(::getpid()));
-  WriteBytes(scratch, bytes);
+  WriteFile(scratch, bytes);
   std::string md5 = Core::FileTools::CreateMd5ForFile(scratch.string());
   fs::remove(scratch);
   return md5;
@@ -91,21 +85,21 @@ class HotUpdateTest : public CorvidTest {
   }
 
   void WriteBuiltInVersion(const GameVersion& version) {
-    WriteBytes(resources / "GameVersion.json", Util::PlainJson::ToJson(version));
+    WriteFile(resources / "GameVersion.json", Util::PlainJson::ToJson(version));
     alder::Resources::UnloadAll();
   }
   void WriteBuiltInMap(const AssetBundleMap::MappingTable& map) {
-    WriteBytes(resources / "AssetBundleMap.json", Util::PlainJson::ToJson(map));
+    WriteFile(resources / "AssetBundleMap.json", Util::PlainJson::ToJson(map));
     alder::Resources::UnloadAll();
   }
   void WritePersistedVersion(const GameVersion& version) const {
-    WriteBytes(persistent / "GameVersion.json", Util::PlainJson::ToJson(version));
+    WriteFile(persistent / "GameVersion.json", Util::PlainJson::ToJson(version));
   }
   GameVersion PersistedVersion() const {
-    return Util::PlainJson::ToObject<GameVersion>(ReadBytes(persistent / "GameVersion.json"));
+    return Util::PlainJson::ToObject<GameVersion>(ReadFile(persistent / "GameVersion.json"));
   }
   AssetBundleMap::MappingTable PersistedMap() const {
-    return Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(ReadBytes(persistent / "AssetBundleMap.json"));
+    return Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(ReadFile(persistent / "AssetBundleMap.json"));
   }
   fs::path StoredBundle(const std::string& abName) const {
     return persistent / "HotUpdate" / "AssetBundles" / "Android" / abName;
