@@ -16,6 +16,8 @@ struct BadInput {
   std::string error;               // {rules}, {content} and {scratch} are replaced
   bool wholeRules = false;
 };
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
   for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
