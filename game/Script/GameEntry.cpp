@@ -24,11 +24,14 @@ void GameEntry::Start() {
   // The scene lives in a scene bundle: loading it by name through the asset module loads that
   // bundle (and what it depends on), after which the scene manager finds the scene.
   CorvidFramework::FCorvid::Asset()->Load(kTitleScene);
-  static const int reported = alder::SceneManager::AddSceneLoaded([](alder::Scene scene, alder::LoadSceneMode) {
+  _sceneLoadedToken = alder::SceneManager::AddSceneLoaded([](alder::Scene scene, alder::LoadSceneMode) {
     alder::Debug::Log("scene loaded: " + scene.name());
   });
-  (void)reported;
   alder::SceneManager::LoadScene(kTitleScene);
+}
+
+void GameEntry::OnDestroy() {
+  if (_sceneLoadedToken != 0) alder::SceneManager::RemoveSceneLoaded(_sceneLoadedToken);
 }
 
 }  // namespace Platformer

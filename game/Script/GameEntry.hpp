@@ -8,6 +8,10 @@ namespace Platformer {
 class GameEntry : public alder::ActorBehaviour {
  protected:
   void Start() override;
+  void OnDestroy() override;
+
+ private:
+  int _sceneLoadedToken = 0;
 };
 
 }  // namespace Platformer
