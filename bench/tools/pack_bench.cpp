@@ -36,8 +36,18 @@ int RunPack(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// One scratch folder per run, removed when the benchmark program ends.
+struct ScratchRoot {
+  fs::path path = fs::temp_directory_path() / ("pack-bench-" + std::to_string(getpid()));
+  ~ScratchRoot() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+};
+ScratchRoot g_scratchRoot;
+
 fs::path Scratch(const std::string& name) {
-  const fs::path path = fs::temp_directory_path() / ("pack-bench-" + std::to_string(getpid())) / name;
+  const fs::path path = g_scratchRoot.path / name;
   fs::remove_all(path);
   fs::create_directories(path);
   return path;

@@ -53,8 +53,12 @@ class AssetBundleTest : public CorvidTest {
   void SetUp() override {
     CorvidTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::temp_directory_path() /
-           ("corvid-bundles-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    // Parameterised names hold "/": flattened, the folder stays one level and is removed whole.
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    root = fs::temp_directory_path() / ("corvid-bundles-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root);
     fs::create_directories(root / "StreamingAssets");
     fs::create_directories(root / "Persistent");
