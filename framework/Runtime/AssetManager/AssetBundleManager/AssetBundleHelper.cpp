@@ -5,14 +5,11 @@
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 
 namespace CorvidFramework::Core {
 
 namespace {
-
-// The folder names the hot-update module writes into below the persistent data folder.
-constexpr const char* kHotUpdateDirName = "/HotUpdate";
-constexpr const char* kPackageDirName = "/Package";
 
 struct CachedFolders {
   std::optional<std::string> streamingAssetsPath;
@@ -50,12 +47,12 @@ const std::string& AssetBundleHelper::GetRemoteAddress() {
 
 const std::string& AssetBundleHelper::GetHotUpdatePath() {
   return Cached(Cache().hotUpdatePath,
-                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + kHotUpdateDirName); });
+                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + HotUpdateManager::HotUpdateDirName); });
 }
 
 const std::string& AssetBundleHelper::GetPackagePath() {
   return Cached(Cache().packagePath,
-                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + kPackageDirName); });
+                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + HotUpdateManager::PackageDirName); });
 }
 
 std::optional<std::string> AssetBundleHelper::GetAssetBundlePath(SourceType type) {
@@ -99,9 +96,9 @@ AssetBundleHelper::SourceType AssetBundleHelper::GetAssetBundleSourceType(std::s
   const std::string persistent = alder::Application::persistentDataPath();
   if (assetBundleFullName.find(alder::Application::streamingAssetsPath()) != std::string_view::npos)
     return SourceType::STREAMING_ASSETS;
-  if (assetBundleFullName.find(persistent + kHotUpdateDirName) != std::string_view::npos)
+  if (assetBundleFullName.find(persistent + HotUpdateManager::HotUpdateDirName) != std::string_view::npos)
     return SourceType::HOT_UPDATE_PATH;
-  if (assetBundleFullName.find(persistent + kPackageDirName) != std::string_view::npos)
+  if (assetBundleFullName.find(persistent + HotUpdateManager::PackageDirName) != std::string_view::npos)
     return SourceType::PACKAGE_PATH;
   if (FileTools::IsLegalHTTPURI(assetBundleFullName)) return SourceType::REMOTE_ADDRESS;
   return SourceType::NONE;

@@ -481,46 +481,49 @@ void AssetBundleLoader::CallAll(std::vector<alder::Action<>>& listeners) {
 
 // ---- listeners ----
 
-void AssetBundleLoader::AddOnLoadFinished(OnLoadFinished listener) {
+namespace {
+
+// A listener added after its step finished runs at once, with what the step left; otherwise it
+// waits in the step's queue.
+template <class Listener, class... Args>
+void AddOrRun(std::vector<Listener>& queue, bool finished, Listener listener, Args&&... args) {
   if (!listener) return;
-  if (assetBundleLoadState == LoaderState::FINISHED) {
-    listener(AssetBundleContent());
+  if (finished) {
+    listener(std::forward<Args>(args)...);
     return;
   }
-  onLoadFinishedImpl.push_back(std::move(listener));
+  queue.push_back(std::move(listener));
 }
 
-void AssetBundleLoader::RemoveOnLoadFinished(const OnLoadFinished& listener) {
-  auto it = std::find(onLoadFinishedImpl.begin(), onLoadFinishedImpl.end(), listener);
-  if (it != onLoadFinishedImpl.end()) onLoadFinishedImpl.erase(it);
+template <class Listener>
+void RemoveQueued(std::vector<Listener>& queue, const Listener& listener) {
+  auto it = std::find(queue.begin(), queue.end(), listener);
+  if (it != queue.end()) queue.erase(it);
 }
+
+}  // namespace
+
+void AssetBundleLoader::AddOnLoadFinished(OnLoadFinished listener) {
+  const bool finished = assetBundleLoadState == LoaderState::FINISHED;
+  AddOrRun(onLoadFinishedImpl, finished, std::move(listener), finished ? AssetBundleContent() : nullptr);
+}
+
+void AssetBundleLoader::RemoveOnLoadFinished(const OnLoadFinished& listener) { RemoveQueued(onLoadFinishedImpl, listener); }
 
 void AssetBundleLoader::AddOnExpandFinished(OnExpandFinished listener) {
-  if (!listener) return;
-  if (assetBundleExpandState == LoaderState::FINISHED) {
-    listener();
-    return;
-  }
-  onExpandFinishedImpl.push_back(std::move(listener));
+  AddOrRun(onExpandFinishedImpl, assetBundleExpandState == LoaderState::FINISHED, std::move(listener));
 }
 
 void AssetBundleLoader::RemoveOnExpandFinished(const OnExpandFinished& listener) {
-  auto it = std::find(onExpandFinishedImpl.begin(), onExpandFinishedImpl.end(), listener);
-  if (it != onExpandFinishedImpl.end()) onExpandFinishedImpl.erase(it);
+  RemoveQueued(onExpandFinishedImpl, listener);
 }
 
 void AssetBundleLoader::AddOnUnloadFinished(OnUnloadFinished listener) {
-  if (!listener) return;
-  if (assetBundleUnloadState == LoaderState::FINISHED) {
-    listener();
-    return;
-  }
-  onUnloadFinishedImpl.push_back(std::move(listener));
+  AddOrRun(onUnloadFinishedImpl, assetBundleUnloadState == LoaderState::FINISHED, std::move(listener));
 }
 
 void AssetBundleLoader::RemoveOnUnloadFinished(const OnUnloadFinished& listener) {
-  auto it = std::find(onUnloadFinishedImpl.begin(), onUnloadFinishedImpl.end(), listener);
-  if (it != onUnloadFinishedImpl.end()) onUnloadFinishedImpl.erase(it);
+  RemoveQueued(onUnloadFinishedImpl, listener);
 }
 
 // ---- group bookkeeping ----
