@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/host_window.hpp"
+#include "engine/platforms/sdl/host_window.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
