@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   const std::string dataFolder = alder::Application::dataPath();
   if (const std::string problem = Platformer::DataFolderProblem(dataFolder); !problem.empty()) {
-    std::fprintf(stderr, "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
+    std::fprintf(stderr,
+                 "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
                  dataFolder.c_str(), problem.c_str());
     return 1;
   }

@@ -30,7 +30,8 @@ TEST_F(DataFolderTest, AMissingOrUnreadableDataFolderIsOneLineAndExitCodeOne) {
          WriteFile(data, "not a folder");
        },
        "it is not a folder"},
-      {"no permissions", [&](const fs::path& data) { chmod(data, 0); }, "it cannot be read (Permission denied)"},
+      {"no permissions", [&](const fs::path& data) { chmod(data, 0); },
+       "it cannot be read (Permission denied)"},
       {"listable, not enterable", [&](const fs::path& data) { chmod(data, 0644); },
        "it cannot be read (Permission denied)"},
       {"empty",
@@ -39,11 +40,13 @@ TEST_F(DataFolderTest, AMissingOrUnreadableDataFolderIsOneLineAndExitCodeOne) {
          fs::create_directory(data);
        },
        "Resources/GameVersion.json is missing"},
-      {"no asset bundle map", [](const fs::path& data) { fs::remove(data / "Resources/AssetBundleMap.json"); },
+      {"no asset bundle map",
+       [](const fs::path& data) { fs::remove(data / "Resources/AssetBundleMap.json"); },
        "Resources/AssetBundleMap.json is missing"},
       {"no resource map", [](const fs::path& data) { fs::remove(data / "Resources/ResourceMap.json"); },
        "Resources/ResourceMap.json is missing"},
-      {"version record unreadable", [&](const fs::path& data) { chmod(data / "Resources/GameVersion.json", 0); },
+      {"version record unreadable",
+       [&](const fs::path& data) { chmod(data / "Resources/GameVersion.json", 0); },
        "Resources/GameVersion.json cannot be read (Permission denied)"},
       {"version record a folder",
        [](const fs::path& data) {
@@ -55,7 +58,8 @@ TEST_F(DataFolderTest, AMissingOrUnreadableDataFolderIsOneLineAndExitCodeOne) {
        "Resources/GameVersion.json cannot be read (Permission denied)"},
   };
   const OrdinaryUser user = FindOrdinaryUser();
-  if (user.needed && !user.found) GTEST_SKIP() << "running as root with no 'nobody' user to check permissions as";
+  if (user.needed && !user.found)
+    GTEST_SKIP() << "running as root with no 'nobody' user to check permissions as";
   const fs::path program = CopyProgram();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

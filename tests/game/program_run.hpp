@@ -94,8 +94,8 @@ class ProgramTest : public ::testing::Test {
     return RunAt(ALDER_PROGRAM_EXE, args, env, RunAs::Tester);
   }
 
-  ProgramRun RunAt(const std::filesystem::path& exe, const std::vector<std::string>& args, const ChildEnv& env,
-                   RunAs as) const {
+  ProgramRun RunAt(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                   const ChildEnv& env, RunAs as) const {
     const OrdinaryUser user = as == RunAs::OrdinaryUser ? FindOrdinaryUser() : OrdinaryUser{};
     const std::filesystem::path outPath = _scratch / "stdout.txt", errPath = _scratch / "stderr.txt";
     std::vector<std::string> argStore{exe.string()};
@@ -158,7 +158,8 @@ class ProgramTest : public ::testing::Test {
   static void MakeRemovable(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) return;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     for (const auto& entry : std::filesystem::directory_iterator(path, ec)) MakeRemovable(entry.path());
   }
 

@@ -28,7 +28,8 @@ TEST_F(VideoTest, ADisplayNamingNoServerIsAnErrorWithTheHeadlessHint) {
   EXPECT_EQ(run.status, 1);
   // Which real drivers were tried depends on how SDL was built.
   const std::string start =
-      "platformer: cannot open a window (no video driver could reach a display at DISPLAY=" + display + "; tried ";
+      "platformer: cannot open a window (no video driver could reach a display at DISPLAY=" + display +
+      "; tried ";
   EXPECT_TRUE(run.err.starts_with(start)) << run.err;
   EXPECT_TRUE(run.err.ends_with(std::string(")") + kHint)) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;

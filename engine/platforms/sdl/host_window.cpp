@@ -81,7 +81,8 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
     error = SDL_GetError();
     return nullptr;
   }
-  const bool videoStarted = ChosenDriver().empty() ? InitVisibleVideo(error) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const bool videoStarted =
+      ChosenDriver().empty() ? InitVisibleVideo(error) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!videoStarted) {
     if (error.empty()) error = SDL_GetError();
     SDL_Quit();
