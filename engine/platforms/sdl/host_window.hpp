@@ -15,9 +15,9 @@ struct HostOptions {
 class HostWindow {
  public:
   // Opens the window on the first video driver that reaches a display. SDL's invisible drivers
-  // (offscreen, dummy) are used only when named in SDL_VIDEODRIVER: otherwise a program with
-  // no reachable display would run on unseen. On failure returns nullptr and puts the reason
-  // in `error`.
+  // (offscreen, dummy and its evdev variant) are used only when named in SDL_VIDEODRIVER:
+  // otherwise a program with no reachable display would run on unseen. On failure returns
+  // nullptr and puts the reason in `error`.
   static std::unique_ptr<HostWindow> Open(const HostOptions& options, std::string& error);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
