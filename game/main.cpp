@@ -7,6 +7,7 @@
 #include "engine/core/app/application.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/core/scene/world.hpp"
 #include "engine/platforms/sdl/host_window.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
 #include "game/Script/GameEntry.hpp"
@@ -48,5 +49,9 @@ int main(int argc, char** argv) {
   launcher->AddComponent<Platformer::GameEntry>();
   alder::RunOptions options;
   options.maxFrames = args.frames;
-  return alder::Engine::Instance().Run(options);
+  const int exitCode = alder::Engine::Instance().Run(options);
+  // The scene objects go here, while what their OnDestroy talks to is alive; left to the
+  // engine's static destructor they would outlive the scene manager's handler lists.
+  alder::Engine::Instance().world().DestroyAll();
+  return exitCode;
 }

@@ -20,11 +20,19 @@ std::string UnusedDisplay() {
   }
 }
 
+// Under the sanitizers, what the system libraries below SDL keep until exit is left out of
+// the leak check (sdl_leaks.supp); leaks of our own still end the run with an error.
+ChildEnv WithSdl(ChildEnv env) {
+  env.emplace_back("LSAN_OPTIONS", "suppressions=" ALDER_SOURCE_DIR
+                                   "/tests/game/sdl_leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0");
+  return env;
+}
+
 class VideoTest : public ProgramTest {};
 
 TEST_F(VideoTest, ADisplayNamingNoServerIsAnErrorWithTheHeadlessHint) {
   const std::string display = UnusedDisplay();
-  const ProgramRun run = Run({"--frames", "1"}, {{"DISPLAY", display}});
+  const ProgramRun run = Run({"--frames", "1"}, WithSdl({{"DISPLAY", display}}));
   EXPECT_EQ(run.status, 1);
   // Which real drivers were tried depends on how SDL was built.
   const std::string start =
@@ -36,7 +44,7 @@ TEST_F(VideoTest, ADisplayNamingNoServerIsAnErrorWithTheHeadlessHint) {
 }
 
 TEST_F(VideoTest, NoDisplayAtAllIsAnErrorWithTheHeadlessHint) {
-  const ProgramRun run = Run({"--frames", "1"});
+  const ProgramRun run = Run({"--frames", "1"}, WithSdl({}));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string("platformer: no display available") + kHint);
 }
@@ -45,7 +53,7 @@ TEST_F(VideoTest, AnInvisibleDriverRunsWhenChosenByName) {
   for (const char* driver : {"offscreen", "dummy"}) {
     SCOPED_TRACE(driver);
     const ProgramRun run =
-        Run({"--frames", "3"}, {{"SDL_VIDEODRIVER", driver}, {"DISPLAY", UnusedDisplay()}});
+        Run({"--frames", "3"}, WithSdl({{"SDL_VIDEODRIVER", driver}, {"DISPLAY", UnusedDisplay()}}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("[Log] scene loaded: Title\n"), std::string::npos) << run.err;
   }
