@@ -14,7 +14,10 @@ struct HostOptions {
 
 class HostWindow {
  public:
-  // Opens the window. On failure returns nullptr and puts the reason in `error`.
+  // Opens the window on the first video driver that reaches a display. SDL's invisible drivers
+  // (offscreen, dummy and its evdev variant) are used only when named in SDL_VIDEODRIVER:
+  // otherwise a program with no reachable display would run on unseen. On failure returns
+  // nullptr and puts the reason in `error`.
   static std::unique_ptr<HostWindow> Open(const HostOptions& options, std::string& error);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
@@ -32,7 +35,8 @@ class HostWindow {
   std::unique_ptr<Sdl> _sdl;
 };
 
-// Whether a display can be reached at all (X11 or Wayland).
+// Whether there is a display to try (DISPLAY or WAYLAND_DISPLAY set) or a video driver chosen
+// in SDL_VIDEODRIVER.
 bool DisplayAvailable();
 
 }  // namespace alder
