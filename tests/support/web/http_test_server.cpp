@@ -98,10 +98,10 @@ HttpAnswer ServedFile(const RecordedRequest& request, const std::string& bytes) 
     else first = size - std::min(*suffix, size);
   } else {
     const std::optional<std::size_t> from = Number(firstText);
-    const std::optional<std::size_t> to = lastText.empty() ? std::optional<std::size_t>(last) : Number(lastText);
-    if (!from || !to || *to < *from) return HttpAnswer(200, bytes);
+    const std::optional<std::size_t> to = lastText.empty() ? std::nullopt : Number(lastText);
+    if (!from || (!lastText.empty() && (!to || *to < *from))) return HttpAnswer(200, bytes);
     first = *from;
-    last = std::min(*to, last);
+    if (to) last = std::min(*to, last);
   }
   if (first >= size) return HttpAnswer(416).WithHeader("Content-Range", "bytes */" + std::to_string(size));
   return HttpAnswer(206, bytes.substr(first, last - first + 1))
