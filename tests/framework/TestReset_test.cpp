@@ -29,8 +29,9 @@ class TestResetTest : public CorvidTest {
   static void LeaveStateBehind() {
     BindHost();
     AssetManager::ForceRemoteAssetBundle = true;
-    AssetBundleMap::set_Mappings({{"Hero", AssetBundleMap::AssetMapping("hero.ab", std::vector<std::string>{"Assets/hero"}, "1", "1", "md5",
-                                                                        std::nullopt, std::nullopt)}});
+    const std::vector<std::string> paths{"Assets/x"};
+    AssetBundleMap::set_Mappings(
+        {{"Hero", AssetBundleMap::AssetMapping("hero.ab", paths, "1", "1", "md5", std::nullopt, std::nullopt)}});
     ResourceMap::set_Mappings({{"UI/Icon", "UI/Icon"}});
     GameConfig::LocalGameVersion().EnableHotUpdate = true;
     alder::Application::SetStreamingAssetsPath("/first/streaming");

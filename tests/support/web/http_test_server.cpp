@@ -25,7 +25,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
   return text;
 }
 
@@ -85,8 +87,9 @@ HttpAnswer ServedFile(const RecordedRequest& request, const std::string& bytes) 
   const std::optional<std::string> range = request.Header("Range");
   std::string_view spec = range ? std::string_view(*range) : std::string_view();
   const std::size_t dash = spec.find('-');
-  if (!spec.starts_with("bytes=") || dash == std::string_view::npos || spec.find(',') != std::string_view::npos)
-    return HttpAnswer(200, bytes);
+  const bool oneRange = spec.starts_with("bytes=") && dash != std::string_view::npos &&
+                        spec.find(',') == std::string_view::npos;
+  if (!oneRange) return HttpAnswer(200, bytes);
   const std::string_view firstText = spec.substr(6, dash - 6);
   const std::string_view lastText = spec.substr(dash + 1);
   std::size_t first = 0;
@@ -138,7 +141,8 @@ HttpTestServer::HttpTestServer() {
   socklen_t length = sizeof address;
   int pipeEnds[2];
   if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(_listener, 16) != 0 || ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      ::listen(_listener, 16) != 0 ||
+      ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
       ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     if (_listener >= 0) ::close(_listener);
     throw std::runtime_error("HttpTestServer: cannot listen on 127.0.0.1");
@@ -160,7 +164,8 @@ HttpTestServer::~HttpTestServer() {
 }
 
 void HttpTestServer::Serve(std::string path, std::string bytes) {
-  Answer(std::move(path), [bytes = std::move(bytes)](const RecordedRequest& r) { return ServedFile(r, bytes); });
+  Answer(std::move(path),
+         [bytes = std::move(bytes)](const RecordedRequest& request) { return ServedFile(request, bytes); });
 }
 
 void HttpTestServer::Answer(std::string path, HttpAnswer answer) {
@@ -220,12 +225,15 @@ void HttpTestServer::Handle(int client) {
   while (lineEnd != std::string_view::npos) {
     const std::size_t start = lineEnd + 2;
     lineEnd = head.find("\r\n", start);
-    const std::string_view line = head.substr(start, lineEnd == std::string_view::npos ? head.npos : lineEnd - start);
+    const std::size_t length = lineEnd == std::string_view::npos ? head.npos : lineEnd - start;
+    const std::string_view line = head.substr(start, length);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view name = Trim(line.substr(0, colon));
     const std::string_view value = Trim(line.substr(colon + 1));
-    if (SameName(name, "Content-Length")) contentLength = std::strtoul(std::string(value).c_str(), nullptr, 10);
+    if (SameName(name, "Content-Length")) {
+      contentLength = std::strtoul(std::string(value).c_str(), nullptr, 10);
+    }
     request.headers.emplace_back(std::string(name), std::string(value));
   }
   const std::size_t bodyStart = headerEnd + 4;

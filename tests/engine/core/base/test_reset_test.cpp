@@ -30,8 +30,8 @@ ALDER_REGISTER_RESET(reset_order::kWorld, [] { Journal().push_back("with the wor
 TEST(TestResetTest, ResetsRunByKeyThenByName) {
   Journal().clear();
   ResetStaticStateForTests();
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"before the holders", "records a", "records b", "with the world",
-                                                 "after the settings"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"before the holders", "records a", "records b",
+                                                 "with the world", "after the settings"}));
 }
 
 TEST(TestResetTest, TheBoundKeepsItsKeyAndTheLaterOnes) {
