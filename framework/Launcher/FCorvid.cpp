@@ -1,5 +1,6 @@
 #include "framework/Launcher/FCorvid.hpp"
 
+#include "engine/core/base/test_reset.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FacadeSlot.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
@@ -52,5 +53,6 @@ Core::HotUpdateManager* FCorvid::HotUpdate() { return S().hotUpdate.Get(); }
 void FCorvid::set_HotUpdate(Core::HotUpdateManager* module) { S().hotUpdate.Set(module); }
 
 void FCorvid::ResetForTests() { S() = Slots{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &FCorvid::ResetForTests);
 
 }  // namespace CorvidFramework

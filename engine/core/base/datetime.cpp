@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
 
 namespace alder {
 
@@ -159,6 +160,7 @@ void DateTime::SetClockOverride(std::function<std::int64_t()> utcTicks) {
 }
 
 void DateTime::ClearClockOverride() { SetClockOverride(nullptr); }
+ALDER_REGISTER_RESET(reset_order::kSettings, &DateTime::ClearClockOverride);
 
 DateTime DateTime::FromUnixTimeMilliseconds(std::int64_t milliseconds) {
   constexpr std::int64_t kMin = -UnixEpochTicks / TimeSpan::TicksPerMillisecond;

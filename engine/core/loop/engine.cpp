@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/guard.hpp"
 #include "engine/core/loop/invoke_scheduler.hpp"
@@ -135,6 +136,7 @@ void Engine::Reset() {
   _quitDelivered = false;
   Application::ClearQuitRequest();
 }
+ALDER_REGISTER_RESET(reset_order::kWorld, [] { Engine::Instance().Reset(); });
 
 void Engine::SimulateFocus(bool hasFocus) {
   _world->ForEachActive([&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationFocus(hasFocus); }); });

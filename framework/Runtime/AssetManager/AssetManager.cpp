@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/reflection/type_info.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleLoader.hpp"
@@ -18,6 +19,8 @@
 ALDER_TYPE(CorvidFramework::Core::AssetManager, void, "CorvidFramework.Core.AssetManager");
 
 namespace CorvidFramework::Core {
+
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetManager::ResetForTests);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/routine/routine.hpp"
 #include "engine/core/scene/object_ops.hpp"
@@ -236,5 +237,6 @@ void ModuleCenter::ResetForTests() {
   state.watchdog = {};
   state.behaviour.reset();
 }
+ALDER_REGISTER_RESET(alder::reset_order::kHolders, &ModuleCenter::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -8,7 +8,7 @@
 #include "engine/assets/texture2d.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "tests/engine/assets/asset_test_support.hpp"
+#include "tests/support/assets/asset_test_support.hpp"
 
 namespace assettest {
 namespace {

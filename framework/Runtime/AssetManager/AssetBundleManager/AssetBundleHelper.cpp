@@ -1,6 +1,7 @@
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
@@ -105,5 +106,6 @@ AssetBundleHelper::SourceType AssetBundleHelper::GetAssetBundleSourceType(std::s
 }
 
 void AssetBundleHelper::ResetForTests() { Cache() = CachedFolders{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetBundleHelper::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::AssetBundleMap::AssetMapping, void,
@@ -35,5 +36,6 @@ AssetBundleMap::MappingTable& AssetBundleMap::Mappings() { return Table(); }
 void AssetBundleMap::set_Mappings(MappingTable mappings) { Table() = std::move(mappings); }
 
 void AssetBundleMap::ResetForTests() { Table().clear(); }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetBundleMap::ResetForTests);
 
 }  // namespace CorvidFramework::Core

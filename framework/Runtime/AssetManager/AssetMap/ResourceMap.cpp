@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/base/test_reset.hpp"
+
 namespace CorvidFramework::Core {
 
 namespace {
@@ -16,5 +18,6 @@ ResourceMap::MappingTable& ResourceMap::Mappings() { return Table(); }
 void ResourceMap::set_Mappings(MappingTable mappings) { Table() = std::move(mappings); }
 
 void ResourceMap::ResetForTests() { Table().clear(); }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &ResourceMap::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "framework/Runtime/Extensions/BaseType/NumberParsing.hpp"
 
 namespace CorvidFramework::Core {
@@ -77,5 +78,6 @@ int GameConfig::CompareVersions(std::string_view version1, std::string_view vers
 }
 
 void GameConfig::ResetForTests() { State() = Records{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &GameConfig::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -13,7 +13,7 @@
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/Event/MessageEvent.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/framework/Runtime/Event/bus_fixture.hpp"
+#include "tests/support/framework/bus_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

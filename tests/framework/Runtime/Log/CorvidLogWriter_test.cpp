@@ -26,7 +26,7 @@
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/time.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace corvid_log_writer_test {
 

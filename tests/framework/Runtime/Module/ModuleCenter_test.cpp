@@ -9,8 +9,8 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/framework/Runtime/Module/module_journal.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/module_journal.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

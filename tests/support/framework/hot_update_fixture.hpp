@@ -20,7 +20,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
@@ -62,25 +62,16 @@ class HotUpdateTest : public CorvidTest {
     fs::create_directories(resources);
     alder::Application::SetPersistentDataPath(persistent.string());
     alder::Resources::SetRoot(resources.string());
-    ResetRecords();
   }
   void TearDown() override {
     CorvidTest::TearDown();
-    ResetRecords();
     alder::Resources::SetRoot("");
-    alder::Application::SetPersistentDataPath("");
     fs::remove_all(folder);
   }
 
   // What a new process starts with: no modules, empty records, nothing loaded from the store.
-  static void ResetRecords() {
-    GameConfig::ResetForTests();
-    AssetBundleMap::ResetForTests();
-    alder::Resources::UnloadAll();
-  }
   void Restart() {
     ResetFramework();
-    ResetRecords();
     BindHost();
   }
 

@@ -11,7 +11,7 @@
 #include "framework/Runtime/Event/EventData.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

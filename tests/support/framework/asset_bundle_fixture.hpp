@@ -24,7 +24,7 @@
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
@@ -64,29 +64,17 @@ class AssetBundleTest : public CorvidTest {
     fs::create_directories(root / "Persistent");
     alder::Application::SetStreamingAssetsPath((root / "StreamingAssets").string());
     alder::Application::SetPersistentDataPath((root / "Persistent").string());
-    ResetContentState();
     host = BindHost();
   }
 
-  // Loaded bundles and pending engine operations outlive an engine reset: the modules go first,
-  // then the engine finishes what is pending, then whatever is still loaded is unloaded.
+  // Pending engine operations outlive an engine reset: the modules go first, then the engine
+  // finishes what is pending, then the fixture's reset unloads whatever is still loaded.
   void TearDown() override {
     Core::ModuleCenter::ResetForTests();
     Frames(2);
-    for (alder::AssetBundle* bundle : alder::AssetBundle::GetAllLoadedAssetBundles()) bundle->Unload(true);
     CorvidTest::TearDown();
-    ResetContentState();
-    alder::Application::SetStreamingAssetsPath("");
-    alder::Application::SetPersistentDataPath("");
-    fs::remove_all(root);
-  }
-
-  static void ResetContentState() {
-    Core::AssetBundleHelper::ResetForTests();
-    Core::GameConfig::ResetForTests();
-    Core::AssetBundleMap::ResetForTests();
-    Core::AssetManager::ForceRemoteAssetBundle = false;
     Core::AssetBundleLoader::RemoteLoadTimeoutSeconds = 60.0;
+    fs::remove_all(root);
   }
 
   static std::string Streaming() { return Core::AssetBundleHelper::GetStreamingAssetsPath(); }

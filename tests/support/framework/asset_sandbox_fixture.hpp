@@ -1,7 +1,7 @@
 #pragma once
 // A content sandbox for the asset module's tests: a temporary folder holding the packaged
 // streaming folder, the persistent folder and the built-in resource store, set as the
-// engine's paths, with every static holder of the content pipeline reset around each test.
+// engine's paths; the fixture's reset empties every static holder of the content pipeline.
 //
 //   class LoadTest : public CorvidFramework::test::AssetSandboxTest {};
 //   TEST_F(LoadTest, X) {
@@ -27,7 +27,7 @@
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 
@@ -45,26 +45,13 @@ class AssetSandboxTest : public CorvidTest {
     alder::Application::SetStreamingAssetsPath((root / "streaming").string());
     alder::Application::SetPersistentDataPath((root / "persistent").string());
     alder::Resources::SetRoot((root / "resources").string());
-    ResetContentHolders();
   }
 
   void TearDown() override {
     CorvidTest::TearDown();
-    alder::Resources::UnloadAll();
-    ResetContentHolders();
     alder::Resources::SetRoot("");
-    alder::Application::SetStreamingAssetsPath("");
-    alder::Application::SetPersistentDataPath("");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
-  }
-
-  static void ResetContentHolders() {
-    Core::AssetBundleMap::ResetForTests();
-    Core::ResourceMap::ResetForTests();
-    Core::GameConfig::ResetForTests();
-    Core::AssetBundleHelper::ResetForTests();
-    Core::AssetManager::ResetForTests();
   }
 
   static void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

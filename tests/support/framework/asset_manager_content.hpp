@@ -16,7 +16,7 @@
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
-#include "tests/framework/AssetManager/AssetManagerFixture.hpp"
+#include "tests/support/framework/asset_sandbox_fixture.hpp"
 
 namespace CorvidFramework::test {
 

@@ -28,7 +28,7 @@
 
 extern char** environ;
 
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/tool_runner.hpp"
 
 namespace CorvidFramework::test {
 

@@ -11,7 +11,7 @@
 
 #include "engine/web/web_request.hpp"
 #include "engine/web/web_service.hpp"
-#include "tests/support/content_server.hpp"
+#include "tests/support/web/content_server.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/test_files.hpp"
 

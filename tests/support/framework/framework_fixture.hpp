@@ -9,25 +9,16 @@
 //     EXPECT_TRUE(log.Contains(alder::LogType::Error, "..."));
 //   }
 //
-// Header-only on purpose: tests/support/*.cpp links into the engine's tests too, which do not
-// link the framework.
+// Header-only: alder_test_support links into the engine's tests too, which do not link the
+// framework; corvid_test_support brings the framework to the tests that include this.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/core/base/datetime.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "engine/assets/asset_bundle.hpp"
-#include "engine/assets/resources.hpp"
-#include "framework/Launcher/FCorvid.hpp"
-#include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
-#include "framework/Runtime/AssetManager/AssetManager.hpp"
-#include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
-#include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
-#include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
-#include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/log_capture.hpp"
@@ -54,32 +45,16 @@ class TestHost : public alder::ActorBehaviour {
 
 class CorvidTest : public alder::test::EngineTest {
  protected:
+  // The engine fixture's reset takes the modules first, while their scene objects still live,
+  // then the records and loaded content, then the engine.
   void SetUp() override {
     EngineTest::SetUp();
-    ResetFramework();
     log.Clear();
   }
-  // Modules are terminated while their scene objects still live; the engine goes after.
-  void TearDown() override {
-    ResetFramework();
-    EngineTest::TearDown();
-  }
 
-  static void ResetFramework() {
-    Core::ModuleCenter::ResetForTests();
-    FCorvid::ResetForTests();
-    Core::LogCorvid::ResetForTests();
-    // The content pipeline's process-wide records, and whatever bundles and resources a test
-    // left loaded, go with the modules.
-    Core::AssetManager::ResetForTests();
-    Core::AssetBundleHelper::ResetForTests();
-    Core::AssetBundleMap::ResetForTests();
-    Core::ResourceMap::ResetForTests();
-    Core::GameConfig::ResetForTests();
-    for (alder::AssetBundle* bundle : alder::AssetBundle::GetAllLoadedAssetBundles()) bundle->Unload(true);
-    alder::Resources::UnloadAll();
-    alder::DateTime::ClearClockOverride();
-  }
+  // A restart of the framework inside one test: modules, records and loaded content go, the
+  // engine's objects and the application's settings stay.
+  static void ResetFramework() { alder::ResetStaticStateForTests(alder::reset_order::kWorld); }
 
   // A host object bound to the module center; its ticks start with the next frame.
   static TestHost* BindHost(bool forwardTicks = true, std::string name = "CorvidTestHost") {

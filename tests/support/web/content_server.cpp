@@ -1,4 +1,4 @@
-#include "tests/support/content_server.hpp"
+#include "tests/support/web/content_server.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

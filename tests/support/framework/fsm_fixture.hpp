@@ -15,7 +15,7 @@
 #include "framework/Runtime/FSM/FSMSwitch.hpp"
 #include "framework/Runtime/FSM/IFSM.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace fsm_test {
 

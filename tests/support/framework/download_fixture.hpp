@@ -18,8 +18,8 @@
 #include "engine/web/web_service.hpp"
 #include "framework/Runtime/Download/DownloadDataProxy.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
-#include "tests/support/content_server.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/web/content_server.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/test_files.hpp"
 
 namespace CorvidFramework::test {
