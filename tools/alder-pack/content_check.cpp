@@ -1,0 +1,116 @@
+#include "tools/alder-pack/content_check.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/audio_clip.hpp"
+#include "engine/assets/sprite.hpp"
+#include "engine/assets/texture2d.hpp"
+#include "engine/core/base/exceptions.hpp"
+#include "engine/core/log/debug.hpp"
+#include "engine/core/scenefile/scene_document.hpp"
+#include "engine/spreadsheet/spreadsheet_reader.hpp"
+#include "tools/alder-pack/json_text.hpp"
+#include "tools/alder-pack/pack_error.hpp"
+
+namespace alder::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Refuse(const fs::path& source, std::string_view what, std::string reason) {
+  throw PackError(source.string() + ": does not decode as " + std::string(what) + " (" + reason + ")");
+}
+
+// The decoders start their reasons with the format ("PNG: ", "audio: ", "sprite: "); the line names the
+// format already.
+std::string WithoutPrefix(std::string text, std::string_view prefix) {
+  if (text.starts_with(prefix)) text.erase(0, prefix.size());
+  return text;
+}
+
+// Runs one of the engine's decoders; its exception becomes the build's error line.
+template <class Decoder>
+void Decode(const fs::path& source, std::string_view what, std::string_view prefix, const Decoder& decode) {
+  try {
+    decode();
+  } catch (const alder::Exception& error) {
+    Refuse(source, what, WithoutPrefix(error.Message(), prefix));
+  }
+}
+
+// The scene-file reader reports a structural error through the log, as the game sees it; the
+// build takes that line from the log instead of the console.
+std::optional<std::string> StructuralProblem(const nlohmann::json& document, scenefile::FileKind kind,
+                                             const std::string& name) {
+  std::optional<std::string> problem;
+  const bool console = Debug::consoleOutput();
+  Debug::set_consoleOutput(false);
+  const auto keep = [&](const std::string& condition, const std::string&, LogType type) {
+    if (type == LogType::Error && !problem) problem = condition;
+  };
+  const int token = Debug::AddThreadedLogHandler(keep);
+  const bool sound = scenefile::ReadDocument(document, kind, name).has_value();
+  Debug::RemoveThreadedLogHandler(token);
+  Debug::set_consoleOutput(console);
+  if (sound) return std::nullopt;
+  return WithoutPrefix(problem.value_or("refused by the scene-file reader"), scenefile::Prefix(kind, name));
+}
+
+void CheckSceneFile(const fs::path& source, std::span<const std::uint8_t> bytes, scenefile::FileKind kind) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const nlohmann::json document = ParseJsonText(text, source);
+  const std::optional<std::string> problem = StructuralProblem(document, kind, source.filename().string());
+  if (problem) {
+    Refuse(source, kind == scenefile::FileKind::Scene ? "a scene" : "a template", *problem);
+  }
+}
+
+// The spreadsheet reader ends its reasons with the path it was given; the line starts with it.
+std::string WithoutPath(std::string text, const std::string& path) {
+  const std::string suffix = ": " + path;
+  if (text.ends_with(suffix)) text.erase(text.size() - suffix.size());
+  return text;
+}
+
+}  // namespace
+
+void CheckDecodes(ContentKind kind, const fs::path& source, std::span<const std::uint8_t> bytes) {
+  switch (kind) {
+    case ContentKind::Texture:
+      Decode(source, "a PNG image", "PNG: ", [&] {
+        int width = 0, height = 0;
+        Texture2D::DecodePng(bytes, width, height);
+      });
+      break;
+    case ContentKind::AudioClip:
+      Decode(source, "a sound", "audio: ", [&] { AudioClip::DecodeWhole(source.string(), bytes); });
+      break;
+    case ContentKind::Sprite:
+      Decode(source, "a sprite description", "sprite: ", [&] { SpriteDescription::Parse(bytes); });
+      break;
+    case ContentKind::Scene: CheckSceneFile(source, bytes, scenefile::FileKind::Scene); break;
+    case ContentKind::Template: CheckSceneFile(source, bytes, scenefile::FileKind::Template); break;
+    case ContentKind::Table: CheckWorkbook(source); break;
+    case ContentKind::Text:
+    case ContentKind::Bytes: break;
+  }
+}
+
+void CheckWorkbook(const fs::path& source) {
+  const std::string path = source.string();
+  SpreadsheetReader reader(path);
+  if (!reader.IsValid()) Refuse(source, "a workbook", WithoutPath(reader.Error(), path));
+  try {
+    do {
+      while (reader.NextRow()) {
+      }
+    } while (reader.NextSheet());
+  } catch (const alder::Exception& error) {
+    Refuse(source, "a workbook", WithoutPath(error.Message(), path));
+  }
+}
+
+}  // namespace alder::pack
