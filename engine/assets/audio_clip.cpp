@@ -60,7 +60,8 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> file) {
   SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
   if (!sound) throw FormatException(std::string("audio: ") + sf_strerror(nullptr));
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
-  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || info.frames > kMaxSamples / info.channels)
+  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
+      info.frames > kMaxSamples / info.channels)
     throw FormatException("audio: unsupported channel count, rate or length");
   out.data.resize(static_cast<std::size_t>(info.frames * info.channels));
   out.frames = sf_readf_float(sound, out.data.data(), info.frames);
@@ -78,11 +79,14 @@ std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes) {
 
 std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> file) {
   DecodedSound sound = DecodeSound(file);
-  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate, std::move(sound.data));
+  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate,
+                                     std::move(sound.data));
 }
 
 std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name, std::span<const std::uint8_t> file) {
-  if (file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 && std::memcmp(file.data() + 8, "WAVE", 4) == 0) {
+  const bool riff = file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
+                    std::memcmp(file.data() + 8, "WAVE", 4) == 0;
+  if (riff) {
     const std::uint64_t announced = std::uint64_t{LittleEndian32(file.subspan(4, 4))} + 8;
     if (announced > file.size()) {
       throw FormatException("audio: cut short: the RIFF header announces " + std::to_string(announced) +
@@ -94,7 +98,8 @@ std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name, std::span<co
     throw FormatException("audio: cut short: " + std::to_string(sound.frames) + " of the " +
                           std::to_string(sound.info.frames) + " sample frames it announces decode");
   }
-  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate, std::move(sound.data));
+  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate,
+                                     std::move(sound.data));
 }
 
 AudioClip::~AudioClip() = default;

@@ -14,14 +14,18 @@ TEST_F(PackTest, HelpOnEveryCommandPrintsItsUsage) {
     std::vector<std::string> args;
     std::string usage;  // first line of what is printed
   };
-  const std::string build = "usage: alder-pack build --rules <rules.json> --out <dir> [--content <dir>] [--server <dir>]";
-  for (const Ask& ask : std::vector<Ask>{{{"--help"}, build},
-                                         {{"-h"}, build},
-                                         {{"build", "--help"}, build},
-                                         // Help wins over what else the line holds, even a mistake.
-                                         {{"build", "--rules", "r.json", "--fast", "-h"}, build},
-                                         {{"ls", "--help"}, "usage: alder-pack ls <bundle|folder>"},
-                                         {{"verify", "--help"}, "usage: alder-pack verify <bundle|folder>..."}}) {
+  const std::string build =
+      "usage: alder-pack build --rules <rules.json> --out <dir> [--content <dir>] [--server <dir>]";
+  const std::vector<Ask> asks{
+      {{"--help"}, build},
+      {{"-h"}, build},
+      {{"build", "--help"}, build},
+      // Help wins over what else the line holds, even a mistake.
+      {{"build", "--rules", "r.json", "--fast", "-h"}, build},
+      {{"ls", "--help"}, "usage: alder-pack ls <bundle|folder>"},
+      {{"verify", "--help"}, "usage: alder-pack verify <bundle|folder>..."},
+  };
+  for (const Ask& ask : asks) {
     SCOPED_TRACE(ask.args.front() + (ask.args.size() > 1 ? " " + ask.args[1] : ""));
     const PackRun run = Run(ask.args);
     EXPECT_EQ(run.status, 0);
@@ -41,12 +45,15 @@ TEST_F(PackTest, UnknownOptionsAreNamedWithTheCommandsUsage) {
     std::string error;  // the first line on standard error
     std::string usage;  // the line after it
   };
-  const std::string build = "usage: alder-pack build --rules <rules.json> --out <dir> [--content <dir>] [--server <dir>]";
+  const std::string build =
+      "usage: alder-pack build --rules <rules.json> --out <dir> [--content <dir>] [--server <dir>]";
   for (const Mistake& mistake : std::vector<Mistake>{
-           {{"build", "--rules", "r.json", "--out", "o", "--fast"}, "alder-pack: build: unknown option '--fast'", build},
+           {{"build", "--rules", "r.json", "--out", "o", "--fast"},
+            "alder-pack: build: unknown option '--fast'", build},
            {{"build", "--rules", "r.json", "o"}, "alder-pack: build: unexpected argument 'o'", build},
            {{"build", "--out"}, "alder-pack: build: --out needs a value", build},
-           {{"ls", "-l", "x.bundle"}, "alder-pack: ls: unknown option '-l'", "usage: alder-pack ls <bundle|folder>"},
+           {{"ls", "-l", "x.bundle"}, "alder-pack: ls: unknown option '-l'",
+            "usage: alder-pack ls <bundle|folder>"},
            {{"ls", "a.bundle", "b.bundle"}, "alder-pack: ls takes one bundle or folder",
             "usage: alder-pack ls <bundle|folder>"},
            {{"verify", "--all", "x.bundle"}, "alder-pack: verify: unknown option '--all'",

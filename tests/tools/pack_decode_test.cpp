@@ -45,14 +45,16 @@ class PackDecodeTest : public PackTest {
         {"RandomBytesAsPng", "images/title.png", noise, "does not decode as a PNG image (Not a PNG file)"},
         {"CutPng", "images/hero.png", Head(png, png.size() / 2),
          "does not decode as a PNG image (read beyond end of data)"},
-        {"RandomBytesAsResourcePng", "UI/icon.png", noise, "does not decode as a PNG image (Not a PNG file)", true},
+        {"RandomBytesAsResourcePng", "UI/icon.png", noise, "does not decode as a PNG image (Not a PNG file)",
+         true},
         // libsndfile would play the first half; the header tells what is missing.
         {"CutWav", "sounds/jump.wav", Head(wav, wav.size() / 2),
          "does not decode as a sound (cut short: the RIFF header announces " + std::to_string(wav.size()) +
              " bytes, the file has " + std::to_string(wav.size() / 2) + ")"},
         {"CutOgg", "sounds/jump.ogg", std::string(std::begin(kCutOgg), std::end(kCutOgg)),
          "does not decode as a sound (Supported file format but file is malformed.)"},
-        {"SceneNotJson", "scenes/Level1.scene.json", "{\"format\": \"alder-scene\", \"version\": 1,\n  \"objects\": [",
+        {"SceneNotJson", "scenes/Level1.scene.json",
+         "{\"format\": \"alder-scene\", \"version\": 1,\n  \"objects\": [",
          "invalid JSON at line 2, column 15: syntax error while parsing value - unexpected end of input; "
          "expected '[', '{', or a literal"},
         {"JsonButNotAScene", "scenes/Level1.scene.json", R"({"objects": []})",
@@ -76,15 +78,15 @@ TEST_F(PackDecodeTest, FilesThatDoNotDecodeStopTheBuild) {
   for (const Refusal& refusal : Refusals()) {
     SCOPED_TRACE(refusal.name);
     const fs::path content = scratch() / refusal.name / "content";
-    if (refusal.bytes) WriteFile(content / (refusal.resource ? "resources/" : "") / refusal.file, *refusal.bytes);
-    const std::string list = refusal.resource ? R"("resources": [{"root": "resources", "assets": ["**"]}])"
-                                              : R"("bundles": [{"name": "a.bundle", "assets": [")" + refusal.file +
-                                                    R"("]}])";
+    const fs::path file = content / (refusal.resource ? "resources/" : "") / refusal.file;
+    if (refusal.bytes) WriteFile(file, *refusal.bytes);
+    const std::string bundle = R"("bundles": [{"name": "a.bundle", "assets": [")" + refusal.file + R"("]}])";
+    const std::string list =
+        refusal.resource ? R"("resources": [{"root": "resources", "assets": ["**"]}])" : bundle;
     WriteFile(content / "rules.json", R"({"gameVersion": {"Version": "1.0.0"}, )" + list + "}");
     const fs::path out = scratch() / refusal.name / "out";
     const PackRun run = Run({"build", "--rules", (content / "rules.json").string(), "--out", out.string()});
     EXPECT_EQ(run.status, 1);
-    const fs::path file = content / (refusal.resource ? "resources/" : "") / refusal.file;
     EXPECT_EQ(run.err, "alder-pack: " + file.string() + ": " + refusal.error + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(out));
@@ -94,15 +96,16 @@ TEST_F(PackDecodeTest, FilesThatDoNotDecodeStopTheBuild) {
 // The same files whole pack: the refusals above come from the damage, not from the kind.
 TEST_F(PackDecodeTest, TheSameFilesWholePack) {
   const fs::path content = scratch() / "content";
-  for (const char* file : {"images/hero.png", "images/hero_idle.sprite.json", "sounds/jump.wav", "ui/button.template.json",
-                           "scenes/Level1.scene.json"}) {
+  for (const char* file : {"images/hero.png", "images/hero_idle.sprite.json", "sounds/jump.wav",
+                           "ui/button.template.json", "scenes/Level1.scene.json"}) {
     WriteFile(content / file, Source(fs::path("tests/data/pack/v1") / file));
   }
   WriteFile(content / "tables/Demo工作表.xlsx", Source("content/tables/Demo工作表.xlsx"));
   WriteFile(content / "rules.json", R"({"gameVersion": {"Version": "1.0.0"}, "bundles": [
       {"name": "a.bundle", "assets": ["images/*", "sounds/*", "ui/*", "tables/*"]},
       {"name": "s.bundle", "assets": ["scenes/*"]}]})");
-  const PackRun run = Run({"build", "--rules", (content / "rules.json").string(), "--out", (scratch() / "out").string()});
+  const PackRun run =
+      Run({"build", "--rules", (content / "rules.json").string(), "--out", (scratch() / "out").string()});
   EXPECT_EQ(run.status, 0) << run.err;
 }
 

@@ -110,9 +110,11 @@ TEST_F(PackInspectTest, LsOfAFolderNamesADamagedBundleAndListsTheOthers) {
   const PackRun run = Run({"ls", folder.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "alder-pack: " + Bundle("ui.bundle").string() + ": " + problem + "\n");
-  EXPECT_EQ(run.out, Run({"ls", Bundle("Android").string()}).out + "\n" + Run({"ls", Bundle("audio.bundle").string()}).out +
-                         "\n" + Run({"ls", Bundle("common.bundle").string()}).out + "\n" +
-                         Run({"ls", Bundle("level.bundle").string()}).out);
+  std::string others;
+  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle"}) {
+    others += (others.empty() ? "" : "\n") + Run({"ls", Bundle(name).string()}).out;
+  }
+  EXPECT_EQ(run.out, others);
 }
 
 TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {

@@ -31,8 +31,8 @@ TEST_F(PackOutputTest, WhatTheRulesNoLongerNameIsGoneFromEveryOutput) {
   WriteFile(out / "Resources/left-over.txt", "from somewhere else");
   const fs::path rules = RulesWith(R"([{"name": "common.bundle", "assets": ["images/*"]},
                                        {"name": "audio.bundle", "assets": ["sounds/*.wav"]}])");
-  const PackRun run = Run({"build", "--rules", rules.string(), "--content", TestSet("v1").string(), "--out", out.string(),
-                           "--server", server.string()});
+  const PackRun run = Run({"build", "--rules", rules.string(), "--content", TestSet("v1").string(), "--out",
+                           out.string(), "--server", server.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FileNames(ReadTree(out)), (std::vector<std::string>{
                                           "Resources/AssetBundleMap.json",

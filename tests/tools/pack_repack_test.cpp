@@ -37,8 +37,9 @@ class PackRepackTest : public PackTest {
               "  COMMAND ${CMAKE_COMMAND} -E touch ${_data}/.pack-stamp\n"
               "  DEPENDS ${_inputs} VERBATIM)\n"
               "add_custom_target(content ALL DEPENDS ${_data}/.pack-stamp)\n");
-    const PackRun configure = RunProgram({ALDER_CMAKE_COMMAND, "-S", project.string(), "-B", (project / "build").string(),
-                                          "-G", ALDER_CMAKE_GENERATOR, "-DCMAKE_MAKE_PROGRAM=" ALDER_CMAKE_MAKE_PROGRAM});
+    const PackRun configure =
+        RunProgram({ALDER_CMAKE_COMMAND, "-S", project.string(), "-B", (project / "build").string(), "-G",
+                    ALDER_CMAKE_GENERATOR, "-DCMAKE_MAKE_PROGRAM=" ALDER_CMAKE_MAKE_PROGRAM});
     ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
   }
 
@@ -63,9 +64,8 @@ class PackRepackTest : public PackTest {
   // The asset names in the packed bundle map.
   std::vector<std::string> Packed() const {
     std::vector<std::string> names;
-    for (const auto& [name, entry] : nlohmann::json::parse(ReadFile(data / "Resources/AssetBundleMap.json")).items()) {
-      names.push_back(name);
-    }
+    const nlohmann::json map = nlohmann::json::parse(ReadFile(data / "Resources/AssetBundleMap.json"));
+    for (const auto& [name, entry] : map.items()) names.push_back(name);
     return names;
   }
 
@@ -115,7 +115,8 @@ TEST_F(PackRepackTest, ChangedRulesRepack) {
   ASSERT_TRUE(BuildProject().packed);
   WriteFile(content / "rules.json", Rules("1.0.1"));
   // Past the stamp for certain, whatever the file system's clock resolution.
-  fs::last_write_time(content / "rules.json", fs::last_write_time(data / ".pack-stamp") + std::chrono::seconds(2));
+  const fs::file_time_type packed = fs::last_write_time(data / ".pack-stamp");
+  fs::last_write_time(content / "rules.json", packed + std::chrono::seconds(2));
   ASSERT_TRUE(BuildProject().packed);
   EXPECT_EQ(nlohmann::json::parse(ReadFile(data / "Resources/GameVersion.json"))["Version"], "1.0.1");
 }

@@ -24,8 +24,8 @@ namespace {
   throw PackError(source.string() + ": does not decode as " + std::string(what) + " (" + reason + ")");
 }
 
-// The decoders start their reasons with the format ("PNG: ", "audio: ", "sprite: "); the line names the
-// format already.
+// The decoders start their reasons with the format ("PNG: ", "audio: ", "sprite: "); the line
+// names the format already.
 std::string WithoutPrefix(std::string text, std::string_view prefix) {
   if (text.starts_with(prefix)) text.erase(0, prefix.size());
   return text;
@@ -42,21 +42,36 @@ void Decode(const fs::path& source, std::string_view what, std::string_view pref
 }
 
 // The scene-file reader reports a structural error through the log, as the game sees it; the
-// build takes that line from the log instead of the console.
+// build takes the first error line from the log, off the console, while the capture lives.
+class ErrorCapture {
+ public:
+  ErrorCapture() : _console(Debug::consoleOutput()) {
+    Debug::set_consoleOutput(false);
+    _token = Debug::AddThreadedLogHandler([this](const std::string& line, const std::string&, LogType type) {
+      if (type == LogType::Error && !_first) _first = line;
+    });
+  }
+  ~ErrorCapture() {
+    Debug::RemoveThreadedLogHandler(_token);
+    Debug::set_consoleOutput(_console);
+  }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  const std::optional<std::string>& first() const noexcept { return _first; }
+
+ private:
+  bool _console;
+  int _token = 0;
+  std::optional<std::string> _first;
+};
+
 std::optional<std::string> StructuralProblem(const nlohmann::json& document, scenefile::FileKind kind,
                                              const std::string& name) {
-  std::optional<std::string> problem;
-  const bool console = Debug::consoleOutput();
-  Debug::set_consoleOutput(false);
-  const auto keep = [&](const std::string& condition, const std::string&, LogType type) {
-    if (type == LogType::Error && !problem) problem = condition;
-  };
-  const int token = Debug::AddThreadedLogHandler(keep);
-  const bool sound = scenefile::ReadDocument(document, kind, name).has_value();
-  Debug::RemoveThreadedLogHandler(token);
-  Debug::set_consoleOutput(console);
-  if (sound) return std::nullopt;
-  return WithoutPrefix(problem.value_or("refused by the scene-file reader"), scenefile::Prefix(kind, name));
+  const ErrorCapture errors;
+  if (scenefile::ReadDocument(document, kind, name)) return std::nullopt;
+  const std::string problem = errors.first().value_or("refused by the scene-file reader");
+  return WithoutPrefix(problem, scenefile::Prefix(kind, name));
 }
 
 void CheckSceneFile(const fs::path& source, std::span<const std::uint8_t> bytes, scenefile::FileKind kind) {
