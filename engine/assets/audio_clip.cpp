@@ -52,7 +52,9 @@ struct DecodedSound {
   sf_count_t frames = 0;  // decoded
 };
 
-DecodedSound DecodeSound(std::span<const std::uint8_t> file) {
+// `whole`: a file that gives no length is refused as cut short. libsndfile takes the length of
+// an Ogg stream from its last page, so a stream cut after its headers has none.
+DecodedSound DecodeSound(std::span<const std::uint8_t> file, bool whole) {
   MemoryFile memory{file};
   SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
   DecodedSound out;
@@ -60,6 +62,7 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> file) {
   SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
   if (!sound) throw FormatException(std::string("audio: ") + sf_strerror(nullptr));
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
+  if (whole && info.frames == SF_COUNT_MAX) throw FormatException("audio: cut short: the file gives no length");
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
       info.frames > kMaxSamples / info.channels)
     throw FormatException("audio: unsupported channel count, rate or length");
@@ -78,7 +81,7 @@ std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> file) {
-  DecodedSound sound = DecodeSound(file);
+  DecodedSound sound = DecodeSound(file, false);
   return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate,
                                      std::move(sound.data));
 }
@@ -93,7 +96,7 @@ std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name, std::span<co
                             " bytes, the file has " + std::to_string(file.size()));
     }
   }
-  DecodedSound sound = DecodeSound(file);
+  DecodedSound sound = DecodeSound(file, true);
   if (sound.frames < sound.info.frames) {
     throw FormatException("audio: cut short: " + std::to_string(sound.frames) + " of the " +
                           std::to_string(sound.info.frames) + " sample frames it announces decode");

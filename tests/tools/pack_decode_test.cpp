@@ -2,6 +2,8 @@
 // the build with one line naming the file and the decoder's reason, status 1, and no output.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <optional>
 
 #include "tests/tools/pack_fixture.hpp"
@@ -11,15 +13,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first 100 bytes of a mono 8 kHz Vorbis file written by libsndfile: the first page (the
-// identification header) whole, the second page cut after its header.
-constexpr unsigned char kCutOgg[] = {
-    0x4f, 0x67, 0x67, 0x53, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xec, 0x6a, 0x00,
-    0x03, 0x00, 0x00, 0x00, 0x00, 0x20, 0x4e, 0x71, 0x60, 0x01, 0x1e, 0x01, 0x76, 0x6f, 0x72, 0x62, 0x69,
-    0x73, 0x00, 0x00, 0x00, 0x00, 0x01, 0x40, 0x1f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x70, 0x62, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x99, 0x01, 0x4f, 0x67, 0x67, 0x53, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0xec, 0x6a, 0x00, 0x03, 0x01, 0x00, 0x00, 0x00, 0xcc, 0xb6, 0x07, 0x4d, 0x0b,
-    0x5a, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xb5, 0x03, 0x76, 0x6f, 0x72};
+// One second of a mono 8 kHz tone as Ogg Vorbis, written by libsndfile.
+std::string OggFile(const fs::path& path) {
+  SF_INFO info{};
+  info.channels = 1;
+  info.samplerate = 8000;
+  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!sound) return {};
+  std::vector<float> samples(8000);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 20) % 2 ? 0.3f : -0.3f;
+  sf_writef_float(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(sound);
+  return ReadFile(path);
+}
 
 struct Refusal {
   std::string name;
@@ -41,6 +48,7 @@ class PackDecodeTest : public PackTest {
     const std::string png = Source("tests/data/pack/v1/images/hero.png");
     const std::string wav = Source("tests/data/pack/v1/sounds/jump.wav");
     const std::string workbook = Source("content/tables/Demo工作表.xlsx");
+    const std::string ogg = OggFile(scratch() / "tone.ogg");
     return {
         {"RandomBytesAsPng", "images/title.png", noise, "does not decode as a PNG image (Not a PNG file)"},
         {"CutPng", "images/hero.png", Head(png, png.size() / 2),
@@ -51,8 +59,9 @@ class PackDecodeTest : public PackTest {
         {"CutWav", "sounds/jump.wav", Head(wav, wav.size() / 2),
          "does not decode as a sound (cut short: the RIFF header announces " + std::to_string(wav.size()) +
              " bytes, the file has " + std::to_string(wav.size() / 2) + ")"},
-        {"CutOgg", "sounds/jump.ogg", std::string(std::begin(kCutOgg), std::end(kCutOgg)),
-         "does not decode as a sound (Supported file format but file is malformed.)"},
+        // Cut in the audio, after the headers: libsndfile finds no last page to tell the length.
+        {"CutOgg", "sounds/jump.ogg", Head(ogg, ogg.size() * 9 / 10),
+         "does not decode as a sound (cut short: the file gives no length)"},
         {"SceneNotJson", "scenes/Level1.scene.json",
          "{\"format\": \"alder-scene\", \"version\": 1,\n  \"objects\": [",
          "invalid JSON at line 2, column 15: syntax error while parsing value - unexpected end of input; "
@@ -75,6 +84,7 @@ class PackDecodeTest : public PackTest {
 };
 
 TEST_F(PackDecodeTest, FilesThatDoNotDecodeStopTheBuild) {
+  ASSERT_GT(OggFile(scratch() / "tone.ogg").size(), 4000u) << "libsndfile writes no Ogg Vorbis";
   for (const Refusal& refusal : Refusals()) {
     SCOPED_TRACE(refusal.name);
     const fs::path content = scratch() / refusal.name / "content";
@@ -101,6 +111,7 @@ TEST_F(PackDecodeTest, TheSameFilesWholePack) {
     WriteFile(content / file, Source(fs::path("tests/data/pack/v1") / file));
   }
   WriteFile(content / "tables/Demo工作表.xlsx", Source("content/tables/Demo工作表.xlsx"));
+  WriteFile(content / "sounds/tone.ogg", OggFile(scratch() / "tone.ogg"));
   WriteFile(content / "rules.json", R"({"gameVersion": {"Version": "1.0.0"}, "bundles": [
       {"name": "a.bundle", "assets": ["images/*", "sounds/*", "ui/*", "tables/*"]},
       {"name": "s.bundle", "assets": ["scenes/*"]}]})");
