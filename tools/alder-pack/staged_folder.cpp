@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "tools/alder-pack/pack_error.hpp"
