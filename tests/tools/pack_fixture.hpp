@@ -65,8 +65,15 @@ class PackTest : public EngineTest {
 
   // Exit status and both output streams of one run.
   PackRun Run(const std::vector<std::string>& args) const {
-    std::string command = Quote(ALDER_PACK_EXE);
-    for (const std::string& arg : args) command += " " + Quote(arg);
+    std::vector<std::string> command{ALDER_PACK_EXE};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command);
+  }
+
+  // Any program, by its path and arguments.
+  PackRun RunProgram(const std::vector<std::string>& argv) const {
+    std::string command;
+    for (const std::string& arg : argv) command += (command.empty() ? "" : " ") + Quote(arg);
     const std::filesystem::path out = _scratch / "stdout.txt", err = _scratch / "stderr.txt";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
     PackRun run;
