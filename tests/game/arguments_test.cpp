@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/program_run.hpp"
+#include "tests/support/game/program_run.hpp"
 
 namespace alder::test {
 namespace {

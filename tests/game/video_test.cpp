@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/game/program_run.hpp"
+#include "tests/support/game/program_run.hpp"
 
 namespace alder::test {
 namespace {

@@ -2,7 +2,7 @@
 // the command does not know is named on standard error with that command's usage, status 2.
 #include <gtest/gtest.h>
 
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

@@ -2,7 +2,7 @@
 // leaves the output of an earlier build as it was.
 #include <gtest/gtest.h>
 
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/bundle_format.hpp"
 #include "engine/core/base/exceptions.hpp"
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

@@ -3,7 +3,7 @@
 // next one, and what the rules no longer name does not linger in the output or the server tree.
 #include <gtest/gtest.h>
 
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {
