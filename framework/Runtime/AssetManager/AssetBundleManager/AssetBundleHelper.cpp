@@ -1,6 +1,7 @@
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
@@ -19,6 +20,7 @@ struct CachedFolders {
 };
 
 CachedFolders& Cache() {
+  ALDER_ASSERT_MAIN_THREAD();
   static CachedFolders cache;
   return cache;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::AssetBundleMap::AssetMapping, void,
            "CorvidFramework.Core.AssetBundleMap.AssetMapping",
@@ -12,6 +13,7 @@ namespace CorvidFramework::Core {
 
 namespace {
 AssetBundleMap::MappingTable& Table() {
+  ALDER_ASSERT_MAIN_THREAD();
   static AssetBundleMap::MappingTable table;
   return table;
 }

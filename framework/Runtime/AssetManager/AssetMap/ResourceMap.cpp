@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "engine/core/threads/main_thread.hpp"
+
 namespace CorvidFramework::Core {
 
 namespace {
 ResourceMap::MappingTable& Table() {
+  ALDER_ASSERT_MAIN_THREAD();
   static ResourceMap::MappingTable table;
   return table;
 }
