@@ -26,7 +26,8 @@ class MainThreadCheckTest : public ::testing::Test {
 TEST_F(MainThreadCheckTest, PassesOnTheMainThreadAndAbortsOnAnyOther) {
   ALDER_ASSERT_MAIN_THREAD();
   EXPECT_DEATH(OnAnotherThread([] { ALDER_ASSERT_MAIN_THREAD(); }),
-               "assertion 'MainThread::IsCurrent\\(\\)' failed: main thread only, called from another thread");
+               "assertion '::alder::MainThread::IsCurrent\\(\\)' failed: "
+               "main thread only, called from another thread");
 }
 
 // The handle count is not atomic: a handle made on a worker is caught where it is made.
