@@ -1,6 +1,7 @@
 #include "engine/core/base/format.hpp"
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_messages.hpp"
 
 namespace alder {
 
@@ -8,7 +9,7 @@ namespace detail {
 
 namespace {
 
-constexpr const char* kBadFormat = "Input string was not in a correct format.";
+constexpr const char* kBadFormat = StandardMessage::BadFormat;
 constexpr const char* kIndexOutOfRange =
     "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
 constexpr int kNumberLimit = 1000000;

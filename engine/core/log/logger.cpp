@@ -143,6 +143,7 @@ std::size_t Logger::DispatchQueuedLogs() {
   {
     std::lock_guard lock(_queueMutex);
     if (_queue.empty()) return 0;
+    ALDER_ASSERT(_dispatching.empty(), "the last dispatch cleared its batch before this one takes the queue");
     _dispatching.swap(_queue);
   }
   const std::size_t count = _dispatching.size();

@@ -45,6 +45,7 @@ void Engine::RunHooks(FramePhase phase) {
     if (_hooks[i].phase != phase || _hooks[i].removed) continue;
     Guarded(nullptr, _hooks[i].hook);
   }
+  ALDER_ASSERT(_runningHooks > 0, "every hook walk that ends has begun");
   if (--_runningHooks == 0) std::erase_if(_hooks, [](const HookEntry& h) { return h.removed; });
 }
 

@@ -1,7 +1,7 @@
 #include "framework/Runtime/Utility/UtilIOObjectGraph.hpp"
 
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 
 namespace CorvidFramework::Util::detail {
 
@@ -24,8 +24,7 @@ nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std:
   if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string()) throw alder::FormatException(kNotAnObjectGraph);
   const std::string& written = graph[0].get_ref<const std::string&>();
   if (written != typeName) {
-    throw alder::InvalidCastException(
-        alder::Format("Unable to cast object of type '{0}' to type '{1}'.", written, typeName));
+    throw alder::UnableToCastError(written, typeName);
   }
   return std::move(graph[1]);
 }

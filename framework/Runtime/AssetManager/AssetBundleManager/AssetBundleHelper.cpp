@@ -2,6 +2,7 @@
 
 #include "engine/core/app/application.hpp"
 #include "engine/core/base/test_reset.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
@@ -20,6 +21,7 @@ struct CachedFolders {
 };
 
 CachedFolders& Cache() {
+  ALDER_ASSERT_MAIN_THREAD();
   static CachedFolders cache;
   return cache;
 }

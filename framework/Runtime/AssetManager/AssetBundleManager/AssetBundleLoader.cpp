@@ -10,6 +10,7 @@
 #include "engine/assets/async_operation.hpp"
 #include "engine/core/object/object.hpp"
 #include "engine/core/reflection/type_info.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "engine/web/web_service.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
 #include "framework/Runtime/AssetManager/DownloadRequest/DownloadRequest.hpp"
@@ -56,6 +57,7 @@ alder::AssetBundle* AssetBundleLoader::AssetBundleContent() const { return asset
 // ---- load ----
 
 alder::AssetBundle* AssetBundleLoader::Load() {
+  ALDER_ASSERT_MAIN_THREAD();
   ClearUnloadData();
   if (assetBundleLoadState == LoaderState::FINISHED) {
     if (AssetBundleContent()) return AssetBundleContent();
@@ -96,6 +98,7 @@ alder::AssetBundle* AssetBundleLoader::Load() {
 }
 
 bool AssetBundleLoader::StartAsyncRequest() {
+  ALDER_ASSERT_MAIN_THREAD();
   try {
     if (IsRemotePath()) {
       loadType = LoaderType::REMOTE_ASYNC;

@@ -4,6 +4,7 @@
 
 #include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::AssetBundleMap::AssetMapping, void,
            "CorvidFramework.Core.AssetBundleMap.AssetMapping",
@@ -13,6 +14,7 @@ namespace CorvidFramework::Core {
 
 namespace {
 AssetBundleMap::MappingTable& Table() {
+  ALDER_ASSERT_MAIN_THREAD();
   static AssetBundleMap::MappingTable table;
   return table;
 }

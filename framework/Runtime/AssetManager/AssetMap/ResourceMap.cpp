@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "engine/core/base/test_reset.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace CorvidFramework::Core {
 
 namespace {
 ResourceMap::MappingTable& Table() {
+  ALDER_ASSERT_MAIN_THREAD();
   static ResourceMap::MappingTable table;
   return table;
 }

@@ -5,6 +5,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/reflection/type_info.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -29,6 +30,7 @@ void ResourcesLoader::Init(std::string resourcePath, alder::Object* obj) {
 }
 
 alder::Object* ResourcesLoader::Load(const alder::TypeInfo* resourceType) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (resourceLoadState == LoaderState::FINISHED) return resouceObject.get();
   loadType = LoaderType::SYNC;
   resourceLoadState = LoaderState::WORKING;
@@ -57,6 +59,7 @@ alder::Routine ResourcesLoader::LoadAsyncCoroutine(const alder::TypeInfo* resour
 }
 
 void ResourcesLoader::Attach(const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (resourceLoadState == LoaderState::FINISHED) {
     if (callback) callback(resouceObject.get());
     return;
