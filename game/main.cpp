@@ -8,6 +8,7 @@
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/world.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "engine/platforms/sdl/host_window.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
 #include "game/Script/GameEntry.hpp"
@@ -15,6 +16,8 @@
 #include "game/program_arguments.hpp"
 
 int main(int argc, char** argv) {
+  // The engine's main-thread checks compare against this thread, whatever asks first.
+  alder::MainThread::Mark();
   const Platformer::ProgramArguments args = Platformer::ParseArguments(argc, argv);
   if (!args.ok) {
     Platformer::PrintUsage();
