@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "engine/core/reflection/reflect.hpp"
-#include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
+#include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdatePaths.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
@@ -132,7 +132,7 @@ std::string HotUpdateManager::GetAssetBundlesPath(std::string_view fullPath) {
 Downloader* HotUpdateManager::EnsureQueue(Downloader*& queue, const char* name, bool hotUpdate) {
   if (queue) return queue;
   // Made once and reused: the download module keeps a queue under its name for good.
-  queue = FCorvid::Download()->CreateDownloader(name, std::make_unique<Downloader>());
+  queue = DownloadModuleSlot().Get()->CreateDownloader(name, std::make_unique<Downloader>());
   if (!queue) return nullptr;
   if (hotUpdate) {
     queue->OnDownloadStart() += alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);

@@ -28,8 +28,8 @@ bool IsOfType(const alder::Object* obj, const alder::TypeInfo* type) {
 // A completion callback must not hold its own operation strongly: an operation that never
 // completes would keep itself alive through it.
 template <class Request>
-std::weak_ptr<alder::detail::AsyncState> WeakState(const Request& request) {
-  return request.state();
+alder::WeakOperation<Request> WeakState(const Request& request) {
+  return alder::WeakOperation<Request>(request);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void AssetBundleLoader::ReleaseLoadRequests() {
       if (alder::AssetBundle* built = request.assetBundle(); built && built != content) built->Unload(false);
     } else {
       request.OnCompleted([weak = WeakState(request)] {
-        if (alder::AssetBundle* built = alder::AssetBundleCreateRequest(weak.lock()).assetBundle())
+        if (alder::AssetBundle* built = weak.lock().assetBundle())
           built->Unload(false);
       });
     }
@@ -252,7 +252,7 @@ void AssetBundleLoader::ExpandAsync(OnExpandFinished callback) {
     alder::AssetBundleRequest request = content->LoadAssetAsync(path);
     request.OnCompleted([this, token, weak = WeakState(request), path] {
       if (token.expired()) return;
-      SetAssetObject(path, alder::AssetBundleRequest(weak.lock()).asset());
+      SetAssetObject(path, weak.lock().asset());
       OnOneExpandCallBack();
     });
   }
@@ -325,7 +325,7 @@ void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path, const 
   alder::AssetBundleRequest request = content->LoadAssetAsync(path);
   std::weak_ptr<char> alive = lifeToken;
   request.OnCompleted([this, alive, weak = WeakState(request), path = std::string(path), type, callback] {
-    alder::Object* asset = alder::AssetBundleRequest(weak.lock()).asset();
+    alder::Object* asset = weak.lock().asset();
     if (!alive.expired()) SetAssetObject(path, asset);
     if (callback) callback(IsOfType(asset, type) ? asset : nullptr);
   });
