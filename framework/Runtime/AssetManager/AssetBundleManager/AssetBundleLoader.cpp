@@ -25,13 +25,6 @@ bool IsOfType(const alder::Object* obj, const alder::TypeInfo* type) {
   return obj && (!type || type->IsAssignableFrom(obj->GetType()));
 }
 
-// A completion callback must not hold its own operation strongly: an operation that never
-// completes would keep itself alive through it.
-template <class Request>
-alder::WeakOperation<Request> WeakState(const Request& request) {
-  return alder::WeakOperation<Request>(request);
-}
-
 }  // namespace
 
 AssetBundleLoader::AssetBundleLoader()
@@ -181,7 +174,7 @@ void AssetBundleLoader::ReleaseLoadRequests() {
     if (request.isDone()) {
       if (alder::AssetBundle* built = request.assetBundle(); built && built != content) built->Unload(false);
     } else {
-      request.OnCompleted([weak = WeakState(request)] {
+      request.OnCompleted([weak = alder::WeakOperation(request)] {
         if (alder::AssetBundle* built = weak.lock().assetBundle())
           built->Unload(false);
       });
@@ -250,7 +243,7 @@ void AssetBundleLoader::ExpandAsync(OnExpandFinished callback) {
   for (const std::string& path : paths) {
     if (token.expired()) return;
     alder::AssetBundleRequest request = content->LoadAssetAsync(path);
-    request.OnCompleted([this, token, weak = WeakState(request), path] {
+    request.OnCompleted([this, token, weak = alder::WeakOperation(request), path] {
       if (token.expired()) return;
       SetAssetObject(path, weak.lock().asset());
       OnOneExpandCallBack();
@@ -324,7 +317,8 @@ void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path, const 
   }
   alder::AssetBundleRequest request = content->LoadAssetAsync(path);
   std::weak_ptr<char> alive = lifeToken;
-  request.OnCompleted([this, alive, weak = WeakState(request), path = std::string(path), type, callback] {
+  request.OnCompleted([this, alive, weak = alder::WeakOperation(request), path = std::string(path), type,
+                       callback] {
     alder::Object* asset = weak.lock().asset();
     if (!alive.expired()) SetAssetObject(path, asset);
     if (callback) callback(IsOfType(asset, type) ? asset : nullptr);
