@@ -1,5 +1,7 @@
 #include "engine/core/base/format.hpp"
 
+#include <array>
+
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/standard_messages.hpp"
 
@@ -144,13 +146,23 @@ void FormatInto(std::string& out, std::string_view composite, const FormatArg* a
 
 }  // namespace detail
 
+void AppendFormat(std::string& out, std::string_view composite, const std::vector<std::any>& args) {
+  // Short argument lists (a log line's) take no allocation for the table.
+  std::array<detail::FormatArg, 8> small;
+  std::vector<detail::FormatArg> large;
+  detail::FormatArg* table = small.data();
+  if (args.size() > small.size()) {
+    large.resize(args.size());
+    table = large.data();
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) table[i] = {&args[i], &detail::AppendFormatArg<std::any>};
+  detail::FormatInto(out, composite, table, args.size());
+}
+
 std::string FormatArgs(std::string_view composite, const std::vector<std::any>& args) {
-  std::vector<detail::FormatArg> table;
-  table.reserve(args.size());
-  for (const std::any& arg : args) table.push_back({&arg, &detail::AppendFormatArg<std::any>});
   std::string out;
   out.reserve(composite.size() + 16 * args.size());
-  detail::FormatInto(out, composite, table.data(), table.size());
+  AppendFormat(out, composite, args);
   return out;
 }
 

@@ -4,6 +4,6 @@
 
 namespace alder {
 
-std::string FieldInfo::ValueTypeName() const { return detail::DisplayName(_valueType); }
+std::string FieldInfo::ValueTypeName() const { return TypeDisplayName(_valueType); }
 
 }  // namespace alder

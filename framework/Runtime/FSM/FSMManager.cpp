@@ -5,7 +5,6 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/threads/main_thread.hpp"
-#include "framework/Runtime/Extensions/Collections/IDictionaryExts.hpp"
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
@@ -98,8 +97,10 @@ bool FSMManager::PeekFSMGroup(const std::string& fsmGroupName, IFSMGroup*& fsmGr
 }
 
 void FSMManager::RemoveFSMGroup(const std::string& fsmGroupName) {
-  FSMGroup* group = nullptr;
-  if (!IDictionaryExts::TryRemove(fsmGroupDict, fsmGroupName, group)) return;
+  auto found = fsmGroupDict.find(fsmGroupName);
+  if (found == fsmGroupDict.end()) return;
+  FSMGroup* group = found->second;
+  fsmGroupDict.erase(found);
   for (const auto& [key, fsm] : group->FSMDict()) fsm->set_GroupName(std::string());
   ReferencePool::Release(group);
 }

@@ -7,11 +7,11 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/threads/main_thread.hpp"
-#include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
+#include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdatePaths.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
@@ -135,7 +135,7 @@ Downloader* HotUpdateManager::EnsureQueue(Downloader*& queue, const char* name, 
   ALDER_ASSERT_MAIN_THREAD();
   if (queue) return queue;
   // Made once and reused: the download module keeps a queue under its name for good.
-  queue = FCorvid::Download()->CreateDownloader(name, std::make_unique<Downloader>());
+  queue = DownloadModuleSlot().Get()->CreateDownloader(name, std::make_unique<Downloader>());
   if (!queue) return nullptr;
   if (hotUpdate) {
     queue->OnDownloadStart() += alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);

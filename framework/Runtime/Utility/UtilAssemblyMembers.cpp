@@ -6,7 +6,7 @@
 #include "engine/core/base/format.hpp"
 #include "engine/core/base/standard_errors.hpp"
 #include "engine/core/reflection/field_info.hpp"
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Utility/Internal/AssemblyMembers.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
 

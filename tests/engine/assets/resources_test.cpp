@@ -106,6 +106,21 @@ TEST_F(ResourcesTest, LoadAsyncCompletesAtTheNextStep) {
   EXPECT_EQ(missing.asset(), nullptr);
 }
 
+// The completion callback holds its operation weakly: it reaches the result while a handle lives,
+// and once the last one is gone the weak handle gives an empty operation instead of keeping it.
+TEST_F(ResourcesTest, WeakOperationReachesTheResultOnlyWhileAHandleLives) {
+  alder::ResourceRequest request = Resources::LoadAsync("UI/Notes");
+  alder::WeakOperation<alder::ResourceRequest> weak(request);
+  alder::Object* seen = nullptr;
+  request.OnCompleted([weak, &seen] { seen = weak.lock().asset(); });
+  Step();
+  EXPECT_EQ(seen, Resources::Load("UI/Notes"));
+  EXPECT_EQ(weak.lock().asset(), seen);
+  request = alder::ResourceRequest();
+  EXPECT_TRUE(weak.lock().isDone());
+  EXPECT_EQ(weak.lock().asset(), nullptr);
+}
+
 TEST_F(ResourcesTest, UnloadAssetRefusesSceneObjects) {
   alder::SceneObject* coin = Resources::Load<alder::SceneObject>("Prefabs/Coin");
   ASSERT_NE(coin, nullptr);

@@ -84,10 +84,9 @@ void ResourcesLoader::StartRequest(const alder::TypeInfo* resourceType) {
                                                 : alder::Resources::LoadAsync(resourcePath);
   resourceLoadRequest = std::make_unique<alder::ResourceRequest>(request);
   // The completion holds the request's state only weakly: the state holds the completion.
-  std::weak_ptr<alder::detail::AsyncState> state = request.state();
+  alder::WeakOperation<alder::ResourceRequest> state(request);
   request.OnCompleted([waiting = pending, state]() {
-    alder::Object* asset = nullptr;
-    if (auto held = state.lock()) asset = alder::ResourceRequest(held).asset();
+    alder::Object* asset = state.lock().asset();
     if (ResourcesLoader* owner = waiting->owner) {
       owner->resouceObject = asset;
       owner->resourceLoadState = LoaderState::FINISHED;

@@ -50,7 +50,7 @@ const char* SystemTypeName(std::type_index type) {
 
 std::string ManagedFullTypeName(std::type_index type) {
   if (const char* name = SystemTypeName(type)) return name;
-  return alder::detail::DisplayName(type);
+  return alder::TypeDisplayName(type);
 }
 
 void ThrowInvalidCast(std::type_index from, std::type_index to, bool toPlainValue) {

@@ -11,7 +11,9 @@ namespace CorvidFramework::Core {
 
 namespace {
 // The registry entry of the node's run-time class, registered or not.
-const alder::TypeInfo* TypeOfNode(const ProcedureNode& node) { return &alder::detail::TypeSlot(typeid(node), nullptr); }
+const alder::TypeInfo* TypeOfNode(const ProcedureNode& node) {
+  return &alder::TypeRegistry::GetById(typeid(node));
+}
 }  // namespace
 
 bool ProcedureProcessor::AddNode(NodePtr node) {

@@ -1,4 +1,4 @@
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 
 #include "engine/core/base/exceptions.hpp"
 

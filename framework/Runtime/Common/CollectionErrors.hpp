@@ -1,6 +1,7 @@
 #pragma once
 // The errors a managed list or dictionary raises, with the managed texts, for the collection
-// extensions to throw where the managed collection would have.
+// extensions and the utility's member listings to throw where the managed collection would
+// have. Both layers throw them, so they sit in the lowest.
 
 namespace CorvidFramework::detail {
 
