@@ -40,7 +40,9 @@ class FieldInfo {
   // The field itself inside `instance`, for callers that bind once and then read or write
   // every frame without going through std::any.
   virtual void* Address(void* instance) const noexcept = 0;
-  const void* Address(const void* instance) const noexcept { return Address(const_cast<void*>(instance)); }
+  const void* Address(const void* instance) const noexcept {
+    return Address(const_cast<void*>(instance));
+  }
   // Typed form of Address: nullptr unless V is exactly the value type.
   template <class V>
   V* Pointer(void* instance) const noexcept {
@@ -59,7 +61,8 @@ class FieldInfo {
   virtual void CopyValue(void* target, const void* source) const = 0;
 
   virtual nlohmann::json ToJson(const void* instance, const JsonWriteContext& context) const = 0;
-  virtual void FromJson(void* instance, const nlohmann::json& json, const JsonReadContext& context) const = 0;
+  virtual void FromJson(void* instance, const nlohmann::json& json,
+                        const JsonReadContext& context) const = 0;
 
   // Passes every live Ref held by the field (inside containers and registered records too)
   // through `map` and stores the result.

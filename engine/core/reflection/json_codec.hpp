@@ -10,8 +10,8 @@
 // the registration that uses it. Reading leaves a record's missing keys as they were and
 // replaces containers whole.
 #include <array>
-#include <concepts>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -41,12 +41,13 @@ concept JsonWritable = requires(const T& value, const JsonWriteContext& context)
 };
 
 template <class T>
-concept JsonReadable = requires(const nlohmann::json& json, T& out, const JsonReadContext& context) {
+concept JsonReadable = requires(const nlohmann::json& json, T& out,
+                                const JsonReadContext& context) {
   JsonCodec<T>::FromJson(json, out, context);
 };
 
 template <class T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 struct JsonCodec<T> {
   static nlohmann::json ToJson(const T& value, const JsonWriteContext&) { return value; }
   static void FromJson(const nlohmann::json& json, T& out, const JsonReadContext&) {
@@ -68,14 +69,16 @@ struct JsonCodec<T> {
       if constexpr (std::is_same_v<N, float>) {
         if (json.is_number_float()) {
           const double d = json.get<double>();
-          if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) throw OverflowException();
+          if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+            throw OverflowException();
         }
       }
       return json.get<N>();
     } else {
       if (json.is_number_unsigned()) {
         const auto u = json.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) throw OverflowException();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+          throw OverflowException();
         return static_cast<N>(u);
       }
       if (json.is_number_integer()) {
@@ -85,7 +88,8 @@ struct JsonCodec<T> {
               i > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
             throw OverflowException();
         } else {
-          if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+          if (i < 0 || static_cast<std::uint64_t>(i) >
+                           static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
             throw OverflowException();
         }
         return static_cast<N>(i);
@@ -103,10 +107,12 @@ struct JsonCodec<T> {
 };
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct JsonCodec<T> {
   using Underlying = std::underlying_type_t<T>;
-  static nlohmann::json ToJson(const T& value, const JsonWriteContext&) { return static_cast<Underlying>(value); }
+  static nlohmann::json ToJson(const T& value, const JsonWriteContext&) {
+    return static_cast<Underlying>(value);
+  }
   static void FromJson(const nlohmann::json& json, T& out, const JsonReadContext&) {
     out = static_cast<T>(JsonCodec<Underlying>::template ReadNumber<Underlying>(json));
   }
@@ -122,7 +128,7 @@ struct JsonCodec<std::string> {
 
 // A class with no codec of its own: a record of its registered fields.
 template <class T>
-  requires std::is_class_v<T>
+requires std::is_class_v<T>
 struct JsonCodec<T> {
   static nlohmann::json ToJson(const T& value, const JsonWriteContext& context) {
     return TypeRegistry::Get<T>().ToJson(&value, context);
@@ -173,47 +179,43 @@ concept JsonElement = JsonReadable<T> && std::default_initializable<T> && std::m
 
 template <class T, class Allocator>
 struct JsonCodec<std::vector<T, Allocator>> {
-  static nlohmann::json ToJson(const std::vector<T, Allocator>& value, const JsonWriteContext& context)
-    requires JsonWritable<T>
-  {
+  static nlohmann::json ToJson(const std::vector<T, Allocator>& value,
+                               const JsonWriteContext& context) requires JsonWritable<T> {
     return detail::SequenceToJson(value, context);
   }
-  static void FromJson(const nlohmann::json& json, std::vector<T, Allocator>& out, const JsonReadContext& context)
-    requires detail::JsonElement<T>
-  {
+  static void FromJson(const nlohmann::json& json, std::vector<T, Allocator>& out,
+                       const JsonReadContext& context) requires detail::JsonElement<T> {
     std::vector<T, Allocator> result;
     result.reserve(json.size());
-    for (const nlohmann::json& element : json) result.push_back(detail::ElementFromJson<T>(element, context));
+    for (const nlohmann::json& element : json)
+      result.push_back(detail::ElementFromJson<T>(element, context));
     out = std::move(result);
   }
 };
 
 template <class T, std::size_t N>
 struct JsonCodec<std::array<T, N>> {
-  static nlohmann::json ToJson(const std::array<T, N>& value, const JsonWriteContext& context)
-    requires JsonWritable<T>
-  {
+  static nlohmann::json ToJson(const std::array<T, N>& value,
+                               const JsonWriteContext& context) requires JsonWritable<T> {
     return detail::SequenceToJson(value, context);
   }
   // Reads as many elements as both sides have; the rest keep their values.
-  static void FromJson(const nlohmann::json& json, std::array<T, N>& out, const JsonReadContext& context)
-    requires JsonReadable<T>
-  {
-    for (std::size_t i = 0; i < N && i < json.size(); ++i) JsonCodec<T>::FromJson(json[i], out[i], context);
+  static void FromJson(const nlohmann::json& json, std::array<T, N>& out,
+                       const JsonReadContext& context) requires JsonReadable<T> {
+    for (std::size_t i = 0; i < N && i < json.size(); ++i)
+      JsonCodec<T>::FromJson(json[i], out[i], context);
   }
 };
 
 template <class T, class Compare, class Allocator>
 struct JsonCodec<std::map<std::string, T, Compare, Allocator>> {
   using Map = std::map<std::string, T, Compare, Allocator>;
-  static nlohmann::json ToJson(const Map& value, const JsonWriteContext& context)
-    requires JsonWritable<T>
-  {
+  static nlohmann::json ToJson(const Map& value,
+                               const JsonWriteContext& context) requires JsonWritable<T> {
     return detail::MapToJson(value, context);
   }
-  static void FromJson(const nlohmann::json& json, Map& out, const JsonReadContext& context)
-    requires detail::JsonElement<T>
-  {
+  static void FromJson(const nlohmann::json& json, Map& out,
+                       const JsonReadContext& context) requires detail::JsonElement<T> {
     detail::MapFromJson(json, out, context);
   }
 };
@@ -221,28 +223,24 @@ struct JsonCodec<std::map<std::string, T, Compare, Allocator>> {
 template <class T, class Hash, class Equal, class Allocator>
 struct JsonCodec<std::unordered_map<std::string, T, Hash, Equal, Allocator>> {
   using Map = std::unordered_map<std::string, T, Hash, Equal, Allocator>;
-  static nlohmann::json ToJson(const Map& value, const JsonWriteContext& context)
-    requires JsonWritable<T>
-  {
+  static nlohmann::json ToJson(const Map& value,
+                               const JsonWriteContext& context) requires JsonWritable<T> {
     return detail::MapToJson(value, context);
   }
-  static void FromJson(const nlohmann::json& json, Map& out, const JsonReadContext& context)
-    requires detail::JsonElement<T>
-  {
+  static void FromJson(const nlohmann::json& json, Map& out,
+                       const JsonReadContext& context) requires detail::JsonElement<T> {
     detail::MapFromJson(json, out, context);
   }
 };
 
 template <class T>
 struct JsonCodec<std::optional<T>> {
-  static nlohmann::json ToJson(const std::optional<T>& value, const JsonWriteContext& context)
-    requires JsonWritable<T>
-  {
+  static nlohmann::json ToJson(const std::optional<T>& value,
+                               const JsonWriteContext& context) requires JsonWritable<T> {
     return value ? JsonCodec<T>::ToJson(*value, context) : nlohmann::json(nullptr);
   }
-  static void FromJson(const nlohmann::json& json, std::optional<T>& out, const JsonReadContext& context)
-    requires detail::JsonElement<T>
-  {
+  static void FromJson(const nlohmann::json& json, std::optional<T>& out,
+                       const JsonReadContext& context) requires detail::JsonElement<T> {
     if (json.is_null()) {
       out.reset();
     } else {
@@ -256,11 +254,15 @@ struct JsonCodec<Ref<T>> {
   static nlohmann::json ToJson(const Ref<T>& value, const JsonWriteContext& context) {
     const T* object = value.get();
     if (!object) return nullptr;
-    if (!context.refer) detail::ThrowInvalidOperation("Cannot write an object reference without JsonWriteContext::refer.");
+    if (!context.refer)
+      detail::ThrowInvalidOperation(
+          "Cannot write an object reference without JsonWriteContext::refer.");
     return context.refer(object);
   }
   static void FromJson(const nlohmann::json& json, Ref<T>& out, const JsonReadContext& context) {
-    Object* object = json.is_null() || !context.resolve ? nullptr : context.resolve(json, TypeRegistry::Get<T>());
+    Object* object = json.is_null() || !context.resolve
+                         ? nullptr
+                         : context.resolve(json, TypeRegistry::Get<T>());
     out = object ? dynamic_cast<T*>(object) : nullptr;
   }
 };

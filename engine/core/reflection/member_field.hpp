@@ -18,9 +18,12 @@ template <class Self, class V>
 class MemberField final : public FieldInfo {
  public:
   MemberField(const char* name, V Self::*member, const TypeInfo& declaringType)
-      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>()), _member(member) {}
+      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>()),
+        _member(member) {}
 
-  void* Address(void* instance) const noexcept override { return &(static_cast<Self*>(instance)->*_member); }
+  void* Address(void* instance) const noexcept override {
+    return &(static_cast<Self*>(instance)->*_member);
+  }
 
   std::any GetValue(const void* instance) const override {
     if constexpr (std::is_copy_constructible_v<V>) {
@@ -54,7 +57,8 @@ class MemberField final : public FieldInfo {
     }
   }
 
-  void FromJson(void* instance, const nlohmann::json& json, const JsonReadContext& context) const override {
+  void FromJson(void* instance, const nlohmann::json& json,
+                const JsonReadContext& context) const override {
     if constexpr (JsonReadable<V>) {
       JsonCodec<V>::FromJson(json, Value(instance), context);
     } else {
@@ -76,7 +80,8 @@ class MemberField final : public FieldInfo {
     return static_cast<const Self*>(instance)->*_member;
   }
   [[noreturn]] void Unsupported(const char* what) const {
-    ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what + ".");
+    ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what +
+                      ".");
   }
 
   V Self::*_member;

@@ -9,7 +9,8 @@ namespace {
 constexpr const char* kNotAnObjectGraph = "The input stream is not a valid binary format.";
 }
 
-std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const nlohmann::json& value) {
+std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName,
+                                          const nlohmann::json& value) {
   return nlohmann::json::to_msgpack(nlohmann::json::array({typeName, value}));
 }
 
@@ -21,7 +22,8 @@ nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std:
   } catch (const nlohmann::json::exception&) {
     throw alder::FormatException(kNotAnObjectGraph);
   }
-  if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string()) throw alder::FormatException(kNotAnObjectGraph);
+  if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string())
+    throw alder::FormatException(kNotAnObjectGraph);
   const std::string& written = graph[0].get_ref<const std::string&>();
   if (written != typeName) {
     throw alder::UnableToCastError(written, typeName);

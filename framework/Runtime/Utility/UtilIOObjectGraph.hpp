@@ -38,7 +38,8 @@ std::vector<std::uint8_t> SerializeObjectGraph(const T& value) {
 template <class T>
 T DeserializeObjectGraph(std::span<const std::uint8_t> bytes) {
   T value{};
-  alder::FromJson(detail::UnpackObjectGraph(bytes, alder::TypeRegistry::Get<T>().FullName()), value);
+  alder::FromJson(detail::UnpackObjectGraph(bytes, alder::TypeRegistry::Get<T>().FullName()),
+                  value);
   return value;
 }
 
