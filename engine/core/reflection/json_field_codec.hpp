@@ -301,4 +301,15 @@ FieldJsonCodec FieldJsonCodecOf() {
 
 }  // namespace detail
 
+// A whole value into a JSON value the caller holds (null on entry), and back: the forms of
+// ToJson / FromJson (json_codec.hpp), for code that passes JSON on without handling it.
+template <class T>
+void WriteJson(const T& value, nlohmann::json& out, const JsonWriteContext& context = {}) {
+  detail::JsonField<T>::Write(value, out, context);
+}
+template <class T>
+void ReadJson(const nlohmann::json& json, T& out, const JsonReadContext& context = {}) {
+  detail::JsonField<T>::Read(json, out, context);
+}
+
 }  // namespace alder
