@@ -25,9 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The script sits in the source tree; the build names the tree's root (__FILE__ may be relative
-// when the compiler runs through a cache that rewrites paths).
-fs::path ScriptPath() { return fs::path(ALDER_SOURCE_DIR) / "scripts" / "content-server"; }
+// The script sits in the source tree next to this file's folder: tests/support -> scripts.
+fs::path ScriptPath() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "content-server"; }
 
 // Runs the script with these arguments and waits for it; its exit status.
 int RunScript(const std::vector<std::string>& args) {

@@ -122,7 +122,9 @@ class LocalWebServer {
 
  private:
   static std::string ScriptPath() {
-    return (std::filesystem::path(ALDER_SOURCE_DIR) / "scripts/test-autoindex-server").string();
+    // This header lies in tests/framework/Runtime/Utility/ of the source tree.
+    const std::filesystem::path repository = std::filesystem::path(__FILE__).parent_path() / "../../../..";
+    return (repository / "scripts/test-autoindex-server").lexically_normal().string();
   }
 
   void Start() {
