@@ -10,7 +10,8 @@ namespace alder {
 std::string FieldInfo::ValueTypeName() const { return detail::DisplayName(_valueType); }
 
 void FieldInfo::ThrowUnsupported(const char* what) const {
-  detail::ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what + ".");
+  detail::ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what +
+                            ".");
 }
 
 nlohmann::json FieldInfo::ToJson(const void* instance, const JsonWriteContext& context) const {

@@ -125,21 +125,26 @@ void ForEachJsonElement(const nlohmann::json& json, void (*visit)(void* state, c
 }
 
 void ForEachJsonItem(const nlohmann::json& json,
-                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value), void* state) {
+                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value),
+                     void* state) {
   for (const auto& [key, value] : json.items()) visit(state, key, value);
 }
 
 void WriteJsonReference(const Object* object, nlohmann::json& out, const JsonWriteContext& context) {
   if (!object) return;
-  if (!context.refer) ThrowInvalidOperation("Cannot write an object reference without JsonWriteContext::refer.");
+  if (!context.refer) {
+    ThrowInvalidOperation("Cannot write an object reference without JsonWriteContext::refer.");
+  }
   out = context.refer(object);
 }
 
-Object* ReadJsonReference(const nlohmann::json& json, const TypeInfo& (*wanted)(), const JsonReadContext& context) {
+Object* ReadJsonReference(const nlohmann::json& json, const TypeInfo& (*wanted)(),
+                          const JsonReadContext& context) {
   return json.is_null() || !context.resolve ? nullptr : context.resolve(json, wanted());
 }
 
-void WriteJsonRecord(const TypeInfo& type, const void* self, nlohmann::json& out, const JsonWriteContext& context) {
+void WriteJsonRecord(const TypeInfo& type, const void* self, nlohmann::json& out,
+                     const JsonWriteContext& context) {
   out = type.ToJson(self, context);
 }
 

@@ -69,9 +69,10 @@ ALDER_DETAIL_DECLARE_OWN_JSON_CODEC(AnimationCurve);
 #undef ALDER_DETAIL_DECLARE_OWN_JSON_CODEC
 
 template <class T>
-concept JsonOwnCodecDeclared = requires(const T& value, nlohmann::json& out, const JsonWriteContext& context) {
-  JsonOwnCodec<T>::Write(value, out, context);
-};
+concept JsonOwnCodecDeclared =
+    requires(const T& value, nlohmann::json& out, const JsonWriteContext& context) {
+      JsonOwnCodec<T>::Write(value, out, context);
+    };
 
 namespace detail {
 
@@ -94,16 +95,22 @@ bool JsonIsNull(const nlohmann::json& json);
 void ForEachJsonElement(const nlohmann::json& json, void (*visit)(void* state, const nlohmann::json& element),
                         void* state);
 void ForEachJsonItem(const nlohmann::json& json,
-                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value), void* state);
+                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value),
+                     void* state);
 void WriteJsonReference(const Object* object, nlohmann::json& out, const JsonWriteContext& context);
 // `wanted` is asked for only when the reference is resolved.
-Object* ReadJsonReference(const nlohmann::json& json, const TypeInfo& (*wanted)(), const JsonReadContext& context);
-void WriteJsonRecord(const TypeInfo& type, const void* self, nlohmann::json& out, const JsonWriteContext& context);
+Object* ReadJsonReference(const nlohmann::json& json, const TypeInfo& (*wanted)(),
+                          const JsonReadContext& context);
+void WriteJsonRecord(const TypeInfo& type, const void* self, nlohmann::json& out,
+                     const JsonWriteContext& context);
 
 template <class Visit>
 void ForEachJsonElement(const nlohmann::json& json, Visit&& visit) {
   ForEachJsonElement(
-      json, [](void* state, const nlohmann::json& element) { (*static_cast<std::remove_reference_t<Visit>*>(state))(element); },
+      json,
+      [](void* state, const nlohmann::json& element) {
+        (*static_cast<std::remove_reference_t<Visit>*>(state))(element);
+      },
       &visit);
 }
 
@@ -145,7 +152,9 @@ void SequenceToJson(const Range& range, nlohmann::json& out, const JsonWriteCont
 template <class Map>
 void MapToJson(const Map& map, nlohmann::json& out, const JsonWriteContext& context) {
   MakeJsonObject(out);
-  for (const auto& [key, value] : map) JsonField<typename Map::mapped_type>::Write(value, JsonMember(out, key), context);
+  for (const auto& [key, value] : map) {
+    JsonField<typename Map::mapped_type>::Write(value, JsonMember(out, key), context);
+  }
 }
 
 template <class Map>
@@ -162,7 +171,9 @@ template <class T>
 struct JsonField<T> {
   static constexpr bool kWritable = true;
   static constexpr bool kReadable = true;
-  static void Write(const T& value, nlohmann::json& out, const JsonWriteContext&) { WriteJsonScalar(value, out); }
+  static void Write(const T& value, nlohmann::json& out, const JsonWriteContext&) {
+    WriteJsonScalar(value, out);
+  }
   static void Read(const nlohmann::json& json, T& out, const JsonReadContext&) { ReadJsonScalar(json, out); }
 };
 
@@ -202,13 +213,16 @@ template <class T, class Allocator>
 struct JsonField<std::vector<T, Allocator>> {
   static constexpr bool kWritable = JsonField<T>::kWritable;
   static constexpr bool kReadable = JsonElement<T>;
-  static void Write(const std::vector<T, Allocator>& value, nlohmann::json& out, const JsonWriteContext& context) {
+  using Vector = std::vector<T, Allocator>;
+  static void Write(const Vector& value, nlohmann::json& out, const JsonWriteContext& context) {
     SequenceToJson(value, out, context);
   }
-  static void Read(const nlohmann::json& json, std::vector<T, Allocator>& out, const JsonReadContext& context) {
-    std::vector<T, Allocator> result;
+  static void Read(const nlohmann::json& json, Vector& out, const JsonReadContext& context) {
+    Vector result;
     result.reserve(JsonSize(json));
-    ForEachJsonElement(json, [&](const nlohmann::json& element) { result.push_back(ElementFromJson<T>(element, context)); });
+    ForEachJsonElement(json, [&](const nlohmann::json& element) {
+      result.push_back(ElementFromJson<T>(element, context));
+    });
     out = std::move(result);
   }
 };
@@ -222,7 +236,9 @@ struct JsonField<std::array<T, N>> {
   }
   // Reads as many elements as both sides have; the rest keep their values.
   static void Read(const nlohmann::json& json, std::array<T, N>& out, const JsonReadContext& context) {
-    for (std::size_t i = 0; i < N && i < JsonSize(json); ++i) JsonField<T>::Read(JsonAt(json, i), out[i], context);
+    for (std::size_t i = 0; i < N && i < JsonSize(json); ++i) {
+      JsonField<T>::Read(JsonAt(json, i), out[i], context);
+    }
   }
 };
 

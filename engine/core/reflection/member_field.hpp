@@ -16,7 +16,8 @@ template <class Self, class V>
 class MemberField final : public FieldInfo {
  public:
   MemberField(const char* name, V Self::*member, const TypeInfo& declaringType)
-      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>(), FieldJsonCodecOf<V>()),
+      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>(),
+                  FieldJsonCodecOf<V>()),
         _member(member) {}
 
   void* Address(void* instance) const noexcept override { return &(static_cast<Self*>(instance)->*_member); }

@@ -46,7 +46,9 @@ template <class T>
 T DeserializeObjectGraph(std::span<const std::uint8_t> bytes) {
   T value{};
   detail::UnpackObjectGraph(bytes, alder::TypeRegistry::Get<T>().FullName(), &value,
-                            [](const nlohmann::json& json, void* self) { alder::ReadJson(json, *static_cast<T*>(self)); });
+                            [](const nlohmann::json& json, void* self) {
+                              alder::ReadJson(json, *static_cast<T*>(self));
+                            });
   return value;
 }
 
