@@ -1,34 +1,20 @@
-# Two entry points: `make run` and `make test`. Both install the packages first.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-ARGS       ?=
-CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# For those who have make: the same entry points as the scripts (README.md, Set-up).
+#   make run ARGS="--headless --frames 120"    make test    make bench
+ARGS ?=
 
-.PHONY: run test build deps bench clean
+.PHONY: run test bench deps clean
+
+run:
+	scripts/run $(ARGS)
+
+test:
+	scripts/test
 
 deps:
-	@scripts/install-deps
+	scripts/install-deps
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-$(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DALDER_SANITIZE=ON
-
-build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD)
-
-run: build
-	$(BUILD)/bin/platformer $(ARGS)
-
-test: build $(ASAN_BUILD)/build.ninja
-	cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
-	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j$$(nproc)
-
-bench: build
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+bench:
+	scripts/bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf build build-asan

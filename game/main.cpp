@@ -1,60 +1,34 @@
-// The program: opens the window (or runs headless) and drives the frame loop.
+// The program: checks its data folder, opens the window (or runs headless) and drives the
+// frame loop. Exit codes: 2 for a bad command line, 1 when it cannot start, else the loop's.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "engine/app/host_window.hpp"
+#include "engine/core/app/application.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/core/scene/world.hpp"
+#include "engine/core/threads/main_thread.hpp"
+#include "engine/platforms/sdl/host_window.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
 #include "game/Script/GameEntry.hpp"
-
-namespace {
-
-struct Arguments {
-  bool headless = false;
-  long long frames = -1;
-  bool ok = true;
-};
-
-void PrintUsage() {
-  std::fprintf(stderr,
-               "usage: platformer [--headless] [--frames N]\n"
-               "  --headless   run without a window (no display needed)\n"
-               "  --frames N   stop after N frames\n");
-}
-
-Arguments Parse(int argc, char** argv) {
-  Arguments args;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      args.headless = true;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      args.frames = std::strtoll(argv[++i], &end, 10);
-      if (!end || *end || args.frames < 0) {
-        std::fprintf(stderr, "platformer: --frames needs a whole number of frames, not '%s'\n", argv[i]);
-        args.ok = false;
-      }
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      args.ok = false;
-    } else {
-      std::fprintf(stderr, "platformer: unknown argument '%s'\n", argv[i]);
-      args.ok = false;
-    }
-  }
-  return args;
-}
-
-}  // namespace
+#include "game/data_folder.hpp"
+#include "game/program_arguments.hpp"
 
 int main(int argc, char** argv) {
-  Arguments args = Parse(argc, argv);
+  // The engine's main-thread checks compare against this thread, whatever asks first.
+  alder::MainThread::Mark();
+  const Platformer::ProgramArguments args = Platformer::ParseArguments(argc, argv);
   if (!args.ok) {
-    PrintUsage();
+    Platformer::PrintUsage();
     return 2;
+  }
+  const std::string dataFolder = alder::Application::dataPath();
+  if (const std::string problem = Platformer::DataFolderProblem(dataFolder); !problem.empty()) {
+    std::fprintf(stderr,
+                 "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
+                 dataFolder.c_str(), problem.c_str());
+    return 1;
   }
   std::unique_ptr<alder::HostWindow> window;
   if (!args.headless) {
@@ -78,5 +52,9 @@ int main(int argc, char** argv) {
   launcher->AddComponent<Platformer::GameEntry>();
   alder::RunOptions options;
   options.maxFrames = args.frames;
-  return alder::Engine::Instance().Run(options);
+  const int exitCode = alder::Engine::Instance().Run(options);
+  // The scene objects go here, while what their OnDestroy talks to is alive; left to the
+  // engine's static destructor they would outlive the scene manager's handler lists.
+  alder::Engine::Instance().world().DestroyAll();
+  return exitCode;
 }

@@ -40,7 +40,7 @@ constexpr int kSlowRate = 1024;
 
 class BenchHost : public alder::ActorBehaviour {};
 
-fs::path Script() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "content-server"; }
+fs::path Script() { return fs::path(ALDER_SOURCE_DIR) / "scripts" / "content-server"; }
 
 // nginx over a folder of kFiles files, for the whole program.
 struct Server {

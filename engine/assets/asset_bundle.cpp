@@ -13,6 +13,7 @@
 #include "engine/assets/loose_assets.hpp"
 #include "engine/assets/texture2d.hpp"
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
@@ -134,6 +135,9 @@ std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() {
   for (const auto& b : Loaded()) out.push_back(b.get());
   return out;
 }
+ALDER_REGISTER_RESET(reset_order::kContent, [] {
+  for (AssetBundle* bundle : AssetBundle::GetAllLoadedAssetBundles()) bundle->Unload(true);
+});
 
 const bundlefile::IndexEntry* AssetBundle::Find(std::string_view name) const {
   const auto& entries = _info.entries;

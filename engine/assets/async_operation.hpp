@@ -51,4 +51,18 @@ class ResourceRequest : public AsyncOperation {
   Object* asset() const;
 };
 
+// A handle that does not keep its operation alive, for the operation's own completion callback:
+// the operation holds its callbacks, so a callback holding it strongly would keep an operation
+// that never completes alive for good.
+template <class Request>
+class WeakOperation {
+ public:
+  explicit WeakOperation(const Request& request) : _state(request.state()) {}
+  // The operation while another handle still holds it, else an empty one (done, no asset).
+  Request lock() const { return Request(_state.lock()); }
+
+ private:
+  std::weak_ptr<detail::AsyncState> _state;
+};
+
 }  // namespace alder

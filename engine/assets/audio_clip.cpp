@@ -46,22 +46,63 @@ sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 // needs, and bounds the sample buffer a header can ask for.
 constexpr sf_count_t kMaxSamples = sf_count_t{192000} * 3600 * 8;
 
-}  // namespace
+struct DecodedSound {
+  SF_INFO info{};
+  std::vector<float> data;
+  sf_count_t frames = 0;  // decoded
+};
 
-std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> file) {
+// `whole`: a file that gives no length is refused as cut short. libsndfile takes the length of
+// an Ogg stream from its last page, so a stream cut after its headers has none.
+DecodedSound DecodeSound(std::span<const std::uint8_t> file, bool whole) {
   MemoryFile memory{file};
   SF_VIRTUAL_IO io{&Length, &Seek, &Read, &Write, &Tell};
-  SF_INFO info{};
+  DecodedSound out;
+  SF_INFO& info = out.info;
   SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
   if (!sound) throw FormatException(std::string("audio: ") + sf_strerror(nullptr));
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
-  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || info.frames > kMaxSamples / info.channels)
+  if (whole && info.frames == SF_COUNT_MAX) throw FormatException("audio: cut short: the file gives no length");
+  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
+      info.frames > kMaxSamples / info.channels)
     throw FormatException("audio: unsupported channel count, rate or length");
-  std::vector<float> data(static_cast<std::size_t>(info.frames * info.channels));
-  const sf_count_t read = sf_readf_float(sound, data.data(), info.frames);
-  if (read < 0) throw FormatException(std::string("audio: ") + sf_strerror(sound));
-  data.resize(static_cast<std::size_t>(read * info.channels));
-  return std::make_unique<AudioClip>(std::move(name), info.channels, info.samplerate, std::move(data));
+  out.data.resize(static_cast<std::size_t>(info.frames * info.channels));
+  out.frames = sf_readf_float(sound, out.data.data(), info.frames);
+  if (out.frames < 0) throw FormatException(std::string("audio: ") + sf_strerror(sound));
+  out.data.resize(static_cast<std::size_t>(out.frames * info.channels));
+  return out;
+}
+
+std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> file) {
+  DecodedSound sound = DecodeSound(file, false);
+  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate,
+                                     std::move(sound.data));
+}
+
+std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name, std::span<const std::uint8_t> file) {
+  const bool riff = file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
+                    std::memcmp(file.data() + 8, "WAVE", 4) == 0;
+  if (riff) {
+    const std::uint64_t announced = std::uint64_t{LittleEndian32(file.subspan(4, 4))} + 8;
+    if (announced > file.size()) {
+      throw FormatException("audio: cut short: the RIFF header announces " + std::to_string(announced) +
+                            " bytes, the file has " + std::to_string(file.size()));
+    }
+  }
+  DecodedSound sound = DecodeSound(file, true);
+  if (sound.frames < sound.info.frames) {
+    throw FormatException("audio: cut short: " + std::to_string(sound.frames) + " of the " +
+                          std::to_string(sound.info.frames) + " sample frames it announces decode");
+  }
+  return std::make_unique<AudioClip>(std::move(name), sound.info.channels, sound.info.samplerate,
+                                     std::move(sound.data));
 }
 
 AudioClip::~AudioClip() = default;

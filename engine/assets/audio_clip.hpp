@@ -20,6 +20,11 @@ class AudioClip : public Object {
 
   // Decodes a sound file from memory. Throws alder::FormatException with libsndfile's reason.
   static std::unique_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> file);
+  // As Decode, and also refuses a file cut short: a RIFF file holding fewer bytes than its header
+  // announces (libsndfile then announces only what is there), a file that gives no length (an
+  // Ogg stream without its last page), or one decoding to fewer sample frames than it announces.
+  // Playback takes such a file up to the cut; a build refuses it.
+  static std::unique_ptr<AudioClip> DecodeWhole(std::string name, std::span<const std::uint8_t> file);
 
   int channels() const noexcept { return _channels; }
   int frequency() const noexcept { return _frequency; }

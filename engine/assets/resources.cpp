@@ -17,6 +17,7 @@
 #include "engine/assets/texture2d.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/type_info.hpp"
@@ -221,5 +222,7 @@ void Resources::UnloadAll() {
   doomed.clear();
   detail::DestroyAllLooseAssets();
 }
+// After the bundles, in the order the fixtures have always unloaded them.
+ALDER_REGISTER_RESET(reset_order::kContent + 1, &Resources::UnloadAll);
 
 }  // namespace alder

@@ -4,6 +4,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/UtilAssemblyInstance.hpp"
 
@@ -56,6 +57,7 @@ std::shared_ptr<CorvidExcelDataClass::LocalizedStringsItem> CorvidDataManager::G
 CorvidDataManager::LocalizedStringsDict CorvidDataManager::GetLocalizedStrings() { return DictOf(p_LocalizedStrings); }
 
 void CorvidDataManager::RuntimeLoadAll(const ConfigTableMap& objs) {
+  ALDER_ASSERT_MAIN_THREAD();
   // All three names are checked before any table changes, so a bad map leaves the old tables.
   for (const char* name : {"Sheet1", "Sheet2", "LocalizedStrings"}) {
     if (!objs.contains(name))

@@ -1,13 +1,15 @@
 #include "framework/Launcher/FCorvid.hpp"
 
+#include "engine/core/base/test_reset.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
-#include "framework/Launcher/FacadeSlot.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
+#include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
+#include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
@@ -15,6 +17,7 @@ namespace CorvidFramework {
 
 namespace {
 // One slot per property; a module that arrives later is one slot, one getter and one setter.
+// The download module's slot is the download layer's own (DownloadModuleSlot.hpp).
 struct Slots {
   detail::ActorModuleSlot<Core::MessageManager> message;
   detail::PlainModuleSlot<Core::TimerManager> timer;
@@ -22,7 +25,6 @@ struct Slots {
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
-  detail::PlainModuleSlot<Core::DownloadManager> download;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
 };
@@ -44,13 +46,17 @@ Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
-Core::DownloadManager* FCorvid::Download() { return S().download.Get(); }
-void FCorvid::set_Download(Core::DownloadManager* module) { S().download.Set(module); }
+Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }
+void FCorvid::set_Download(Core::DownloadManager* module) { Core::DownloadModuleSlot().Set(module); }
 Core::CorvidLogWriter* FCorvid::LogWriter() { return S().logWriter.Get(); }
 void FCorvid::set_LogWriter(Core::CorvidLogWriter* module) { S().logWriter.Set(module); }
 Core::HotUpdateManager* FCorvid::HotUpdate() { return S().hotUpdate.Get(); }
 void FCorvid::set_HotUpdate(Core::HotUpdateManager* module) { S().hotUpdate.Set(module); }
 
-void FCorvid::ResetForTests() { S() = Slots{}; }
+void FCorvid::ResetForTests() {
+  S() = Slots{};
+  Core::DownloadModuleSlot().Forget();
+}
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &FCorvid::ResetForTests);
 
 }  // namespace CorvidFramework

@@ -15,7 +15,7 @@
 #include "engine/assets/texture2d.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Utility/UtilZipHelper.hpp"
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

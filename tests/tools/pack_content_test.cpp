@@ -8,7 +8,7 @@
 #include "engine/assets/asset_bundle.hpp"
 #include "engine/assets/text_asset.hpp"
 #include "framework/ConfigData/ConfigTableCodec.hpp"
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {

@@ -2,7 +2,7 @@
 // leaves the output of an earlier build as it was.
 #include <gtest/gtest.h>
 
-#include "tests/tools/pack_fixture.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {
@@ -62,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
     BadInputs, PackErrorTest,
     ::testing::Values(
         BadInput{"MissingRulesFile", "[]", {"--rules", "{scratch}/missing.json"}, "{scratch}/missing.json: no such file"},
-        BadInput{"InvalidJson", R"({"gameVersion": {"Version": "1.0.0"},)", {}, "{rules}: invalid JSON at byte 38", true},
+        BadInput{"InvalidJson", R"({"gameVersion": {"Version": "1.0.0"},)", {},
+                 "{rules}: invalid JSON at line 1, column 38: syntax error while parsing object key - unexpected end "
+                 "of input; expected string literal",
+                 true},
+        // Columns count characters, as an editor shows them: "é" is two bytes and one column.
+        BadInput{"InvalidJsonOnALaterLine", "{\n  \"gameVersion\": {\"Version\": \"1.0.0\"},\n  \"bundles\": [\"é\" x]\n}",
+                 {},
+                 "{rules}: invalid JSON at line 3, column 19: syntax error while parsing array - invalid literal; last "
+                 "read: '\"é\" x'; expected ']'",
+                 true},
         BadInput{"UnknownKey", R"({"gameVersion": {"Version": "1.0.0"}, "bundle": []})", {}, "{rules}: unknown key \"bundle\"",
                  true},
         BadInput{"BadVersion", R"({"gameVersion": {"Version": "1.x"}})", {},

@@ -1,9 +1,10 @@
 // `alder-pack ls` shows a bundle's header and index; `alder-pack verify` passes sound bundles
-// and names every damaged one.
+// and names every damaged one. Given a folder, both take every bundle below it.
 #include <gtest/gtest.h>
 
 #include "engine/assets/bundle_format.hpp"
-#include "tests/tools/pack_fixture.hpp"
+#include "engine/core/base/exceptions.hpp"
+#include "tests/support/tools/pack_fixture.hpp"
 
 namespace alder::test {
 namespace {
@@ -55,6 +56,65 @@ TEST_F(PackInspectTest, VerifyPassesEveryBundleOfAFolder) {
   }
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PackInspectTest, LsOfAFolderListsEveryBundleBelowIt) {
+  // The whole output folder: the records and resources in it are passed over.
+  const PackRun run = Run({"ls", (scratch() / "out").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string expected;
+  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
+    const PackRun one = Run({"ls", Bundle(name).string()});
+    ASSERT_EQ(one.status, 0) << one.err;
+    expected += (expected.empty() ? "" : "\n") + one.out;
+  }
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PackInspectTest, VerifyOfTheOutputFolderChecksItsBundlesOnly) {
+  const PackRun run = Run({"verify", (scratch() / "out").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string expected;
+  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
+    expected += Bundle(name).string() + ": ok\n";
+  }
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PackInspectTest, AFolderWithoutBundlesIsAnError) {
+  const fs::path records = scratch() / "out/Resources";
+  const PackRun ls = Run({"ls", records.string()});
+  EXPECT_EQ(ls.status, 1);
+  EXPECT_EQ(ls.out, "");
+  EXPECT_EQ(ls.err, "alder-pack: " + records.string() + ": no bundles below the folder\n");
+  const PackRun verify = Run({"verify", records.string()});
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_EQ(verify.out, "");
+  EXPECT_EQ(verify.err, records.string() + ": no bundles below the folder\n");
+}
+
+TEST_F(PackInspectTest, LsOfAFolderNamesADamagedBundleAndListsTheOthers) {
+  const fs::path folder = scratch() / "out/StreamingAssets/AssetBundles/Android";
+  std::vector<std::uint8_t> bytes = ReadFileBytes(Bundle("ui.bundle"));
+  bytes.resize(bundlefile::kHeaderSize + 1);  // the signature stays: it is still taken for a bundle
+  WriteFile(Bundle("ui.bundle"), bytes);
+  std::string problem;
+  try {
+    bundlefile::ReadBundleInfo(bytes);
+  } catch (const alder::Exception& error) {
+    problem = error.Message();
+  }
+  ASSERT_NE(problem, "");
+  const PackRun run = Run({"ls", folder.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "alder-pack: " + Bundle("ui.bundle").string() + ": " + problem + "\n");
+  std::string others;
+  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle"}) {
+    others += (others.empty() ? "" : "\n") + Run({"ls", Bundle(name).string()}).out;
+  }
+  EXPECT_EQ(run.out, others);
 }
 
 TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "tools/alder-pack/pack_error.hpp"
 #include "tools/alder-pack/records.hpp"
 #include "tools/alder-pack/rules.hpp"
+#include "tools/alder-pack/staged_folder.hpp"
 #include "tools/alder-pack/zip_writer.hpp"
 
 namespace alder::pack {
@@ -53,18 +55,29 @@ std::vector<std::string> SubPackagesOf(const Rules& rules) {
   return {names.begin(), names.end()};
 }
 
-// A folder the build owns whole: emptied so bundles dropped from the rules do not linger.
-void ResetFolder(const fs::path& folder) {
+// A part of the server tree that holds only what this build writes: removed first, so bundles
+// and packages dropped from the rules do not linger.
+void Remove(const fs::path& path) {
   std::error_code error;
-  fs::remove_all(folder, error);
-  if (error) throw PackError(folder.string() + ": cannot empty the folder (" + error.message() + ")");
-  fs::create_directories(folder, error);
-  if (error) throw PackError(folder.string() + ": cannot create the folder (" + error.message() + ")");
+  fs::remove_all(path, error);
+  if (error) throw PackError(path.string() + ": cannot remove it (" + error.message() + ")");
 }
 
 void WriteServerTree(const fs::path& server, const std::vector<BuiltBundle>& bundles,
-                     const std::vector<std::uint8_t>& manifest, const std::string& versionJson,
-                     const std::string& mapJson) {
+                     const std::vector<std::uint8_t>& manifest, const std::string& version,
+                     const std::string& versionJson, const std::string& mapJson) {
+  // The newest bundles, this version's folder and the package archives are this build's alone;
+  // the folders of earlier versions stay for the devices still on them.
+  Remove(server / "AssetBundles" / kPlatform);
+  Remove(server / ("HotUpdate_" + version));
+  std::error_code error;
+  std::vector<fs::path> archives;
+  for (fs::directory_iterator it(server, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("Package_") && name.ends_with(".zip")) archives.push_back(it->path());
+  }
+  if (error) throw PackError(server.string() + ": cannot list the folder (" + error.message() + ")");
+  for (const fs::path& archive : archives) Remove(archive);
   WriteFileText(server / "GameVersion.json", versionJson);
   WriteFileText(server / "HotUpdate_AssetBundleMap.json", mapJson);
   const fs::path latest = server / "AssetBundles" / kPlatform;
@@ -89,6 +102,10 @@ void WriteServerTree(const fs::path& server, const std::vector<BuiltBundle>& bun
 }  // namespace
 
 void RunBuild(const BuildOptions& options, std::ostream& progress) {
+  if (options.server && FoldersOverlap(options.out, *options.server)) {
+    throw PackError(options.server->string() + ": the server tree and the output folder " +
+                    options.out.string() + " must lie apart");
+  }
   Rules rules = ReadRules(options.rules);
   if (options.remoteAddress) rules.gameVersion.remoteAddress = *options.remoteAddress;
   const fs::path content = options.content.empty() ? options.rules.parent_path() : options.content;
@@ -125,13 +142,13 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   const std::vector<std::uint8_t> manifest = bundlefile::WriteManifestBundle(manifestEntries);
   const std::string mapJson = AssetBundleMapJson(bundles);
   const std::string versionJson = GameVersionJson(rules.gameVersion, SubPackagesOf(rules));
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> resourceFiles;
-  for (const PlannedResource& resource : plan.resources) resourceFiles.emplace_back(resource.storePath, ReadFileBytes(resource.source));
 
-  const fs::path bundleFolder = options.out / "StreamingAssets" / "AssetBundles" / kPlatform;
-  const fs::path resourceFolder = options.out / "Resources";
-  ResetFolder(bundleFolder);
-  ResetFolder(resourceFolder);
+  // Both trees are written aside and swapped in only once everything is written.
+  StagedFolder out(options.out, false);
+  std::optional<StagedFolder> server;
+  if (options.server) server.emplace(*options.server, true);
+  const fs::path bundleFolder = out.path() / "StreamingAssets" / "AssetBundles" / kPlatform;
+  const fs::path resourceFolder = out.path() / "Resources";
   for (const BuiltBundle& bundle : bundles) {
     // Sub-package bundles ship in their archive, not in the installed program.
     if (bundle.plan->rule->package.empty()) WriteFileBytes(bundleFolder / bundle.name, bundle.bytes);
@@ -140,9 +157,12 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   WriteFileText(resourceFolder / "AssetBundleMap.json", mapJson);
   WriteFileText(resourceFolder / "ResourceMap.json", ResourceMapJson(plan.resources));
   WriteFileText(resourceFolder / "GameVersion.json", versionJson);
-  for (const auto& [storePath, bytes] : resourceFiles) WriteFileBytes(resourceFolder / storePath, bytes);
-
-  if (options.server) WriteServerTree(*options.server, bundles, manifest, versionJson, mapJson);
+  for (const PlannedResource& resource : plan.resources) {
+    WriteFileBytes(resourceFolder / resource.storePath, resource.bytes);
+  }
+  if (server) WriteServerTree(server->path(), bundles, manifest, rules.gameVersion.version, versionJson, mapJson);
+  out.Commit();
+  if (server) server->Commit();
   progress << "built " << bundles.size() << (bundles.size() == 1 ? " bundle, " : " bundles, ") << plan.resources.size()
            << (plan.resources.size() == 1 ? " resource" : " resources") << " into " << options.out.string() << "\n";
 }

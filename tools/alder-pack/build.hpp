@@ -18,7 +18,8 @@ struct BuildOptions {
 };
 
 // Writes one progress line per bundle to `progress`. Throws PackError; nothing is written
-// before every input has been read and checked.
+// before every input has been read, checked and decoded, and the output folders are swapped in
+// whole (staged_folder.hpp), so a failed build leaves them as they were.
 void RunBuild(const BuildOptions& options, std::ostream& progress);
 
 }  // namespace alder::pack

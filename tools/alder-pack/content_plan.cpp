@@ -8,6 +8,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/ConfigData/ConfigTableAssets.hpp"
+#include "tools/alder-pack/content_check.hpp"
 #include "tools/alder-pack/file_io.hpp"
 #include "tools/alder-pack/glob.hpp"
 #include "tools/alder-pack/pack_error.hpp"
@@ -34,8 +35,11 @@ std::vector<std::string> ListFiles(const fs::path& root) {
   return files;
 }
 
+bool IsLiteral(std::string_view pattern) { return pattern.find_first_of("*?") == std::string_view::npos; }
+
 std::vector<std::string> Select(const std::vector<std::string>& files, const std::vector<std::string>& patterns,
-                                const std::string& prefix, const std::string& owner, const Rules& rules) {
+                                const fs::path& root, const std::string& prefix, const std::string& owner,
+                                const Rules& rules) {
   std::set<std::string> chosen;
   for (const std::string& pattern : patterns) {
     bool any = false;
@@ -46,7 +50,12 @@ std::vector<std::string> Select(const std::vector<std::string>& files, const std
         any = true;
       }
     }
-    if (!any) throw PackError(rules.file.string() + ": " + owner + ": pattern '" + pattern + "' matches no file");
+    if (any) continue;
+    // A pattern without wildcards names one file: the error names that file.
+    if (IsLiteral(pattern)) {
+      throw PackError((root / (prefix + pattern)).string() + ": no such file (listed by " + owner + ")");
+    }
+    throw PackError(rules.file.string() + ": " + owner + ": pattern '" + pattern + "' matches no file");
   }
   return {chosen.begin(), chosen.end()};
 }
@@ -106,7 +115,7 @@ PlannedBundle PlanBundle(const BundleRule& rule, const std::vector<std::string>&
   PlannedBundle bundle;
   bundle.rule = &rule;
   std::vector<std::string> workbooks;
-  for (const std::string& file : Select(files, rule.assets, "", "bundle '" + rule.name + "'", rules)) {
+  for (const std::string& file : Select(files, rule.assets, root, "", "bundle '" + rule.name + "'", rules)) {
     const fs::path source = root / file;
     const ContentKind kind = KindOf(rule, file, source);
     if (kind == ContentKind::Table) {
@@ -117,11 +126,15 @@ PlannedBundle PlanBundle(const BundleRule& rule, const std::vector<std::string>&
     planned.name = AssetNameOf(file);
     planned.source = source;
     planned.asset = {file, AssetKindOf(kind), ReadFileBytes(source)};
+    CheckDecodes(kind, source, planned.asset.data);
     bundle.assets.push_back(std::move(planned));
   }
   if (!workbooks.empty()) {
     std::vector<std::string> paths;
-    for (const std::string& file : workbooks) paths.push_back((root / file).string());
+    for (const std::string& file : workbooks) {
+      CheckWorkbook(root / file);
+      paths.push_back((root / file).string());
+    }
     std::map<std::string, std::vector<std::uint8_t>> tables;
     try {
       tables = CorvidFramework::Core::BuildConfigTableAssets(paths);
@@ -162,7 +175,8 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
   std::map<std::string, std::string> claimedBy;
   // One file in two bundles would give one asset name two homes.
   for (const BundleRule& rule : rules.bundles) {
-    for (const std::string& file : Select(files, rule.assets, "", "bundle '" + rule.name + "'", rules)) {
+    const std::string owner = "bundle '" + rule.name + "'";
+    for (const std::string& file : Select(files, rule.assets, contentRoot, "", owner, rules)) {
       const auto [it, inserted] = claimedBy.emplace(file, rule.name);
       if (!inserted) {
         throw PackError((contentRoot / file).string() + ": listed by bundles '" + it->second + "' and '" + rule.name + "'");
@@ -178,7 +192,8 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
   for (std::size_t i = 0; i < rules.resources.size(); ++i) {
     const ResourceRule& rule = rules.resources[i];
     const std::string prefix = rule.root.empty() ? std::string() : rule.root + "/";
-    for (const std::string& file : Select(files, rule.assets, prefix, "resources[" + std::to_string(i) + "]", rules)) {
+    const std::string owner = "resources[" + std::to_string(i) + "]";
+    for (const std::string& file : Select(files, rule.assets, contentRoot, prefix, owner, rules)) {
       const fs::path source = contentRoot / file;
       const std::string storePath = file.substr(prefix.size());
       if (!IsSafeRelativePath(storePath)) {
@@ -194,7 +209,9 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
         throw PackError(source.string() + ": resource name '" + name + "' is taken by the build's own records");
       }
       resourceNames.Add(name, source);
-      plan.resources.push_back({name, storePath, source});
+      std::vector<std::uint8_t> bytes = ReadFileBytes(source);
+      CheckDecodes(*kind, source, bytes);
+      plan.resources.push_back({name, storePath, source, std::move(bytes)});
     }
   }
   std::sort(plan.resources.begin(), plan.resources.end(),

@@ -28,6 +28,7 @@ struct PlannedResource {
   std::string name;               // key of the resource map
   std::string storePath;          // relative to Resources/, with extension
   std::filesystem::path source;
+  std::vector<std::uint8_t> bytes;
 };
 
 struct ContentPlan {
@@ -35,8 +36,9 @@ struct ContentPlan {
   std::vector<PlannedResource> resources;  // sorted by store path
 };
 
-// Throws PackError naming the file at fault: a pattern that matches nothing, a file claimed by
-// two bundles, a file of no known kind, a duplicate asset name, a scene bundle holding other
+// Throws PackError naming the file at fault: a pattern that matches nothing (a pattern without
+// wildcards: the missing file), a file claimed by two bundles, a file of no known kind, a file
+// that does not decode (content_check.hpp), a duplicate asset name, a scene bundle holding other
 // kinds, a workbook that does not convert.
 ContentPlan PlanContent(const Rules& rules, const std::filesystem::path& contentRoot);
 

@@ -30,6 +30,9 @@ std::string ReadFileText(const std::filesystem::path& path) {
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  // A new file rather than the old one rewritten: in a staging folder the old one may be a hard
+  // link into the folder in use.
+  std::filesystem::remove(path, error);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();

@@ -11,7 +11,7 @@ namespace alder::pack {
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 std::string ReadFileText(const std::filesystem::path& path);
-// Creates the parent folders.
+// Creates the parent folders; replaces an existing file by a new one.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileText(const std::filesystem::path& path, std::string_view text);
 

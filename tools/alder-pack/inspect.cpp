@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/assets/bundle_format.hpp"
@@ -32,7 +35,28 @@ void ListManifest(const std::vector<std::uint8_t>& bytes, const bundlefile::Inde
   }
 }
 
-}  // namespace
+bool StartsLikeABundle(const fs::path& file) {
+  char magic[sizeof bundlefile::kMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(magic, sizeof magic);
+  return in.gcount() == sizeof magic && std::memcmp(magic, bundlefile::kMagic, sizeof magic) == 0;
+}
+
+// The bundles below a folder, in path order, or the path itself when it is no folder. Throws
+// PackError when the folder holds none.
+std::vector<fs::path> BundlesAt(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_directory(path, error)) return {path};
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(path, error), end; it != end; it.increment(error)) {
+    if (error) break;
+    if (it->is_regular_file(error) && StartsLikeABundle(it->path())) files.push_back(it->path());
+  }
+  if (error) throw PackError(path.string() + ": cannot list the folder (" + error.message() + ")");
+  if (files.empty()) throw PackError(path.string() + ": no bundles below the folder");
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 void ListBundle(const fs::path& file, std::ostream& out) {
   const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
@@ -56,23 +80,41 @@ void ListBundle(const fs::path& file, std::ostream& out) {
   }
 }
 
+}  // namespace
+
+int ListBundles(const fs::path& path, std::ostream& out, std::ostream& errors) {
+  std::vector<fs::path> files;
+  try {
+    files = BundlesAt(path);
+  } catch (const PackError& error) {
+    errors << "alder-pack: " << error.what() << "\n";
+    return 1;
+  }
+  int failed = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // Listed whole or not at all, so a damaged bundle leaves no half block.
+    std::ostringstream block;
+    try {
+      ListBundle(files[i], block);
+    } catch (const PackError& error) {
+      errors << "alder-pack: " << error.what() << "\n";
+      ++failed;
+      continue;
+    }
+    out << (i == 0 ? "" : "\n") << block.str();
+  }
+  return failed;
+}
+
 int VerifyBundles(const std::vector<fs::path>& paths, std::ostream& out, std::ostream& errors) {
   int failed = 0;
   for (const fs::path& path : paths) {
-    std::error_code error;
     std::vector<fs::path> files;
-    if (fs::is_directory(path, error)) {
-      for (fs::recursive_directory_iterator it(path, error), end; it != end; it.increment(error)) {
-        if (error) break;
-        if (it->is_regular_file(error)) files.push_back(it->path());
-      }
-      std::sort(files.begin(), files.end());
-      if (files.empty()) {
-        errors << path.string() << ": no files in the folder\n";
-        ++failed;
-      }
-    } else {
-      files.push_back(path);
+    try {
+      files = BundlesAt(path);
+    } catch (const PackError& error) {
+      errors << error.what() << "\n";
+      ++failed;
     }
     for (const fs::path& file : files) {
       std::string problem;

@@ -6,13 +6,19 @@
 
 namespace alder::pack {
 
-// Header and index of one bundle (and the entries of a manifest bundle). Throws PackError
-// naming the file when it cannot be read or is not a bundle.
-void ListBundle(const std::filesystem::path& file, std::ostream& out);
+// Below a folder, the bundles are the files that start with the bundle signature; the other
+// files there (records, resources) are passed over.
 
-// Checks every named bundle, and every file below every named folder: header, index, CRC,
-// payloads and content hash. One line per file ("<path>: ok" to `out`, "<path>: <what is
-// wrong>" to `errors`). Returns the number of files that failed (a missing path counts).
+// Header and index of a bundle (and the entries of a manifest bundle), or of every bundle below
+// a folder in path order, a blank line between two. A file that cannot be read or is no
+// bundle gets one line "<path>: <what is wrong>" on `errors`, and so does a folder without
+// bundles. Returns the number of such lines.
+int ListBundles(const std::filesystem::path& path, std::ostream& out, std::ostream& errors);
+
+// Checks every named bundle, and every bundle below every named folder: header, index, CRC,
+// payloads and content hash. One line per bundle ("<path>: ok" to `out`, "<path>: <what is
+// wrong>" to `errors`). Returns the number that failed (a missing path and a folder without
+// bundles count).
 int VerifyBundles(const std::vector<std::filesystem::path>& paths, std::ostream& out, std::ostream& errors);
 
 }  // namespace alder::pack

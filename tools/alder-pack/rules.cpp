@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/alder-pack/file_io.hpp"
+#include "tools/alder-pack/json_text.hpp"
 #include "tools/alder-pack/pack_error.hpp"
 #include "tools/alder-pack/path_names.hpp"
 
@@ -181,12 +182,7 @@ std::optional<ContentKind> KindFromFileName(std::string_view fileName) {
 Rules ReadRules(const std::filesystem::path& file) {
   const std::string text = ReadFileText(file);
   const Reader reader(file);
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    reader.Fail("", "invalid JSON at byte " + std::to_string(error.byte));
-  }
+  const json document = ParseJsonText(text, file);
   if (!document.is_object()) reader.Fail("", "the rules must be a JSON object");
   reader.CheckKeys(document, "", {"gameVersion", "bundles", "resources"});
 

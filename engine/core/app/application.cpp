@@ -10,6 +10,7 @@
 #include "engine/core/app/app_paths.hpp"
 #include "engine/core/app/screen.hpp"
 #include "engine/core/app/system_info.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 
 namespace alder {
@@ -174,5 +175,6 @@ void Application::ResetForTests() {
   Screen::ResetForTests();
   Debug::logger().ResetSettings();
 }
+ALDER_REGISTER_RESET(reset_order::kSettings, &Application::ResetForTests);
 
 }  // namespace alder

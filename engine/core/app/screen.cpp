@@ -3,6 +3,8 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/base/test_reset.hpp"
+
 namespace alder {
 
 namespace {
@@ -72,5 +74,6 @@ void Screen::ClearSafeArea() {
 void Screen::ResetForTests() {
   Locked([](ScreenState& s) { s = ScreenState{}; });
 }
+ALDER_REGISTER_RESET(reset_order::kSettings, &Screen::ResetForTests);
 
 }  // namespace alder

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/base/test_reset.hpp"
+
 namespace alder {
 
 namespace {
@@ -167,5 +169,6 @@ void SystemInfo::ResetForTests() {
   overrides().graphics = GraphicsDeviceInfo{};
   overrides().capabilities = DeviceCapabilities{};
 }
+ALDER_REGISTER_RESET(reset_order::kSettings, &SystemInfo::ResetForTests);
 
 }  // namespace alder

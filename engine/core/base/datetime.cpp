@@ -8,10 +8,9 @@
 #include <mutex>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
 
 namespace alder {
-
-namespace detail {
 
 // After Howard Hinnant's civil-calendar algorithms, counted from 0001-01-01 instead of 1970.
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -35,8 +34,6 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400) + (month <= 2 ? 1 : 0);
 }
 
-}  // namespace detail
-
 namespace {
 
 constexpr const char* kBadDate = "Year, Month, and Day parameters describe an un-representable DateTime.";
@@ -46,7 +43,7 @@ constexpr const char* kBadAdd = "The added or subtracted value results in an un-
 std::int64_t DateTicks(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month))
     throw ArgumentOutOfRangeException("", kBadDate);
-  return detail::DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay;
+  return DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay;
 }
 
 std::int64_t TimeTicks(int hour, int minute, int second) {
@@ -159,6 +156,7 @@ void DateTime::SetClockOverride(std::function<std::int64_t()> utcTicks) {
 }
 
 void DateTime::ClearClockOverride() { SetClockOverride(nullptr); }
+ALDER_REGISTER_RESET(reset_order::kSettings, &DateTime::ClearClockOverride);
 
 DateTime DateTime::FromUnixTimeMilliseconds(std::int64_t milliseconds) {
   constexpr std::int64_t kMin = -UnixEpochTicks / TimeSpan::TicksPerMillisecond;
@@ -206,19 +204,19 @@ TimeSpan DateTime::GetLocalUtcOffset(DateTime value) {
 
 int DateTime::Year() const {
   int y, m, d;
-  detail::CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
+  CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
   return y;
 }
 
 int DateTime::Month() const {
   int y, m, d;
-  detail::CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
+  CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
   return m;
 }
 
 int DateTime::Day() const {
   int y, m, d;
-  detail::CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
+  CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
   return d;
 }
 
@@ -229,7 +227,7 @@ alder::DayOfWeek DateTime::DayOfWeek() const {
 
 int DateTime::DayOfYear() const {
   const std::int64_t days = _ticks / TimeSpan::TicksPerDay;
-  return static_cast<int>(days - detail::DaysFromCivil(Year(), 1, 1)) + 1;
+  return static_cast<int>(days - DaysFromCivil(Year(), 1, 1)) + 1;
 }
 
 DateTime DateTime::AddTicks(std::int64_t value) const {
@@ -249,13 +247,13 @@ DateTime DateTime::AddMonths(int months) const {
   if (months < -120000 || months > 120000)
     throw ArgumentOutOfRangeException("months", "Months value must be between +/-120000.");
   int y, m, d;
-  detail::CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
+  CivilFromDays(_ticks / TimeSpan::TicksPerDay, y, m, d);
   const int total = y * 12 + (m - 1) + months;
   const int year = total / 12;
   const int month = total % 12 + 1;
   if (total < 12 || year > 9999) throw ArgumentOutOfRangeException("months", kBadAdd);
   const int day = std::min(d, DaysInMonth(year, month));
-  return DateTime(detail::DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + _ticks % TimeSpan::TicksPerDay,
+  return DateTime(DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + _ticks % TimeSpan::TicksPerDay,
                   _kind, Unchecked{});
 }
 

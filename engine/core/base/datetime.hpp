@@ -164,11 +164,11 @@ inline constexpr DateTime DateTime::MinValue{0, DateTimeKind::Unspecified, Unche
 inline constexpr DateTime DateTime::MaxValue{MaxTicks, DateTimeKind::Unspecified, Unchecked{}};
 inline constexpr DateTime DateTime::UnixEpoch{UnixEpochTicks, DateTimeKind::Utc, Unchecked{}};
 
-namespace detail {
-// Calendar arithmetic shared by the DateTime sources: days since 0001-01-01 and back.
+// Proleptic Gregorian day numbers: days since 0001-01-01 (day 0) for a date, and the date of a
+// day number. Nothing is range-checked (the DateTime constructors check): for callers that hold
+// a valid date already and want whole days without the ticks, such as a log file's age.
 std::int64_t DaysFromCivil(int year, int month, int day);
 void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
-}  // namespace detail
 
 }  // namespace alder
 

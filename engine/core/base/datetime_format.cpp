@@ -4,6 +4,7 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/datetime_culture.hpp"
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_messages.hpp"
 
 namespace alder {
 
@@ -39,7 +40,7 @@ std::optional<std::string_view> StandardDatePattern(char letter) {
 namespace {
 
 using detail::DateTimeCulture;
-constexpr const char* kBadFormat = "Input string was not in a correct format.";
+constexpr const char* kBadFormat = StandardMessage::BadFormat;
 
 int RepeatCount(std::string_view format, std::size_t pos) {
   std::size_t end = pos;

@@ -339,7 +339,7 @@ bool Build(Fields f, DateTimeStyles styles, DateTime& result) {
   }
   if (f.hour > 23 || f.minute > 59 || f.second > 59) return false;
 
-  const std::int64_t ticks = detail::DaysFromCivil(f.year, f.month, f.day) * TimeSpan::TicksPerDay +
+  const std::int64_t ticks = DaysFromCivil(f.year, f.month, f.day) * TimeSpan::TicksPerDay +
                              f.hour * TimeSpan::TicksPerHour + f.minute * TimeSpan::TicksPerMinute +
                              f.second * TimeSpan::TicksPerSecond + f.fraction;
   if (f.dayOfWeek >= 0 && static_cast<int>(DateTime(ticks).DayOfWeek()) != f.dayOfWeek) return false;

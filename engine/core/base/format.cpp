@@ -1,6 +1,9 @@
 #include "engine/core/base/format.hpp"
 
+#include <array>
+
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_messages.hpp"
 
 namespace alder {
 
@@ -8,7 +11,7 @@ namespace detail {
 
 namespace {
 
-constexpr const char* kBadFormat = "Input string was not in a correct format.";
+constexpr const char* kBadFormat = StandardMessage::BadFormat;
 constexpr const char* kIndexOutOfRange =
     "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
 constexpr int kNumberLimit = 1000000;
@@ -143,13 +146,23 @@ void FormatInto(std::string& out, std::string_view composite, const FormatArg* a
 
 }  // namespace detail
 
+void AppendFormat(std::string& out, std::string_view composite, const std::vector<std::any>& args) {
+  // Short argument lists (a log line's) take no allocation for the table.
+  std::array<detail::FormatArg, 8> small;
+  std::vector<detail::FormatArg> large;
+  detail::FormatArg* table = small.data();
+  if (args.size() > small.size()) {
+    large.resize(args.size());
+    table = large.data();
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) table[i] = {&args[i], &detail::AppendFormatArg<std::any>};
+  detail::FormatInto(out, composite, table, args.size());
+}
+
 std::string FormatArgs(std::string_view composite, const std::vector<std::any>& args) {
-  std::vector<detail::FormatArg> table;
-  table.reserve(args.size());
-  for (const std::any& arg : args) table.push_back({&arg, &detail::AppendFormatArg<std::any>});
   std::string out;
   out.reserve(composite.size() + 16 * args.size());
-  detail::FormatInto(out, composite, table.data(), table.size());
+  AppendFormat(out, composite, args);
   return out;
 }
 

@@ -59,6 +59,7 @@ std::string Format(std::string_view composite, const Args&... args) {
 }
 
 // The managed `params object[]` form: each element formats through its std::any text form.
+void AppendFormat(std::string& out, std::string_view composite, const std::vector<std::any>& args);
 std::string FormatArgs(std::string_view composite, const std::vector<std::any>& args);
 inline std::string Format(std::string_view composite, const std::vector<std::any>& args) {
   return FormatArgs(composite, args);

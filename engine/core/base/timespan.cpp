@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_messages.hpp"
 
 namespace alder {
 
 namespace {
 
 constexpr const char* kTooLong = "TimeSpan overflowed because the duration is too long.";
-constexpr const char* kBadFormat = "Input string was not in a correct format.";
+constexpr const char* kBadFormat = StandardMessage::BadFormat;
 
 TimeSpan FromUnits(double value, std::int64_t ticksPerUnit) {
   if (std::isnan(value)) throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
@@ -27,7 +28,7 @@ std::int64_t TotalTicks(std::int64_t days, std::int64_t hours, std::int64_t minu
       (static_cast<__int128>(days) * 3600 * 24 + hours * 3600 + minutes * 60 + seconds) * 1000 + milliseconds;
   const __int128 ticks = ms * TimeSpan::TicksPerMillisecond;
   if (ticks > std::numeric_limits<std::int64_t>::max() || ticks < std::numeric_limits<std::int64_t>::min())
-    throw ArgumentOutOfRangeException("", "TimeSpan overflowed because the duration is too long.");
+    throw ArgumentOutOfRangeException("", kTooLong);
   return static_cast<std::int64_t>(ticks);
 }
 

@@ -1,9 +1,12 @@
 #include "engine/core/log/logger.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "engine/core/log/console_colors.hpp"
 #include "engine/core/log/exception_text.hpp"
 #include "engine/core/log/stack_trace.hpp"
 #include "engine/core/threads/main_thread.hpp"
@@ -25,6 +28,15 @@ class HandlerScope {
  private:
   bool _outer;
 };
+
+// The console sink's line buffer, one per thread; the flag (trivially destroyed, so readable
+// to the very end) says when the buffer has been destroyed at thread or process exit.
+thread_local bool t_consoleLineGone = false;
+struct ConsoleLine {
+  std::string text;
+  ~ConsoleLine() { t_consoleLineGone = true; }
+};
+thread_local ConsoleLine t_consoleLine;
 
 constexpr std::size_t Index(LogType type) noexcept { return static_cast<std::size_t>(type); }
 
@@ -93,12 +105,18 @@ void Logger::Deliver(const detail::LogHandlerList& handlers, const std::string& 
 }
 
 void Logger::WriteToConsole(LogType type, std::string_view condition) const {
-  std::string line;
-  line.reserve(condition.size() + 14);
+  // Each thread builds its lines in a buffer it keeps, so a console line allocates nothing once
+  // the buffer has grown. A line logged after the buffer is gone (a static destructor logging
+  // at exit) builds its own.
+  std::string late;
+  std::string& line = t_consoleLineGone ? late : t_consoleLine.text;
+  line.clear();
   line += '[';
   line += ToString(type);
   line += "] ";
-  line += condition;
+  // Only a line with a tag in it asks whether stderr is a terminal.
+  const bool terminal = condition.find('<') != std::string_view::npos && ::isatty(STDERR_FILENO) == 1;
+  detail::AppendConsoleText(line, condition, terminal);
   line += '\n';
   // One write per line keeps lines from different threads whole.
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -125,6 +143,7 @@ std::size_t Logger::DispatchQueuedLogs() {
   {
     std::lock_guard lock(_queueMutex);
     if (_queue.empty()) return 0;
+    ALDER_ASSERT(_dispatching.empty(), "the last dispatch cleared its batch before this one takes the queue");
     _dispatching.swap(_queue);
   }
   const std::size_t count = _dispatching.size();

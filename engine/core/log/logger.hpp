@@ -39,7 +39,8 @@ class Logger {
   // Whether a message of this type would pass the switch and the filter right now.
   bool IsLogTypeAllowed(LogType type) const noexcept { return logEnabled() && alder::IsLogTypeAllowed(filterLogType(), type); }
 
-  // The stderr sink: one line per message, "[Type] text".
+  // The stderr sink: one line per message, "[Type] text", colour tags rendered for a terminal
+  // (see console_colors.hpp).
   bool consoleOutput() const noexcept { return _console.load(std::memory_order_relaxed); }
   void set_consoleOutput(bool enabled) noexcept { _console.store(enabled, std::memory_order_relaxed); }
 

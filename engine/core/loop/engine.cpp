@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/guard.hpp"
 #include "engine/core/loop/invoke_scheduler.hpp"
@@ -44,6 +45,7 @@ void Engine::RunHooks(FramePhase phase) {
     if (_hooks[i].phase != phase || _hooks[i].removed) continue;
     Guarded(nullptr, _hooks[i].hook);
   }
+  ALDER_ASSERT(_runningHooks > 0, "every hook walk that ends has begun");
   if (--_runningHooks == 0) std::erase_if(_hooks, [](const HookEntry& h) { return h.removed; });
 }
 
@@ -135,6 +137,7 @@ void Engine::Reset() {
   _quitDelivered = false;
   Application::ClearQuitRequest();
 }
+ALDER_REGISTER_RESET(reset_order::kWorld, [] { Engine::Instance().Reset(); });
 
 void Engine::SimulateFocus(bool hasFocus) {
   _world->ForEachActive([&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationFocus(hasFocus); }); });

@@ -4,6 +4,7 @@
 
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/type_registry.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace alder {
 
@@ -12,13 +13,20 @@ std::atomic<int> g_nextInstanceId{1};
 }
 
 namespace detail {
-Anchor* AnchorOf(const Object* object) noexcept { return ObjectLifetime::AnchorOf(object); }
+// Every handle starts here; its count is not atomic (ref.hpp), so this is where a handle made on
+// another thread is caught.
+Anchor* AnchorOf(const Object* object) noexcept {
+  ALDER_ASSERT_MAIN_THREAD();
+  return ObjectLifetime::AnchorOf(object);
+}
 }  // namespace detail
 
 Object::Object() : Object(std::string{}) {}
 
 Object::Object(std::string name)
-    : _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)), _anchor(new detail::Anchor{this, 1}) {}
+    : _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)), _anchor(new detail::Anchor{this, 1}) {
+  ALDER_ASSERT(_instanceId != 0, "instance ids are never 0");
+}
 
 Object::Object(const Object& other) : Object(other._name) {}
 

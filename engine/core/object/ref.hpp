@@ -28,6 +28,24 @@ inline void Release(Anchor* a) noexcept {
 Anchor* AnchorOf(const Object* object) noexcept;
 }  // namespace detail
 
+// What a handle's null test reads, held without a count: for code that tests many handles in one
+// go without touching each one's count. Valid only while a handle to the same object lives (the
+// state it reads goes with the last handle).
+class RefView {
+ public:
+  RefView() noexcept = default;
+  // The null test of the handle it came from: true while the object is alive.
+  explicit operator bool() const noexcept { return _anchor && _anchor->object; }
+  // The plain reference test of that handle.
+  bool IsAssigned() const noexcept { return _anchor != nullptr; }
+
+ private:
+  template <class>
+  friend class Ref;
+  explicit RefView(const detail::Anchor* anchor) noexcept : _anchor(anchor) {}
+  const detail::Anchor* _anchor = nullptr;
+};
+
 template <class T>
 class Ref {
  public:
@@ -70,6 +88,13 @@ class Ref {
 
   void reset() noexcept { detail::Release(_anchor); _anchor = nullptr; }
   detail::Anchor* anchor() const noexcept { return _anchor; }
+  // The null test's state without a count (RefView).
+  RefView view() const noexcept { return RefView(_anchor); }
+
+  // True when the handle was made from `object`, destroyed or not (an empty handle refers to
+  // null): the identity `== object` gives only while the object lives, for an object's own
+  // OnDestroy asking whether it is the one held.
+  bool RefersTo(const Object* object) const noexcept { return _anchor == detail::AnchorOf(object); }
 
   // Two handles are equal when they name the same object (destroyed or not); a handle to a
   // destroyed object also equals null, as the engine's equality does.

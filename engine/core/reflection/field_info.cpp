@@ -7,7 +7,7 @@
 
 namespace alder {
 
-std::string FieldInfo::ValueTypeName() const { return detail::DisplayName(_valueType); }
+std::string FieldInfo::ValueTypeName() const { return TypeDisplayName(_valueType); }
 
 void FieldInfo::ThrowUnsupported(const char* what) const {
   detail::ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what +

@@ -4,6 +4,7 @@
 #include <any>
 #include <type_traits>
 
+#include "engine/core/base/standard_messages.hpp"
 #include "engine/core/reflection/any_conversion.hpp"
 #include "engine/core/reflection/field_info.hpp"
 #include "engine/core/reflection/json_field_codec.hpp"
@@ -52,11 +53,11 @@ class MemberField final : public FieldInfo {
 
  private:
   V& Value(void* instance) const {
-    if (!instance) ThrowTargetRequired("Non-static field requires a target.");
+    if (!instance) ThrowTargetRequired(StandardMessage::FieldTargetRequired);
     return static_cast<Self*>(instance)->*_member;
   }
   const V& Value(const void* instance) const {
-    if (!instance) ThrowTargetRequired("Non-static field requires a target.");
+    if (!instance) ThrowTargetRequired(StandardMessage::FieldTargetRequired);
     return static_cast<const Self*>(instance)->*_member;
   }
 

@@ -6,8 +6,8 @@
 namespace alder::detail {
 
 void ThrowCannotConvert(std::type_index from, std::type_index to, const char* toSuffix) {
-  throw InvalidCastException("Object of type '" + DisplayName(from) + "' cannot be converted to type '" +
-                             DisplayName(to) + toSuffix + "'.");
+  throw InvalidCastException("Object of type '" + TypeDisplayName(from) + "' cannot be converted to type '" +
+                             TypeDisplayName(to) + toSuffix + "'.");
 }
 
 void ThrowParameterCountMismatch() { throw ArgumentException("Parameter count mismatch."); }

@@ -135,7 +135,7 @@ std::any TypeInfo::CreateAny() const {
 
 std::unique_ptr<Object> TypeInfo::CloneObject(const Object& source) const {
   if (std::type_index(typeid(source)) != _id) {
-    detail::ThrowArgument("Cannot clone an object of type '" + detail::DisplayName(typeid(source)) + "' as '" +
+    detail::ThrowArgument("Cannot clone an object of type '" + TypeDisplayName(typeid(source)) + "' as '" +
                           _fullName + "'.");
   }
   if (_ops && _ops->copyObject) return _ops->copyObject(source);

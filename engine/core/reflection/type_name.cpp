@@ -56,10 +56,14 @@ std::string_view UnqualifiedName(std::string_view qualified) {
   return qualified.substr(start);
 }
 
-std::string DisplayName(std::type_index type) {
+}  // namespace alder::detail
+
+namespace alder {
+
+std::string TypeDisplayName(std::type_index type) {
   if (type == typeid(void)) return "void";
   if (const TypeInfo* info = TypeRegistry::FindById(type)) return info->FullName();
-  return DemangledName(type);
+  return detail::DemangledName(type);
 }
 
-}  // namespace alder::detail
+}  // namespace alder

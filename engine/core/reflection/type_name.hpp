@@ -4,6 +4,14 @@
 #include <string_view>
 #include <typeindex>
 
+namespace alder {
+
+// The name error messages and fallback type names show: the registered full name when the type
+// is registered, otherwise the demangled C++ name; "void" for an empty std::any.
+std::string TypeDisplayName(std::type_index type);
+
+}  // namespace alder
+
 namespace alder::detail {
 
 // The demangled name with the library's inline namespaces folded away, e.g. "std::string"
@@ -12,9 +20,5 @@ std::string DemangledName(std::type_index type);
 
 // The last "::" segment that is not inside template arguments: "game::Foo<a::B>" -> "Foo<a::B>".
 std::string_view UnqualifiedName(std::string_view qualified);
-
-// The registered full name when the type is registered, otherwise the demangled name;
-// "void" for an empty std::any.
-std::string DisplayName(std::type_index type);
 
 }  // namespace alder::detail

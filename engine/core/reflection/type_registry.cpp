@@ -76,6 +76,8 @@ void PublishType(TypeInfo& info, std::string_view fullName, std::string_view cpp
 
 }  // namespace detail
 
+const TypeInfo& TypeRegistry::GetById(std::type_index id) { return detail::TypeSlot(id, nullptr); }
+
 const TypeInfo& TypeRegistry::Of(const Object& object) {
   RegistryState& state = State();
   std::lock_guard lock(state.mutex);

@@ -24,6 +24,10 @@ class TypeRegistry {
 
   // The run-time class of `object`.
   static const TypeInfo& Of(const Object& object);
+  // The class whose type id is `id`, registered or not: for a class known only at run time (the
+  // typeid of a polymorphic object). Never fails; an unregistered class gets the same stand-in
+  // as from Get<T>, which can create and copy only once Get<T> has run for it.
+  static const TypeInfo& GetById(std::type_index id);
 
   // By full name, else by simple name; nullptr when no registered type has it. When several
   // types share a simple name, the first registered wins (FindAll lists them all).

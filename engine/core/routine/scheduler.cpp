@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/loop/guard.hpp"
 #include "engine/core/loop/time.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
@@ -44,6 +45,7 @@ void RoutineScheduler::StopAll(const ActorBehaviour* owner) {
     if (state->running) state->stopRequested = true;
     else Finish(*state);
   }
+  ALDER_ASSERT(_stepping > 0, "every step that ends has begun");
   if (--_stepping == 0 && _needsCompact) Compact();
 }
 
@@ -60,10 +62,12 @@ void RoutineScheduler::Step(RoutinePhase phase) {
     if (state.finished || state.running) continue;
     if (Ready(state, phase)) Advance(state);
   }
+  ALDER_ASSERT(_stepping > 0, "every step that ends has begun");
   if (--_stepping == 0 && _needsCompact) Compact();
 }
 
 bool RoutineScheduler::Ready(const CoroutineState& state, RoutinePhase phase) {
+  ALDER_ASSERT(!state.stack.empty(), "a routine that is not finished has a frame to resume");
   const auto& promise = state.stack.back().promise();
   if (phase == RoutinePhase::EndOfFrame) return promise.wait == WaitKind::EndOfFrame;
   if (phase == RoutinePhase::FixedUpdate)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/loop/guard.hpp"
@@ -120,6 +121,7 @@ void SceneManager::RemoveProvider(const std::shared_ptr<SceneProvider>& provider
   std::erase(S().providers, provider);
 }
 void SceneManager::ClearProviders() { S().providers.clear(); }
+ALDER_REGISTER_RESET(reset_order::kWorld + 1, &SceneManager::ClearProviders);
 
 int SceneManager::AddSceneLoaded(std::function<void(Scene, LoadSceneMode)> h) { return S().loaded.Add(std::move(h)); }
 void SceneManager::RemoveSceneLoaded(int token) { S().loaded.Remove(token); }
@@ -134,5 +136,7 @@ void SceneManager::ResetHandlers() {
   S().unloaded.entries.clear();
   S().activeChanged.entries.clear();
 }
+// Once the world is gone: the handlers stay callable while its objects are destroyed.
+ALDER_REGISTER_RESET(reset_order::kWorld + 1, &SceneManager::ResetHandlers);
 
 }  // namespace alder

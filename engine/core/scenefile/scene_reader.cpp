@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/object/ref.hpp"
@@ -32,6 +33,8 @@ class Builder {
       : _doc(doc), _kind(kind), _prefix(Prefix(kind, fileName)), _references(assets) {}
 
   std::vector<SceneObject*> Run() {
+    ALDER_ASSERT(_kind != FileKind::Template || _doc.roots.size() == 1,
+                 "the document check leaves a template exactly one root");
     CreateObjects();
     SetFields();
     SetParents();
@@ -129,6 +132,7 @@ class Builder {
       const ObjectEntry& e = _doc.objects[i];
       if (e.parentMissing) Debug::LogError(_prefix + UnknownParent(e.name, e.parentId));
       if (e.parent == kNoParent) continue;
+      ALDER_ASSERT(e.parent < _objects.size(), "the document check resolves every parent within the file");
       // Local values as the file gives them; the hierarchy is asleep, so nothing wakes here.
       _objects[i]->transform()->SetParent(_objects[e.parent]->transform(), false);
     }

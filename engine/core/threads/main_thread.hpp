@@ -3,6 +3,8 @@
 // callbacks, MainThreadContext) ask this to decide whether to run inline or to queue.
 #include <thread>
 
+#include "engine/core/base/assert.hpp"
+
 namespace alder {
 
 class MainThread {
@@ -17,3 +19,8 @@ class MainThread {
 };
 
 }  // namespace alder
+
+// Checks, where assertions are on, that an entry point documented "main thread only" is called
+// there. One line at the top of the entry point.
+#define ALDER_ASSERT_MAIN_THREAD() \
+  ALDER_ASSERT(::alder::MainThread::IsCurrent(), "main thread only, called from another thread")

@@ -71,6 +71,9 @@ class TaskState<void> : public TaskStateBase {
 }  // namespace detail
 
 template <class R>
+class Task;
+
+template <class R>
 class TaskBase {
  public:
   explicit TaskBase(std::shared_ptr<detail::TaskState<R>> state) : _state(std::move(state)) {}
@@ -81,6 +84,10 @@ class TaskBase {
   bool IsFaulted() const noexcept { return _state->IsFaulted(); }
   void Wait() const { _state->Wait(); }
   bool keepWaiting() const noexcept { return !IsCompleted(); }
+
+  // A task finished already, by `error`: for work that fails before it reaches a pool, so the
+  // caller still gets its failure from Result() like any other.
+  static Task<R> FromException(std::exception_ptr error);
 
  protected:
   std::shared_ptr<detail::TaskState<R>> _state;
@@ -108,5 +115,12 @@ class Task<void> : public TaskBase<void> {
     _state->RethrowIfFaulted();
   }
 };
+
+template <class R>
+Task<R> TaskBase<R>::FromException(std::exception_ptr error) {
+  auto state = std::make_shared<detail::TaskState<R>>();
+  state->Fail(std::move(error));
+  return Task<R>(std::move(state));
+}
 
 }  // namespace alder

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/reflection/type_info.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleLoader.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
@@ -18,6 +20,8 @@
 ALDER_TYPE(CorvidFramework::Core::AssetManager, void, "CorvidFramework.Core.AssetManager");
 
 namespace CorvidFramework::Core {
+
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetManager::ResetForTests);
 
 namespace {
 
@@ -54,6 +58,7 @@ void AssetManager::ReadAssetMaps() {
 // ---- resolution ----
 
 AssetInfo AssetManager::GetAssetInfo(std::string_view assetName, AssetAccessMode accessMode) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (ForceRemoteAssetBundle) accessMode = AssetAccessMode::REMOTE_ASSET_BUNDLE;
   if (HasBit(accessMode, AssetAccessMode::RESOURCE)) return GetAssetInfoFromResource(assetName, !_isEditorMode);
   if (HasBit(accessMode, AssetAccessMode::ASSET_BUNDLE)) {
@@ -190,6 +195,7 @@ void AssetManager::LoadAsync(std::string_view assetName, OnAssetObject<alder::Ob
 
 void AssetManager::StartLoadAsync(std::string_view assetName, const alder::TypeInfo* assetType,
                                   OnAssetObject<alder::Object> callback, AssetAccessMode mode, bool checkGroup) {
+  ALDER_ASSERT_MAIN_THREAD();
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (!IsLegal(info)) {
     if (callback) callback(nullptr);

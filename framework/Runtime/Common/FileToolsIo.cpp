@@ -11,6 +11,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 
 namespace fs = std::filesystem;
 
@@ -141,7 +142,7 @@ void ThrowIoError(int error, const fs::path& path, bool isDirectory) {
     }
     case EACCES:
     case EPERM:
-      throw alder::UnauthorizedAccessException(alder::Format("Access to the path '{0}' is denied.", text));
+      throw alder::PathAccessDeniedError(text);
     case EEXIST:
       throw alder::IOException(alder::Format("The file '{0}' already exists.", text));
     default:

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/threads/main_thread.hpp"
 #include "engine/web/web_request.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
@@ -27,10 +28,12 @@ std::optional<std::int64_t> ParseLength(std::string_view text) {
 }  // namespace
 
 void DefaultDownloadRequester::GetUriFileSizeAsync(const std::string& uri, SizeCallback callback) {
+  ALDER_ASSERT_MAIN_THREAD();
   Util::Alder::StartCoroutine(OneFileRoutine(uri, std::move(callback)));
 }
 
 void DefaultDownloadRequester::GetUriFilesSizeAsync(const std::vector<std::string>& uris, SizeCallback callback) {
+  ALDER_ASSERT_MAIN_THREAD();
   Util::Alder::StartCoroutine(FilesSizeRoutine(uris, std::move(callback)));
 }
 

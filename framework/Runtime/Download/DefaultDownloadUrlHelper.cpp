@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Utility/UtilIO.hpp"
 #include "framework/Runtime/Utility/UtilNet.hpp"
 
@@ -52,6 +53,7 @@ std::vector<std::string> DefaultDownloadUrlHelper::ParseUrlToAbsoluteUris(const 
 }
 
 void DefaultDownloadUrlHelper::Collect(const std::string& url) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (IsFolder(url)) {
     // The relative form drops the folder and the separator after it: the folder is expected
     // without a closing separator.

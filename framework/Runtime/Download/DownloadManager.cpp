@@ -4,6 +4,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Download/DefaultDownloadRequester.hpp"
 #include "framework/Runtime/Download/DefaultDownloadUrlHelper.hpp"
 #include "framework/Runtime/Download/DownloadDataProxy.hpp"
@@ -24,6 +25,7 @@ void DownloadManager::OnInit(const std::any&) {
 
 IDownloader* DownloadManager::CreateDownloader(const std::string& downloaderName,
                                                std::unique_ptr<IDownloader> downloader) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (downloaderDict.contains(downloaderName)) {
     LogCorvid::LogError("已存在同名的下载器！");
     return nullptr;

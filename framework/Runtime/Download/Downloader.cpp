@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 
 namespace CorvidFramework::Core {
@@ -25,6 +26,7 @@ void Downloader::set_DownloadTimeout(int seconds) noexcept { downloadTimeout = s
 
 std::int64_t Downloader::AddDownload(const std::string& downloadUri, const std::string& downloadPath,
                                      std::int64_t downloadByteOffset, bool downloadAppend) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (downloadUri.empty()) throw alder::ArgumentNullException("downloadUri", "URI is invalid !");
   if (downloadPath.empty()) throw alder::ArgumentNullException("downloadPath", "DownloadPath is invalid !");
   const std::int64_t id = nextDownloadId++;
@@ -52,6 +54,7 @@ void Downloader::RemoveDownloads(std::span<const std::int64_t> downloadIds) {
 }
 
 void Downloader::LaunchDownload() {
+  ALDER_ASSERT_MAIN_THREAD();
   if (downloading) return;
   canDownload = true;
   if (pendingTasks.empty()) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::MessageManager, alder::ActorBehaviour, "CorvidFramework.Core.MessageManager",
@@ -40,6 +41,7 @@ void MessageManager::DispatchEvent(int eventId, const MessageArgs& arg1) { Dispa
 
 template <class... T1>
 void MessageManager::Add(int eventId, const alder::Action<T1...>& listener, OwnerHandle handle) {
+  ALDER_ASSERT_MAIN_THREAD();
   auto subscription =
       std::make_unique<detail::TypedSubscription<T1...>>(EventData<T1...>(eventId, listener, std::move(handle)));
   auto [found, created] = events.try_emplace(eventId);
@@ -59,6 +61,7 @@ void MessageManager::Add(int eventId, const alder::Action<T1...>& listener, Owne
 
 template <class... T1>
 void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, const OwnerHandle& handle) {
+  ALDER_ASSERT_MAIN_THREAD();
   auto found = events.find(eventId);
   if (found == events.end()) {
     LogCorvid::LogEvent("没有创建监听，移除监听：【{0}】", {std::any(eventId)});
@@ -88,6 +91,7 @@ void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, c
 }
 
 void MessageManager::RemoveEventListener(int eventId) {
+  ALDER_ASSERT_MAIN_THREAD();
   auto found = events.find(eventId);
   if (found == events.end() || found->second.items.empty()) return;
   auto list = std::move(found->second.items);
@@ -106,6 +110,7 @@ MessageManager::SubscriptionList* MessageManager::FindList(int eventId) noexcept
 }
 
 void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
+  ALDER_ASSERT_MAIN_THREAD();
   SubscriptionList* list = FindList(eventId);
   if (!list) {
     LogCorvid::LogEvent("没有创建监听，发送事件：【{0}】", {std::any(eventId)});
@@ -113,6 +118,8 @@ void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
   }
   detail::DispatchQueue& queue = *list->queue;
   const std::uint64_t dispatch = _nextDispatch++;
+  // IsRunningNested binary-searches the stack, so it must stay in ascending order.
+  ALDER_ASSERT(callStack.empty() || callStack.back() < dispatch, "dispatch stamps only grow");
   callStack.push_back(dispatch);
   try {
     // No callback runs in this pass, so neither the list nor the call set can change under it,
@@ -145,6 +152,7 @@ void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
 }
 
 void MessageManager::EndDispatch() noexcept {
+  ALDER_ASSERT(!callStack.empty(), "every dispatch that ends has begun");
   callStack.pop_back();
   if (callStack.empty()) _retired.clear();
 }

@@ -43,17 +43,19 @@ class OwnerHandle {
   // it came from lives. Lets a caller test many owners without reaching through each handle.
   class Probe {
    public:
-    bool IsAlive() const noexcept { return _identity && (!_anchor || _anchor->object); }
+    bool IsAlive() const noexcept {
+      return _identity && (!_engineObject.IsAssigned() || static_cast<bool>(_engineObject));
+    }
 
    private:
     friend class OwnerHandle;
     const void* _identity = nullptr;
-    const alder::detail::Anchor* _anchor = nullptr;
+    alder::RefView _engineObject;
   };
   Probe probe() const noexcept {
     Probe p;
     p._identity = _identity;
-    p._anchor = _engineObject.anchor();
+    p._engineObject = _engineObject.view();
     return p;
   }
 

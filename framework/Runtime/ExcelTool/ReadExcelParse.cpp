@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/ExcelTool/CellPatterns.hpp"
 #include "framework/Runtime/ExcelTool/ReadExcel.hpp"
 #include "framework/Runtime/ExcelTool/SupportType.hpp"
@@ -117,7 +118,7 @@ std::string_view WithoutEnds(std::string_view text) {
     while (back > front && isContinuation(text[back])) --back;
   }
   if (text.empty() || back < front || (back == front && front == text.size()))
-    throw alder::ArgumentOutOfRangeException("length", "Length cannot be less than zero.");
+    throw alder::NegativeLengthError();
   return text.substr(front, back - front);
 }
 

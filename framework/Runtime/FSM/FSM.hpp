@@ -33,7 +33,7 @@ namespace CorvidFramework::Core {
 namespace detail {
 // The registry entry of an object's run-time class, registered or not.
 inline const alder::TypeInfo& RuntimeTypeOf(const std::type_info& type) {
-  return alder::detail::TypeSlot(type, nullptr);
+  return alder::TypeRegistry::GetById(type);
 }
 
 // An engine-object owner is held weakly, so a destroyed owner reads as null instead of dangling.

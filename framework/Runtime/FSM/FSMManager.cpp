@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/core/reflection/reflect.hpp"
-#include "framework/Runtime/Extensions/Collections/IDictionaryExts.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
@@ -26,6 +26,7 @@ void FSMManager::OnInit(const std::any&) {
 }
 
 void FSMManager::OnUpdate() {
+  ALDER_ASSERT_MAIN_THREAD();
   if (_fsmOrder.empty()) return;
   // A state callback may create or destroy FSMs, so the walk goes over a copy; an FSM destroyed
   // meanwhile has a new generation (its object may even serve a new FSM by now) and is skipped.
@@ -37,6 +38,7 @@ void FSMManager::OnUpdate() {
 }
 
 void FSMManager::AddToTables(const TypeStringPair& key, FSMBase* fsm, const std::string& fsmGroupName) {
+  ALDER_ASSERT_MAIN_THREAD();
   // A state's OnInitialization may have made an FSM of the same key meanwhile.
   if (!fsmDict.try_emplace(key, fsm).second) {
     fsm->Shutdown();
@@ -63,6 +65,7 @@ bool FSMManager::HasFSM(const alder::TypeInfo* type, const std::string& name) co
 }
 
 void FSMManager::DestoryFSM(const alder::TypeInfo* type) {
+  ALDER_ASSERT_MAIN_THREAD();
   const TypeStringPair key(type);
   auto found = fsmDict.find(key);
   if (found == fsmDict.end()) return;
@@ -94,13 +97,16 @@ bool FSMManager::PeekFSMGroup(const std::string& fsmGroupName, IFSMGroup*& fsmGr
 }
 
 void FSMManager::RemoveFSMGroup(const std::string& fsmGroupName) {
-  FSMGroup* group = nullptr;
-  if (!IDictionaryExts::TryRemove(fsmGroupDict, fsmGroupName, group)) return;
+  auto found = fsmGroupDict.find(fsmGroupName);
+  if (found == fsmGroupDict.end()) return;
+  FSMGroup* group = found->second;
+  fsmGroupDict.erase(found);
   for (const auto& [key, fsm] : group->FSMDict()) fsm->set_GroupName(std::string());
   ReferencePool::Release(group);
 }
 
 void FSMManager::DestoryAllFSM() {
+  ALDER_ASSERT_MAIN_THREAD();
   // The tables are emptied first: callbacks see no FSM, and one they create survives.
   std::vector<FSMBase*> fsms = std::move(_fsmOrder);
   _fsmOrder.clear();

@@ -6,11 +6,12 @@
 #include <filesystem>
 
 #include "engine/core/reflection/reflect.hpp"
-#include "framework/Launcher/FCorvid.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
+#include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdatePaths.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
@@ -66,6 +67,7 @@ std::optional<GameVersion> ReadPersistedVersion(const std::string& path) {
 }  // namespace
 
 void HotUpdateManager::InitLocalVersion() {
+  ALDER_ASSERT_MAIN_THREAD();
   const std::string path = HotUpdateRecords::VersionFilePath();
   if (!IsFile(ToPath(path))) {
     HotUpdateRecords::SaveLocalVersion();
@@ -130,9 +132,10 @@ std::string HotUpdateManager::GetAssetBundlesPath(std::string_view fullPath) {
 }
 
 Downloader* HotUpdateManager::EnsureQueue(Downloader*& queue, const char* name, bool hotUpdate) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (queue) return queue;
   // Made once and reused: the download module keeps a queue under its name for good.
-  queue = FCorvid::Download()->CreateDownloader(name, std::make_unique<Downloader>());
+  queue = DownloadModuleSlot().Get()->CreateDownloader(name, std::make_unique<Downloader>());
   if (!queue) return nullptr;
   if (hotUpdate) {
     queue->OnDownloadStart() += alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);

@@ -43,7 +43,7 @@ std::optional<std::int64_t> LogFileDay(std::string_view name) {
   const int year = parts[0], month = parts[1], day = parts[2];
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > alder::DateTime::DaysInMonth(year, month))
     return std::nullopt;
-  return alder::detail::DaysFromCivil(year, month, day);
+  return alder::DaysFromCivil(year, month, day);
 }
 
 // False when the file cannot be cut (a device, say).
@@ -79,7 +79,7 @@ void CorvidLogWriter::DeleteOldLogFiles(const std::string& folder, int year, int
   std::sort(files.begin(), files.end(), [](const DatedLogFile& a, const DatedLogFile& b) {
     return a.day != b.day ? a.day < b.day : a.path < b.path;
   });
-  const std::int64_t today = alder::detail::DaysFromCivil(year, month, day);
+  const std::int64_t today = alder::DaysFromCivil(year, month, day);
   std::size_t excess = files.size() - static_cast<std::size_t>(MAX_LOG_FILE_CNT);
   for (const DatedLogFile& file : files) {
     if (excess == 0) break;

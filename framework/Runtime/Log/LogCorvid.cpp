@@ -91,15 +91,7 @@ void WriteToEngine(int level, std::string_view line, const alder::Object* contex
 void AppendFormatted(std::string& out, std::string_view format, const LogCorvid::Args& args) {
   const std::size_t start = out.size();
   try {
-    std::array<alder::detail::FormatArg, 8> small;
-    std::vector<alder::detail::FormatArg> large;
-    alder::detail::FormatArg* table = small.data();
-    if (args.size() > small.size()) {
-      large.resize(args.size());
-      table = large.data();
-    }
-    for (std::size_t i = 0; i < args.size(); ++i) table[i] = {&args[i], &alder::detail::AppendFormatArg<std::any>};
-    alder::detail::FormatInto(out, format, table, args.size());
+    alder::AppendFormat(out, format, args);
     return;
   } catch (const std::exception&) {
     out.resize(start);

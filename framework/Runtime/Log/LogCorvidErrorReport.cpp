@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/log/debug.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Log/LogCorvidState.hpp"
@@ -152,5 +153,6 @@ void LogCorvid::ResetForTests() {
   // Outside the lock: removing waits for running calls of the handler, which take it.
   if (token != 0) alder::Debug::RemoveThreadedLogHandler(token);
 }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &LogCorvid::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -4,9 +4,11 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/routine/routine.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 // Printed by GetModule<IModule>(), which never finds anything: no module's class is IModule.
@@ -100,6 +102,7 @@ ModuleCenter::ModuleWrapper::ModuleWrapper(alder::Component& component, IModule&
     : Priority(priority), _component(&component), _module(&module), _type(&type) {}
 
 void ModuleCenter::Initialize(alder::Ref<alder::ActorBehaviour> behaviour) {
+  ALDER_ASSERT_MAIN_THREAD();
   CenterState& state = State();
   if (!behaviour) {
     LogCorvid::LogError("ActorBehaviour 为空。");
@@ -117,12 +120,14 @@ void ModuleCenter::Initialize(alder::Ref<alder::ActorBehaviour> behaviour) {
 bool ModuleCenter::Contains(const alder::TypeInfo& moduleType) { return FindWrapper(moduleType) != nullptr; }
 
 const ModuleCenter::ModuleWrapper* ModuleCenter::FindWrapper(const alder::TypeInfo& type) noexcept {
+  ALDER_ASSERT_MAIN_THREAD();
   for (const auto& wrapper : State().coms)
     if (&wrapper->Type() == &type) return wrapper.get();
   return nullptr;
 }
 
 bool ModuleCenter::DestroyModule(const alder::TypeInfo& type) {
+  ALDER_ASSERT_MAIN_THREAD();
   CenterState& state = State();
   MarkForRemoval(state.comsUpdate, type);
   MarkForRemoval(state.comsLateUpdate, type);
@@ -184,17 +189,20 @@ void ModuleCenter::Register(std::shared_ptr<ModuleWrapper> wrapper) {
 }
 
 void ModuleCenter::Update() {
+  ALDER_ASSERT_MAIN_THREAD();
   CenterState& state = State();
   state.frame = static_cast<std::int64_t>(static_cast<std::uint64_t>(state.frame) + 1u);
   Tick(state.comsUpdate, state.isDirty, &IModule::OnUpdate);
 }
 
 void ModuleCenter::LateUpdate() {
+  ALDER_ASSERT_MAIN_THREAD();
   CenterState& state = State();
   Tick(state.comsLateUpdate, state.isDirtyLate, &IModule::OnLateUpdate);
 }
 
 void ModuleCenter::FixedUpdate() {
+  ALDER_ASSERT_MAIN_THREAD();
   CenterState& state = State();
   Tick(state.comsFixedUpdate, state.isDirtyFixed, &IModule::OnFixedUpdate);
 }
@@ -236,5 +244,6 @@ void ModuleCenter::ResetForTests() {
   state.watchdog = {};
   state.behaviour.reset();
 }
+ALDER_REGISTER_RESET(alder::reset_order::kHolders, &ModuleCenter::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -40,7 +40,7 @@ class ModuleSingletonActor : public alder::ActorBehaviour {
 
   void OnDestroy() override {
     // A duplicate that removed itself at wake must not take the live module's instance along.
-    if (_instance.anchor() == alder::detail::AnchorOf(this)) _instance.reset();
+    if (_instance.RefersTo(this)) _instance.reset();
   }
 
  private:

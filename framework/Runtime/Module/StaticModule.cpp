@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::StaticModule, void, "CorvidFramework.Core.StaticModule", abstract());
 
@@ -33,6 +34,7 @@ StaticModule::Table BuildTable() {
 }  // namespace
 
 StaticModule::Table& StaticModule::MutableTable() {
+  ALDER_ASSERT_MAIN_THREAD();
   static Table table = BuildTable();
   return table;
 }

@@ -60,7 +60,7 @@ class SingletonActor : public alder::ActorBehaviour {
   void OnDestroy() override {
     // Only the instance hands over: a duplicate that removed itself at wake must leave the live
     // instance in place.
-    if (m_instace.anchor() != alder::detail::AnchorOf(this)) return;
+    if (!m_instace.RefersTo(this)) return;
     OnQuitGame();
     m_instace.reset();
   }

@@ -5,6 +5,7 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/loop/time.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Event/MessageEvent.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
@@ -28,6 +29,7 @@ int TimerManager::AddTimerFrame(OwnerHandle handle, float step, float delay, int
 
 int TimerManager::Register(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
                            alder::Action<> onComplete, bool isFrameTimer) {
+  ALDER_ASSERT_MAIN_THREAD();
   const int id = NewTimerId();
   addTimes.emplace(id, Timer(std::move(handle), id, step, delay, field, std::move(onSecond), std::move(onComplete),
                              isFrameTimer));
@@ -44,6 +46,7 @@ int TimerManager::NewTimerId() {
 }
 
 void TimerManager::RemoveTimer(int id) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (auto live = times.find(id); live != times.end()) live->second.IsFinish = true;
   if (auto pending = addTimes.find(id); pending != addTimes.end()) pending->second.IsFinish = true;
 }
@@ -57,6 +60,7 @@ void TimerManager::OnTimerComplete(int id) {
 }
 
 void TimerManager::OnUpdate() {
+  ALDER_ASSERT_MAIN_THREAD();
   // Moves the nodes themselves: joining the live map allocates nothing.
   times.merge(addTimes);
   addTimes.clear();

@@ -3,6 +3,7 @@
 
 #include "engine/core/object/ref.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 
@@ -20,6 +21,7 @@ alder::Ref<::CorvidFramework::CoroutineHelper>& HeldHelper() {
 }  // namespace
 
 ::CorvidFramework::CoroutineHelper* Alder::CoroutineHelper() {
+  ALDER_ASSERT_MAIN_THREAD();
   auto& held = HeldHelper();
   if (held) return held.get();
   alder::ActorBehaviour* host = Core::ModuleCenter::GetBehaviour();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/base/standard_errors.hpp"
+
 namespace CorvidFramework::Util::detail {
 
 std::int32_t AlgorithmList::ConvertIntArrayToInt(std::span<const std::int32_t> array) {
@@ -12,7 +14,7 @@ std::int32_t AlgorithmList::ConvertIntArrayToInt(std::span<const std::int32_t> a
     // Nearest, halves to even, as the managed conversion rounds; NaN fails the test too.
     const double rounded = std::nearbyint(term);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-      throw alder::OverflowException("Value was either too large or too small for an Int32.");
+      throw alder::Int32OverflowError();
     sum += static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded));
   }
   return static_cast<std::int32_t>(sum);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Utility/UtilSeededRandom.hpp"
 
 namespace CorvidFramework::Util::detail {
@@ -52,7 +53,7 @@ void AlgorithmRandom::SetRandomSeed(std::int32_t seed) {
 
 std::int32_t AlgorithmRandom::RandomRange(std::int32_t length, std::int32_t minValue, std::int32_t maxValue) {
   CheckRange(minValue < maxValue);
-  if (length <= 0) throw alder::FormatException("Input string was not in a correct format.");
+  if (length <= 0) throw alder::BadFormatError();
   // A range outside every number the digits can spell would be drawn for ever.
   if (maxValue < 0 || minValue > LargestOfDigits(length))
     throw alder::ArgumentOutOfRangeException(
@@ -69,7 +70,7 @@ std::int32_t AlgorithmRandom::RandomRange(std::int32_t length, std::int32_t minV
         tooLarge = number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
       }
     }
-    if (tooLarge) throw alder::OverflowException("Value was either too large or too small for an Int32.");
+    if (tooLarge) throw alder::Int32OverflowError();
     const auto value = static_cast<std::int32_t>(number);
     if (value >= minValue && value <= maxValue) return value;
   }

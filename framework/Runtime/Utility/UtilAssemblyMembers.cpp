@@ -4,8 +4,9 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "engine/core/reflection/field_info.hpp"
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Utility/Internal/AssemblyMembers.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
 
@@ -42,7 +43,7 @@ void CheckTraversal(const alder::TypeInfo* type, const ObjectPointer& obj, const
 // The registry keeps no static fields: every field needs its object.
 void* FieldTarget(const ObjectPointer& obj, const alder::FieldInfo& field) {
   void* target = detail::TargetFor(obj, field.DeclaringType());
-  if (!target) throw alder::ArgumentNullException("obj", "Non-static field requires a target.");
+  if (!target) throw alder::FieldTargetError("obj");
   return target;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
 
 namespace CorvidFramework::Util {
@@ -17,6 +18,7 @@ struct DomainState {
 
 // Main thread only, as every caller of the module list is.
 DomainState& Domain() {
+  ALDER_ASSERT_MAIN_THREAD();
   static DomainState state;
   return state;
 }

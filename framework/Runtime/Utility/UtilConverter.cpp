@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
 #include "framework/Runtime/Utility/UtilTextBuilder.hpp"
@@ -45,7 +46,7 @@ Int Retain(Int srcValue, std::uint16_t length) {
     const auto parsed = std::from_chars(digits.data(), digits.data() + length, kept);
     // Only the sign of a negative value can be left without a digit after it.
     if (parsed.ec != std::errc() || parsed.ptr != digits.data() + length)
-      throw alder::FormatException("Input string was not in a correct format.");
+      throw alder::BadFormatError();
     return kept;
   }
   Int stretched = srcValue;
@@ -57,7 +58,7 @@ Int Retain(Int srcValue, std::uint16_t length) {
 
 double RoundToEven(double value, int decimals) {
   if (decimals < 0 || decimals > 15)
-    throw alder::ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
+    throw alder::RoundingDigitsError();
   const double scale = std::pow(10.0, decimals);
   return std::nearbyint(value * scale) / scale;
 }

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 
 namespace CorvidFramework::Util::detail {
 
@@ -30,8 +30,7 @@ void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& t
   if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string()) throw alder::FormatException(kNotAnObjectGraph);
   const std::string& written = graph[0].get_ref<const std::string&>();
   if (written != typeName) {
-    throw alder::InvalidCastException(
-        alder::Format("Unable to cast object of type '{0}' to type '{1}'.", written, typeName));
+    throw alder::UnableToCastError(written, typeName);
   }
   read(graph[1], value);
 }

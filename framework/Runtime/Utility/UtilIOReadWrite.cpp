@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 #include "framework/Runtime/Utility/UtilIO.hpp"
@@ -118,7 +119,7 @@ void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fil
 }
 
 void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fileFullPath, std::int64_t startPosition) {
-  if (startPosition < 0) throw alder::ArgumentOutOfRangeException("startPosition", "Non-negative number required.");
+  if (startPosition < 0) throw alder::NonNegativeError("startPosition");
   if (startPosition == 0) return WriteFile(context, fileFullPath);
   std::vector<std::uint8_t> bytes;
   if (FileExists(fileFullPath)) bytes = ReadAllBytes(ToPath(fileFullPath));

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Utility/UtilNet.hpp"
 
 namespace CorvidFramework::Util {
@@ -15,7 +16,7 @@ std::atomic<int> maxCrawlDepth{Net::DefaultMaxCrawlDepth};
 std::atomic<int> maxCrawlPages{Net::DefaultMaxCrawlPages};
 
 void CheckNotNegative(int value, const char* paramName) {
-  if (value < 0) throw alder::ArgumentOutOfRangeException(paramName, "Non-negative number required.");
+  if (value < 0) throw alder::NonNegativeError(paramName);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
@@ -146,7 +147,7 @@ std::string TextOf(pugi::xml_node element) {
   return text;
 }
 
-[[noreturn]] void ThrowNotInFormat() { throw alder::FormatException("Input string was not in a correct format."); }
+[[noreturn]] void ThrowNotInFormat() { throw alder::BadFormatError(); }
 
 bool ReadBoolean(std::string_view text) {
   text = Trimmed(text);

@@ -12,7 +12,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_manager.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "tests/engine/assets/asset_test_support.hpp"
+#include "tests/support/assets/asset_test_support.hpp"
 
 namespace assettest {
 

@@ -9,7 +9,7 @@
 #include "engine/assets/bundle_format.hpp"
 #include "engine/assets/hash128.hpp"
 #include "engine/core/base/exceptions.hpp"
-#include "tests/engine/assets/asset_test_support.hpp"
+#include "tests/support/assets/asset_test_support.hpp"
 
 namespace assettest {
 namespace {

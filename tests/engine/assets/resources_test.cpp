@@ -8,7 +8,7 @@
 #include "engine/assets/texture2d.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "tests/engine/assets/asset_test_support.hpp"
+#include "tests/support/assets/asset_test_support.hpp"
 
 namespace assettest {
 namespace {
@@ -104,6 +104,21 @@ TEST_F(ResourcesTest, LoadAsyncCompletesAtTheNextStep) {
   EXPECT_EQ(request.asset(), Resources::Load("UI/Notes"));
   EXPECT_TRUE(missing.isDone());
   EXPECT_EQ(missing.asset(), nullptr);
+}
+
+// The completion callback holds its operation weakly: it reaches the result while a handle lives,
+// and once the last one is gone the weak handle gives an empty operation instead of keeping it.
+TEST_F(ResourcesTest, WeakOperationReachesTheResultOnlyWhileAHandleLives) {
+  alder::ResourceRequest request = Resources::LoadAsync("UI/Notes");
+  alder::WeakOperation<alder::ResourceRequest> weak(request);
+  alder::Object* seen = nullptr;
+  request.OnCompleted([weak, &seen] { seen = weak.lock().asset(); });
+  Step();
+  EXPECT_EQ(seen, Resources::Load("UI/Notes"));
+  EXPECT_EQ(weak.lock().asset(), seen);
+  request = alder::ResourceRequest();
+  EXPECT_TRUE(weak.lock().isDone());
+  EXPECT_EQ(weak.lock().asset(), nullptr);
 }
 
 TEST_F(ResourcesTest, UnloadAssetRefusesSceneObjects) {

@@ -8,8 +8,8 @@
 #include "engine/assets/web_request_asset_bundle.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/web/web_service.hpp"
-#include "tests/engine/assets/asset_test_support.hpp"
-#include "tests/support/content_server.hpp"
+#include "tests/support/assets/asset_test_support.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace assettest {
 namespace {

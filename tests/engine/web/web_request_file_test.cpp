@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/engine/web/web_test_content.hpp"
+#include "tests/support/web/web_test_content.hpp"
 
 namespace alder {
 namespace {

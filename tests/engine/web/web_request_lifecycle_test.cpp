@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/routine/scheduler.hpp"
-#include "tests/engine/web/web_test_content.hpp"
+#include "tests/support/web/web_test_content.hpp"
 #include "tests/support/allocation_counter.hpp"
 
 namespace alder {

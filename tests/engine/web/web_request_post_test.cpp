@@ -1,4 +1,5 @@
-// POST requests against a recording server: what goes out, and what an error answer gives back.
+// POST requests against the loopback test server: what goes out, and what an error answer gives
+// back.
 #include <string>
 #include <utility>
 #include <vector>
@@ -6,13 +7,14 @@
 #include "engine/web/web_request.hpp"
 #include "engine/web/web_service.hpp"
 #include "tests/support/engine_fixture.hpp"
-#include "tests/support/http_recorder.hpp"
+#include "tests/support/web/http_test_server.hpp"
 
 namespace alder {
 namespace {
 
 class WebPostTest : public test::EngineTest {
  protected:
+  WebPostTest() { server.Answer("/report", test::HttpAnswer()); }
   static bool StepUntilDone(const WebRequest& request) {
     for (int i = 0; i < 4000 && !request.isDone(); ++i) {
       WebService::Pump(5);
@@ -20,7 +22,7 @@ class WebPostTest : public test::EngineTest {
     }
     return request.isDone();
   }
-  test::HttpRecorder server;
+  test::HttpTestServer server;
 };
 
 TEST_F(WebPostTest, BodyAndContentTypeGoOut) {
@@ -58,7 +60,7 @@ TEST_F(WebPostTest, BodyAndContentTypeGoOut) {
 }
 
 TEST_F(WebPostTest, RequestHeadersReplaceTheDefaults) {
-  auto request = WebRequest::Post(server.url() + "/", "{}");
+  auto request = WebRequest::Post(server.url() + "/report", "{}");
   request.SetRequestHeader("content-type", "application/json");
   request.SetRequestHeader("X-Token", "abc");
   request.SendWebRequest();
@@ -73,7 +75,7 @@ TEST_F(WebPostTest, RequestHeadersReplaceTheDefaults) {
 }
 
 TEST_F(WebPostTest, ErrorAnswerIsAProtocolErrorWithItsBody) {
-  server.SetReply(500, "Internal Server Error", "database down");
+  server.Answer("/report", test::HttpAnswer(500, "database down"));
   auto request = WebRequest::Post(server.url() + "/report", "x");
   request.SendWebRequest();
   ASSERT_TRUE(StepUntilDone(request));

@@ -1,15 +1,11 @@
 // Requests into memory against a real server: what a transfer returns, and how each kind of
 // failure is reported.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "tests/engine/web/web_test_content.hpp"
+#include "tests/support/web/loopback.hpp"
+#include "tests/support/web/web_test_content.hpp"
 
 namespace alder {
 namespace {
@@ -17,21 +13,9 @@ namespace {
 using test::BlobBytes;
 using test::kBlobSize;
 using test::kHelloText;
+using test::UnusedPort;
 
 class WebRequestTest : public test::WebTest {};
-
-// A loopback port nobody listens on: bound once by the kernel's choice, then released.
-int UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST_F(WebRequestTest, GetKeepsBodyCodeAndHeaders) {
   auto request = WebRequest::Get(Url("/hello.txt"));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/log/log_type.hpp"
-#include "tests/framework/AssetManager/AssetBundleFixture.hpp"
+#include "tests/support/framework/asset_bundle_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

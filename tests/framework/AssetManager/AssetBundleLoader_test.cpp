@@ -6,7 +6,7 @@
 
 #include "engine/assets/asset_bundle.hpp"
 #include "engine/core/log/log_type.hpp"
-#include "tests/framework/AssetManager/AssetBundleFixture.hpp"
+#include "tests/support/framework/asset_bundle_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/base/datetime.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
-#include "tests/framework/AssetManager/AssetManagerContent.hpp"
+#include "tests/support/framework/asset_manager_content.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/assets/text_asset.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
-#include "tests/framework/AssetManager/AssetManagerContent.hpp"
+#include "tests/support/framework/asset_manager_content.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
-#include "tests/framework/AssetManager/AssetManagerContent.hpp"
+#include "tests/support/framework/asset_manager_content.hpp"
 
 namespace {
 
@@ -107,8 +107,7 @@ TEST_F(AssetManagerResolveTest, UpdatedEntryUsesTheHotUpdateFolderOnlyWhileEnabl
   EXPECT_EQ(assets->GetAssetInfo("icon").AssetBundlePath, StreamingBundlePath("ui.ab")) << "letter case matters";
   EXPECT_EQ(assets->GetAssetInfo("icon").AssetPath, Strings{"assets/ui/logo.txt"});
 
-  CorvidFramework::Core::ModuleCenter::ResetForTests();
-  ResetContentHolders();
+  ResetFramework();
   GameConfig::set_LocalGameVersion(GameVersion("1.0.0", kRemote, false, std::nullopt, false, std::nullopt));
   StartAssets();
   EXPECT_EQ(assets->GetAssetInfo("Icon").AssetBundlePath, StreamingBundlePath("ui.ab"));

@@ -7,7 +7,7 @@
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/framework/AssetManager/AssetManagerFixture.hpp"
+#include "tests/support/framework/asset_sandbox_fixture.hpp"
 
 namespace {
 
@@ -63,8 +63,7 @@ TEST_F(AssetMapFilesTest, UnreadablePersistedFileFallsBackToTheBuiltInMap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.persisted);
-    ModuleCenter::ResetForTests();
-    ResetContentHolders();
+    ResetFramework();
     log.Clear();
     WriteResource("AssetBundleMap.json", kBuiltInMap);
     WriteResource("ResourceMap.json", "{}");

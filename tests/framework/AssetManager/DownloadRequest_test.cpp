@@ -8,8 +8,8 @@
 #include "engine/assets/web_request_asset_bundle.hpp"
 #include "engine/core/log/log_type.hpp"
 #include "framework/Runtime/AssetManager/DownloadRequest/DownloadRequest.hpp"
-#include "tests/framework/AssetManager/AssetBundleFixture.hpp"
-#include "tests/support/content_server.hpp"
+#include "tests/support/framework/asset_bundle_fixture.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {

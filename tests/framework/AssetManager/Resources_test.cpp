@@ -9,7 +9,7 @@
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/AssetManager/ResourcesManager/ResourcesManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/framework/AssetManager/AssetManagerFixture.hpp"
+#include "tests/support/framework/asset_sandbox_fixture.hpp"
 
 namespace {
 

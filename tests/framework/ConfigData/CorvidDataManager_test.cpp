@@ -13,7 +13,7 @@
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
-#include "tests/framework/AssetManager/AssetManagerFixture.hpp"
+#include "tests/support/framework/asset_sandbox_fixture.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A queue with a file in flight sends a progress event every frame; once warmed up, those frames
 // allocate nothing (pooled records, texts reused in place).
-#include "tests/framework/Download/download_fixture.hpp"
+#include "tests/support/framework/download_fixture.hpp"
 #include "tests/support/allocation_counter.hpp"
 
 namespace CorvidFramework::test {

@@ -8,8 +8,8 @@
 #include "framework/Runtime/Download/DefaultDownloadRequester.hpp"
 #include "framework/Runtime/Download/DefaultDownloadUrlHelper.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
-#include "tests/framework/Download/download_fixture.hpp"
-#include "tests/framework/Download/mini_http_server.hpp"
+#include "tests/support/framework/download_fixture.hpp"
+#include "tests/support/web/http_test_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -77,7 +77,9 @@ TEST_F(DownloadManagerTest, ArgumentsAreChecked) {
 
 TEST_F(DownloadManagerTest, SizeOfOneFile) {
   auto* downloads = Core::ModuleCenter::CreateModule<DownloadManager>();
-  MiniHttpServer bare([](const std::string&) { return std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"); });
+  // A 200 that names no length.
+  alder::test::HttpTestServer bare;
+  bare.Answer("/file", alder::test::HttpAnswer().WithoutContentLength());
   struct Case {
     std::string uri;
     std::int64_t size;
@@ -100,7 +102,8 @@ TEST_F(DownloadManagerTest, SizeOfOneFile) {
       EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
     }
   }
-  EXPECT_NE(bare.Requests().at(0).find("HEAD /file HTTP/1.1"), std::string::npos);
+  EXPECT_EQ(bare.Requests().at(0).method, "HEAD");
+  EXPECT_EQ(bare.Requests().at(0).target, "/file");
 }
 
 // A sum leaves out what could not be learned; when nothing could be learned there is no sum.

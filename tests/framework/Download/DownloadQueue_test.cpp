@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/framework/Download/download_fixture.hpp"
-#include "tests/framework/Download/mini_http_server.hpp"
+#include "tests/support/framework/download_fixture.hpp"
+#include "tests/support/web/http_test_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -123,15 +123,9 @@ TEST_F(DownloadQueueTest, ResumedFilesEndUpWhole) {
 TEST_F(DownloadQueueTest, RangeIsAskedAndItsAnswerChecked) {
   const std::string content = "hello world";
   // "/file" answers the range asked for; "/wrong" always the whole file, as a partial answer.
-  MiniHttpServer server([&](const std::string& head) {
-    const std::size_t at = head.find("Range: bytes=");
-    std::size_t first = at == std::string::npos ? 0 : std::stoul(head.substr(at + 13));
-    if (head.starts_with("GET /wrong")) first = 0;
-    const std::string body = content.substr(first);
-    return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" +
-           std::to_string(content.size() - 1) + "/" + std::to_string(content.size()) +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-  });
+  alder::test::HttpTestServer server;
+  server.Serve("/file", content);
+  server.Answer("/wrong", alder::test::HttpAnswer(206, content).WithHeader("Content-Range", "bytes 0-10/11"));
   struct Case {
     const char* name;
     std::string path;
@@ -143,9 +137,9 @@ TEST_F(DownloadQueueTest, RangeIsAskedAndItsAnswerChecked) {
     std::string error;
   };
   const std::vector<Case> cases{
-      {"from 0", "/file", "old bytes", 0, false, "Range: bytes=0-", content, ""},
-      {"resumed", "/file", "hello ", 6, true, "Range: bytes=6-", content, ""},
-      {"answer from elsewhere", "/wrong", "hello ", 6, true, "Range: bytes=6-", "hello ",
+      {"from 0", "/file", "old bytes", 0, false, "bytes=0-", content, ""},
+      {"resumed", "/file", "hello ", 6, true, "bytes=6-", content, ""},
+      {"answer from elsewhere", "/wrong", "hello ", 6, true, "bytes=6-", "hello ",
        "Content-Range does not start at byte 6: bytes 0-10/11"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -158,7 +152,7 @@ TEST_F(DownloadQueueTest, RangeIsAskedAndItsAnswerChecked) {
     queue.AddDownload(server.url() + c.path, path, c.offset, c.append);
     queue.LaunchDownload();
     ASSERT_TRUE(RunToEnd(queue, events));
-    EXPECT_NE(server.Requests().at(i).find(c.rangeSent + "\r\n"), std::string::npos) << server.Requests().at(i);
+    EXPECT_EQ(server.Requests().at(i).Header("Range"), c.rangeSent);
     EXPECT_EQ(ReadFile(path), c.after);
     if (c.error.empty()) {
       EXPECT_THAT(events.errors, ElementsAre());

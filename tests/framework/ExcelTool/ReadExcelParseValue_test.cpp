@@ -8,7 +8,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/ExcelTool/ReadExcel.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/core/base/exceptions.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace {
 

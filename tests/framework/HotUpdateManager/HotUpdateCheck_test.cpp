@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/HotUpdateManager/hot_update_fixture.hpp"
+#include "tests/support/framework/hot_update_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
-#include "tests/framework/HotUpdateManager/hot_update_fixture.hpp"
-#include "tests/support/content_server.hpp"
+#include "tests/support/framework/hot_update_fixture.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {

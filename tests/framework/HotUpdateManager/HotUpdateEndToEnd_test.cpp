@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/assets/text_asset.hpp"
+#include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
-#include "tests/framework/HotUpdateManager/hot_update_fixture.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
-#include "tests/support/content_server.hpp"
+#include "tests/support/framework/hot_update_fixture.hpp"
+#include "tests/support/framework/tool_runner.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -74,11 +75,7 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
     Core::AssetBundleHelper::ResetForTests();
     Launch();
   }
-  void TearDown() override {
-    HotUpdateTest::TearDown();
-    Core::AssetBundleHelper::ResetForTests();
-    alder::Application::SetStreamingAssetsPath("");
-  }
+  void TearDown() override { HotUpdateTest::TearDown(); }
 
   static fs::path Built(const std::string& relative) { return fs::path(built->path()) / relative; }
 
@@ -94,7 +91,6 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
   }
   void RestartAndLaunch() {
     Restart();
-    Core::AssetBundleHelper::ResetForTests();
     Launch();
   }
   // The server's records at v1 (its tree keeps the v2 bundles; nothing points at them).

@@ -7,6 +7,7 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/scene/scene_manager.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
@@ -19,8 +20,8 @@
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
-#include "tests/framework/Runtime/Module/module_journal.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/module_journal.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace launcher_test {
 // Counts the per-frame ticks that reach the modules.

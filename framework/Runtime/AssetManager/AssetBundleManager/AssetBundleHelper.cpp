@@ -1,6 +1,8 @@
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/test_reset.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
@@ -19,6 +21,7 @@ struct CachedFolders {
 };
 
 CachedFolders& Cache() {
+  ALDER_ASSERT_MAIN_THREAD();
   static CachedFolders cache;
   return cache;
 }
@@ -105,5 +108,6 @@ AssetBundleHelper::SourceType AssetBundleHelper::GetAssetBundleSourceType(std::s
 }
 
 void AssetBundleHelper::ResetForTests() { Cache() = CachedFolders{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetBundleHelper::ResetForTests);
 
 }  // namespace CorvidFramework::Core

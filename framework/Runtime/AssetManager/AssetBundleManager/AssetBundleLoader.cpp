@@ -10,6 +10,7 @@
 #include "engine/assets/async_operation.hpp"
 #include "engine/core/object/object.hpp"
 #include "engine/core/reflection/type_info.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "engine/web/web_service.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
 #include "framework/Runtime/AssetManager/DownloadRequest/DownloadRequest.hpp"
@@ -23,13 +24,6 @@ namespace {
 
 bool IsOfType(const alder::Object* obj, const alder::TypeInfo* type) {
   return obj && (!type || type->IsAssignableFrom(obj->GetType()));
-}
-
-// A completion callback must not hold its own operation strongly: an operation that never
-// completes would keep itself alive through it.
-template <class Request>
-std::weak_ptr<alder::detail::AsyncState> WeakState(const Request& request) {
-  return request.state();
 }
 
 }  // namespace
@@ -56,6 +50,7 @@ alder::AssetBundle* AssetBundleLoader::AssetBundleContent() const { return asset
 // ---- load ----
 
 alder::AssetBundle* AssetBundleLoader::Load() {
+  ALDER_ASSERT_MAIN_THREAD();
   ClearUnloadData();
   if (assetBundleLoadState == LoaderState::FINISHED) {
     if (AssetBundleContent()) return AssetBundleContent();
@@ -96,6 +91,7 @@ alder::AssetBundle* AssetBundleLoader::Load() {
 }
 
 bool AssetBundleLoader::StartAsyncRequest() {
+  ALDER_ASSERT_MAIN_THREAD();
   try {
     if (IsRemotePath()) {
       loadType = LoaderType::REMOTE_ASYNC;
@@ -181,8 +177,8 @@ void AssetBundleLoader::ReleaseLoadRequests() {
     if (request.isDone()) {
       if (alder::AssetBundle* built = request.assetBundle(); built && built != content) built->Unload(false);
     } else {
-      request.OnCompleted([weak = WeakState(request)] {
-        if (alder::AssetBundle* built = alder::AssetBundleCreateRequest(weak.lock()).assetBundle())
+      request.OnCompleted([weak = alder::WeakOperation(request)] {
+        if (alder::AssetBundle* built = weak.lock().assetBundle())
           built->Unload(false);
       });
     }
@@ -250,9 +246,9 @@ void AssetBundleLoader::ExpandAsync(OnExpandFinished callback) {
   for (const std::string& path : paths) {
     if (token.expired()) return;
     alder::AssetBundleRequest request = content->LoadAssetAsync(path);
-    request.OnCompleted([this, token, weak = WeakState(request), path] {
+    request.OnCompleted([this, token, weak = alder::WeakOperation(request), path] {
       if (token.expired()) return;
-      SetAssetObject(path, alder::AssetBundleRequest(weak.lock()).asset());
+      SetAssetObject(path, weak.lock().asset());
       OnOneExpandCallBack();
     });
   }
@@ -324,8 +320,9 @@ void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path, const 
   }
   alder::AssetBundleRequest request = content->LoadAssetAsync(path);
   std::weak_ptr<char> alive = lifeToken;
-  request.OnCompleted([this, alive, weak = WeakState(request), path = std::string(path), type, callback] {
-    alder::Object* asset = alder::AssetBundleRequest(weak.lock()).asset();
+  request.OnCompleted([this, alive, weak = alder::WeakOperation(request), path = std::string(path), type,
+                       callback] {
+    alder::Object* asset = weak.lock().asset();
     if (!alive.expired()) SetAssetObject(path, asset);
     if (callback) callback(IsOfType(asset, type) ? asset : nullptr);
   });

@@ -7,6 +7,7 @@
 #include "engine/assets/asset_bundle.hpp"
 #include "engine/assets/asset_bundle_manifest.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleHelper.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
@@ -112,6 +113,7 @@ AssetBundleLoader* AssetBundleManager::GetAssetBundleLoader(std::string_view ass
 }
 
 AssetBundleLoader* AssetBundleManager::GetOrCreateLoader(const std::string& assetBundlePath) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (AssetBundleLoader* loader = GetAssetBundleLoader(assetBundlePath)) return loader;
   auto loader = std::make_unique<AssetBundleLoader>();
   loader->Init(assetBundlePath);
@@ -276,6 +278,7 @@ void AssetBundleManager::Unload(std::string_view assetBundlePath, bool unloadAll
 }
 
 void AssetBundleManager::Unload(AssetBundleLoader* loader, bool unloadAllLoadedObjects) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!loader) return;
   bool held = false;
   for (const std::string& path : PathsOf(loader)) {

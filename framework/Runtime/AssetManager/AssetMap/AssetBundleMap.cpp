@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::AssetBundleMap::AssetMapping, void,
            "CorvidFramework.Core.AssetBundleMap.AssetMapping",
@@ -12,6 +14,7 @@ namespace CorvidFramework::Core {
 
 namespace {
 AssetBundleMap::MappingTable& Table() {
+  ALDER_ASSERT_MAIN_THREAD();
   static AssetBundleMap::MappingTable table;
   return table;
 }
@@ -35,5 +38,6 @@ AssetBundleMap::MappingTable& AssetBundleMap::Mappings() { return Table(); }
 void AssetBundleMap::set_Mappings(MappingTable mappings) { Table() = std::move(mappings); }
 
 void AssetBundleMap::ResetForTests() { Table().clear(); }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &AssetBundleMap::ResetForTests);
 
 }  // namespace CorvidFramework::Core

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/assets/web_request_asset_bundle.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
@@ -20,6 +21,7 @@ DownloadRequest::DownloadRequest(const std::string& uri, alder::Hash128 hash, st
 DownloadRequest::~DownloadRequest() { Dispose(); }
 
 void DownloadRequest::SendFileDownloadRequest(const std::string& uri) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!FileTools::IsLegalURI(uri)) {
     LoadFail();
     return;
@@ -41,6 +43,7 @@ alder::WebRequest DownloadRequest::CreateAssetBundleRequest(const std::string& u
 }
 
 void DownloadRequest::SendAssetBundleDownloadRequest(const std::string& uri, alder::Hash128 hash, std::uint32_t crc) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!FileTools::IsLegalURI(uri)) {
     LoadFail();
     return;

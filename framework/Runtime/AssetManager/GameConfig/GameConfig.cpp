@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/test_reset.hpp"
+#include "engine/core/base/standard_errors.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Extensions/BaseType/NumberParsing.hpp"
 
 namespace CorvidFramework::Core {
@@ -20,6 +23,7 @@ struct Records {
 };
 
 Records& State() {
+  ALDER_ASSERT_MAIN_THREAD();
   static Records records;
   return records;
 }
@@ -46,11 +50,11 @@ std::int32_t ReadPart(const std::vector<std::string_view>& parts, std::size_t in
     case CorvidFramework::detail::ParseStatus::Ok:
       return static_cast<std::int32_t>(value);
     case CorvidFramework::detail::ParseStatus::Overflow:
-      throw alder::OverflowException("Value was either too large or too small for an Int32.");
+      throw alder::Int32OverflowError();
     case CorvidFramework::detail::ParseStatus::Format:
       break;
   }
-  throw alder::FormatException("Input string was not in a correct format.");
+  throw alder::BadFormatError();
 }
 
 }  // namespace
@@ -77,5 +81,6 @@ int GameConfig::CompareVersions(std::string_view version1, std::string_view vers
 }
 
 void GameConfig::ResetForTests() { State() = Records{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &GameConfig::ResetForTests);
 
 }  // namespace CorvidFramework::Core

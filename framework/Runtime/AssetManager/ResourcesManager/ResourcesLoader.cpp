@@ -5,6 +5,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/reflection/type_info.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -29,6 +30,7 @@ void ResourcesLoader::Init(std::string resourcePath, alder::Object* obj) {
 }
 
 alder::Object* ResourcesLoader::Load(const alder::TypeInfo* resourceType) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (resourceLoadState == LoaderState::FINISHED) return resouceObject.get();
   loadType = LoaderType::SYNC;
   resourceLoadState = LoaderState::WORKING;
@@ -57,6 +59,7 @@ alder::Routine ResourcesLoader::LoadAsyncCoroutine(const alder::TypeInfo* resour
 }
 
 void ResourcesLoader::Attach(const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (resourceLoadState == LoaderState::FINISHED) {
     if (callback) callback(resouceObject.get());
     return;
@@ -81,10 +84,9 @@ void ResourcesLoader::StartRequest(const alder::TypeInfo* resourceType) {
                                                 : alder::Resources::LoadAsync(resourcePath);
   resourceLoadRequest = std::make_unique<alder::ResourceRequest>(request);
   // The completion holds the request's state only weakly: the state holds the completion.
-  std::weak_ptr<alder::detail::AsyncState> state = request.state();
+  alder::WeakOperation<alder::ResourceRequest> state(request);
   request.OnCompleted([waiting = pending, state]() {
-    alder::Object* asset = nullptr;
-    if (auto held = state.lock()) asset = alder::ResourceRequest(held).asset();
+    alder::Object* asset = state.lock().asset();
     if (ResourcesLoader* owner = waiting->owner) {
       owner->resouceObject = asset;
       owner->resourceLoadState = LoaderState::FINISHED;

@@ -5,6 +5,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/reflection/type_info.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::ResourcesManager, void, "CorvidFramework.Core.ResourcesManager");
 
@@ -51,6 +52,7 @@ void ResourcesManager::Unload(std::string_view resourcePath, bool unloadAllLoade
 }
 
 void ResourcesManager::Unload(ResourcesLoader* loader, bool unloadAllLoadedObjects) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!loader || !unloadAllLoadedObjects) return;
   std::vector<std::string> paths;
   for (const auto& [path, held] : resourceLoaders) {
@@ -132,6 +134,7 @@ ResourcesLoader* ResourcesManager::FindLoader(std::string_view resourcePath) con
 }
 
 const std::shared_ptr<ResourcesLoader>& ResourcesManager::GetOrCreateLoader(std::string_view resourcePath) {
+  ALDER_ASSERT_MAIN_THREAD();
   auto found = resourceLoaders.find(resourcePath);
   if (found == resourceLoaders.end()) {
     auto loader = std::make_shared<ResourcesLoader>();

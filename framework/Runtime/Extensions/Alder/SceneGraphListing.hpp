@@ -8,6 +8,7 @@
 #include "engine/core/object/ref.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace CorvidFramework::detail {
 
@@ -15,6 +16,7 @@ namespace CorvidFramework::detail {
 // call on the managed null would.
 template <class T>
 T& Alive(const alder::Ref<T>& handle) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!handle) throw alder::NullReferenceException();
   return *handle.get();
 }

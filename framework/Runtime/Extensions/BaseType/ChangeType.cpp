@@ -10,7 +10,7 @@
 
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Extensions/BaseType/Decimal.hpp"
 #include "framework/Runtime/Extensions/BaseType/EnumNames.hpp"
@@ -60,9 +60,9 @@ const std::vector<IntegerKind>& IntegerKinds() {
         KindOf<std::uint8_t>(TypeCode::Byte, "Value was either too large or too small for an unsigned byte."),
         KindOf<std::int16_t>(TypeCode::Int16, "Value was either too large or too small for an Int16."),
         KindOf<std::uint16_t>(TypeCode::UInt16, "Value was either too large or too small for a UInt16."),
-        KindOf<std::int32_t>(TypeCode::Int32, "Value was either too large or too small for an Int32."),
+        KindOf<std::int32_t>(TypeCode::Int32, alder::StandardMessage::Int32Overflow),
         KindOf<std::uint32_t>(TypeCode::UInt32, "Value was either too large or too small for a UInt32."),
-        KindOf<std::int64_t>(TypeCode::Int64, "Value was either too large or too small for an Int64."),
+        KindOf<std::int64_t>(TypeCode::Int64, alder::StandardMessage::Int64Overflow),
         KindOf<std::uint64_t>(TypeCode::UInt64, "Value was either too large or too small for a UInt64."),
     };
     // `long long` is a type of its own beside the 64-bit typedefs on LP64 systems.
@@ -147,10 +147,10 @@ std::optional<Convertible> Read(const std::any& value) {
 }
 
 [[noreturn]] void ThrowInvalidCast(TypeCode from, TypeCode to) {
-  throw alder::InvalidCastException(alder::Format("Invalid cast from '{0}' to '{1}'.", CodeName(from), CodeName(to)));
+  throw alder::InvalidCastError(CodeName(from), CodeName(to));
 }
 
-[[noreturn]] void ThrowBadNumberText() { throw alder::FormatException("Input string was not in a correct format."); }
+[[noreturn]] void ThrowBadNumberText() { throw alder::BadFormatError(); }
 
 bool IsInteger(TypeCode code) { return code >= TypeCode::SByte && code <= TypeCode::UInt64; }
 
@@ -198,9 +198,9 @@ char32_t ToChar(const Convertible& value) {
       return value.character;
     case TypeCode::String: {
       std::size_t position = 0;
-      if (value.text.empty()) throw alder::FormatException("String must be exactly one character long.");
+      if (value.text.empty()) throw alder::FormatException(alder::StandardMessage::OneCharacter);
       const char32_t first = Util::detail::NextCodePoint(value.text, position);
-      if (position != value.text.size()) throw alder::FormatException("String must be exactly one character long.");
+      if (position != value.text.size()) throw alder::FormatException(alder::StandardMessage::OneCharacter);
       return first;
     }
     default:
@@ -365,8 +365,7 @@ std::any ChangeType(const std::any& value, std::type_index type) {
   if (type == typeid(std::string)) return ToText(*source);
   if (type == typeid(alder::DateTime)) return ToDateTime(*source);
   if (value.type() == type) return value;
-  throw alder::InvalidCastException(
-      alder::Format("Invalid cast from '{0}' to '{1}'.", ManagedFullTypeName(value.type()), ManagedFullTypeName(type)));
+  throw alder::InvalidCastError(ManagedFullTypeName(value.type()), ManagedFullTypeName(type));
 }
 
 std::optional<std::type_index> NullableUnderlying(std::type_index type) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 
 namespace CorvidFramework {
 
@@ -154,7 +155,7 @@ Decimal::Int128 Decimal::IntegerPart() const noexcept {
 std::int32_t Decimal::ToInt32(Decimal value) {
   const Int128 whole = value.IntegerPart();
   if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) {
-    throw alder::OverflowException("Value was either too large or too small for an Int32.");
+    throw alder::Int32OverflowError();
   }
   return static_cast<std::int32_t>(whole);
 }
@@ -162,7 +163,7 @@ std::int32_t Decimal::ToInt32(Decimal value) {
 std::int64_t Decimal::ToInt64(Decimal value) {
   const Int128 whole = value.IntegerPart();
   if (whole < std::numeric_limits<std::int64_t>::min() || whole > std::numeric_limits<std::int64_t>::max()) {
-    throw alder::OverflowException("Value was either too large or too small for an Int64.");
+    throw alder::Int64OverflowError();
   }
   return static_cast<std::int64_t>(whole);
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Extensions/BaseType/Decimal.hpp"
 #include "framework/Runtime/Extensions/BaseType/NumberParsing.hpp"
 
@@ -75,7 +76,7 @@ bool Decimal::TryParse(std::string_view text, Decimal& result) noexcept {
 
 Decimal Decimal::Parse(std::string_view text) {
   DecimalDigits number;
-  if (!ReadDigits(text, number)) throw alder::FormatException("Input string was not in a correct format.");
+  if (!ReadDigits(text, number)) throw alder::BadFormatError();
 
   // Leading zeros carry nothing; the scale stays that of the text.
   std::size_t leading = 0;

@@ -6,7 +6,7 @@
 
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "engine/core/reflection/type_name.hpp"
 #include "framework/Runtime/Extensions/BaseType/Decimal.hpp"
 
@@ -50,13 +50,12 @@ const char* SystemTypeName(std::type_index type) {
 
 std::string ManagedFullTypeName(std::type_index type) {
   if (const char* name = SystemTypeName(type)) return name;
-  return alder::detail::DisplayName(type);
+  return alder::TypeDisplayName(type);
 }
 
 void ThrowInvalidCast(std::type_index from, std::type_index to, bool toPlainValue) {
   if (toPlainValue) throw alder::InvalidCastException();
-  throw alder::InvalidCastException(
-      alder::Format("Unable to cast object of type '{0}' to type '{1}'.", ManagedFullTypeName(from), ManagedFullTypeName(to)));
+  throw alder::UnableToCastError(ManagedFullTypeName(from), ManagedFullTypeName(to));
 }
 
 }  // namespace CorvidFramework::detail

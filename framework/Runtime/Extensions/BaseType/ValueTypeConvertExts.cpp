@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Extensions/BaseType/IConvertibleExts.hpp"
 
 namespace CorvidFramework {
@@ -59,7 +60,7 @@ std::int32_t ValueTypeConvertExts::ToInt32(double value) {
   const double floor = std::floor(value);
   // Checked before the cast: converting a double outside the range is undefined in C++.
   if (!(floor >= std::numeric_limits<std::int32_t>::min() && floor <= std::numeric_limits<std::int32_t>::max())) {
-    throw alder::OverflowException("Value was either too large or too small for an Int32.");
+    throw alder::Int32OverflowError();
   }
   return static_cast<std::int32_t>(floor);
 }
@@ -76,7 +77,7 @@ Decimal ValueTypeConvertExts::Round(Decimal value, int decimals, MidpointRoundin
 
 double ValueTypeConvertExts::Round(double value, int decimals, MidpointRounding mode) {
   if (decimals < 0 || decimals > 15) {
-    throw alder::ArgumentOutOfRangeException("digits", "Rounding digits must be between 0 and 15, inclusive.");
+    throw alder::RoundingDigitsError();
   }
   detail::CheckRoundingMode(mode);
   // Beyond 1e16 a double has no fraction digits left to round (the managed limit).

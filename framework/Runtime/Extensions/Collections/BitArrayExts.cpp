@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
@@ -84,7 +85,7 @@ std::string BitArrayExts::ToString(const std::vector<std::uint8_t>* bytes) {
 
 std::string BitArrayExts::ToString(std::span<const std::uint8_t> bytes, int index, int count) {
   if (index < 0 || count < 0) {
-    throw alder::ArgumentOutOfRangeException(index < 0 ? "index" : "count", "Non-negative number required.");
+    throw alder::NonNegativeError(index < 0 ? "index" : "count");
   }
   if (static_cast<std::int64_t>(bytes.size()) - index < count) {
     throw alder::ArgumentOutOfRangeException("bytes", "Index and count must refer to a location within the buffer.");

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 
 namespace CorvidFramework {
 

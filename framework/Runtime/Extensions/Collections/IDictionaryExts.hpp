@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Extensions/Collections/ListExts.hpp"
 
 namespace CorvidFramework {

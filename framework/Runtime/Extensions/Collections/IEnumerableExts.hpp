@@ -29,7 +29,7 @@
 
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Extensions/Collections/BatchWalk.hpp"
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Extensions/Collections/ConcatWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/FlattenWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/InverseWalk.hpp"

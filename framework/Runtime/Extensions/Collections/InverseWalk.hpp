@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/core/threads/main_thread.hpp"
+
 namespace CorvidFramework {
 
 std::mt19937& ListExts::random() {
+  ALDER_ASSERT_MAIN_THREAD();
   static std::mt19937 generator(
       static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   return generator;

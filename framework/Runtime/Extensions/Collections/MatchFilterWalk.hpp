@@ -7,7 +7,7 @@
 #include <ranges>
 #include <type_traits>
 
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Extensions/Collections/IteratorWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/SequenceAccess.hpp"
 

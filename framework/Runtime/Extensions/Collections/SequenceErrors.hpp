@@ -2,7 +2,7 @@
 // The errors the sequence and enumerator extensions raise where the managed runtime would have:
 // a member called on a null reference, a cast that does not fit, a walk asked to start over.
 // The argument and dictionary errors they share with the list helpers are in
-// CollectionErrors.hpp.
+// Runtime/Common/CollectionErrors.hpp.
 
 namespace CorvidFramework::detail::seq {
 

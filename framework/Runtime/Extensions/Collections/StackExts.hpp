@@ -4,7 +4,7 @@
 #include <ranges>
 #include <utility>
 
-#include "framework/Runtime/Extensions/Collections/CollectionErrors.hpp"
+#include "framework/Runtime/Common/CollectionErrors.hpp"
 
 namespace CorvidFramework {
 

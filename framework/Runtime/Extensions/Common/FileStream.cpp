@@ -8,6 +8,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/format.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Common/FileToolsIo.hpp"
 
 namespace CorvidFramework {
@@ -70,7 +71,7 @@ FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access
   }
   const std::filesystem::path target = Core::FileToolsIo::ToPath(path);
   if (Core::FileToolsIo::IsDirectory(target)) {
-    throw alder::UnauthorizedAccessException(alder::Format("Access to the path '{0}' is denied.", path));
+    throw alder::PathAccessDeniedError(path);
   }
   _descriptor = ::open(target.c_str(), OpenFlags(mode, access), 0666);
   if (_descriptor < 0) Core::FileToolsIo::ThrowIoError(errno, target);

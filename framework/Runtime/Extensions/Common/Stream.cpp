@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 
 namespace CorvidFramework {
 
@@ -20,7 +21,7 @@ void ThrowSeekBeforeBegin() {
   throw alder::IOException("An attempt was made to move the position before the beginning of the stream.");
 }
 void ThrowNegativeNumber(const char* paramName) {
-  throw alder::ArgumentOutOfRangeException(paramName, "Non-negative number required.");
+  throw alder::NonNegativeError(paramName);
 }
 
 }  // namespace detail

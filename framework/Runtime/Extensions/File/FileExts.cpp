@@ -38,9 +38,7 @@ alder::Task<void> FileExts::CopyToFileAsync(Stream& stream, const std::string& d
     file = std::make_unique<FileStream>(dest, FileMode::Create, FileAccess::ReadWrite);
     buffer = MakeBuffer(bufferSize);
   } catch (...) {
-    auto failed = std::make_shared<alder::detail::TaskState<void>>();
-    failed->Fail(std::current_exception());
-    return alder::Task<void>(std::move(failed));
+    return alder::Task<void>::FromException(std::current_exception());
   }
   return alder::WorkerPool::Shared().Run([&stream, file = std::move(file), buffer = std::move(buffer)]() mutable {
     // Closed before the task completes, on success and on failure alike, so a caller that

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/standard_errors.hpp"
 #include "framework/Runtime/Extensions/String/CaselessSearch.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
@@ -53,7 +54,7 @@ std::string StringExts::Between(std::string_view text, std::string_view start, s
   }
   const std::size_t from = inculdeStartAndEnd ? startAt : startAt + start.size();
   if (endAt == std::string_view::npos || endAt < from) {
-    throw alder::ArgumentOutOfRangeException("length", "Length cannot be less than zero.");
+    throw alder::NegativeLengthError();
   }
   return std::string(inculdeStartAndEnd ? text.substr(from, endAt + end.size() - from) : text.substr(from, endAt - from));
 }

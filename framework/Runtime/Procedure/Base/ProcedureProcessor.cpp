@@ -5,15 +5,19 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/type_registry.hpp"
+#include "engine/core/threads/main_thread.hpp"
 
 namespace CorvidFramework::Core {
 
 namespace {
 // The registry entry of the node's run-time class, registered or not.
-const alder::TypeInfo* TypeOfNode(const ProcedureNode& node) { return &alder::detail::TypeSlot(typeid(node), nullptr); }
+const alder::TypeInfo* TypeOfNode(const ProcedureNode& node) {
+  return &alder::TypeRegistry::GetById(typeid(node));
+}
 }  // namespace
 
 bool ProcedureProcessor::AddNode(NodePtr node) {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!node) throw alder::ArgumentNullException("node");
   const alder::TypeInfo* type = TypeOfNode(*node);
   if (Find(type)) return false;
@@ -28,6 +32,7 @@ void ProcedureProcessor::AddNodes(std::span<const NodePtr> nodes) {
 }
 
 bool ProcedureProcessor::RemoveNode(const alder::TypeInfo* nodeType) {
+  ALDER_ASSERT_MAIN_THREAD();
   const Entry* found = Find(nodeType);
   if (!found) return false;
   // Out of the table first: a change to this type from its own OnExit finds nothing.
@@ -50,6 +55,7 @@ bool ProcedureProcessor::PeekNode(const alder::TypeInfo* nodeType, ProcedureNode
 }
 
 void ProcedureProcessor::ChangeNode(const alder::TypeInfo* nodeType) {
+  ALDER_ASSERT_MAIN_THREAD();
   const Entry* found = Find(nodeType);
   if (!found) return;
   const Entry next = *found;
@@ -66,6 +72,7 @@ void ProcedureProcessor::ChangeNode(const alder::TypeInfo* nodeType) {
 }
 
 void ProcedureProcessor::Refresh() {
+  ALDER_ASSERT_MAIN_THREAD();
   if (!currentNode.node) return;
   NodePtr node = currentNode.node;
   node->OnUpdate(*this);

@@ -7,6 +7,7 @@
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/loop/time.hpp"
 #include "engine/core/reflection/reflect.hpp"
+#include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelperRecords.hpp"
 
@@ -90,6 +91,7 @@ void CoroutineHelper::ReleaseAllRecords() {
 // ---- routines ----------------------------------------------------------------------------
 
 void CoroutineHelper::AddCoroutine(alder::Routine routine, RoutineCallback callback) {
+  ALDER_ASSERT_MAIN_THREAD();
   CoroutineTask* task = Core::ReferencePool::Acquire<CoroutineTask>();
   task->Enumerator = std::move(routine);
   task->Callback = std::move(callback);

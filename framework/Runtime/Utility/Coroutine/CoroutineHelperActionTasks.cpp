@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/Runtime/Extensions/Collections/IDictionaryExts.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelper.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelperRecords.hpp"
 
@@ -64,8 +63,11 @@ alder::Routine CoroutineHelper::RunCoroutineActionTask(std::uint64_t runnerGener
 }
 
 void CoroutineHelper::RemoveCoroutineActionTask(std::int64_t taskId) {
-  CoroutineActionTask* task = nullptr;
-  if (!IDictionaryExts::TryRemove(coroutineActionTaskDict, taskId, task) || !task) return;
+  auto found = coroutineActionTaskDict.find(taskId);
+  if (found == coroutineActionTaskDict.end()) return;
+  CoroutineActionTask* task = found->second;
+  coroutineActionTaskDict.erase(found);
+  if (!task) return;
   if (auto found = std::find(coroutineActionTaskList.begin(), coroutineActionTaskList.end(), task);
       found != coroutineActionTaskList.end())
     coroutineActionTaskList.erase(found);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/Runtime/Extensions/Collections/IDictionaryExts.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelper.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelperRecords.hpp"
 
@@ -17,8 +16,11 @@ namespace {
 template <class Task>
 void RemoveTask(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*>& list, std::int64_t taskId,
                 bool walking, bool& cancelledInWalk) {
-  Task* task = nullptr;
-  if (!IDictionaryExts::TryRemove(dict, taskId, task) || !task) return;
+  auto found = dict.find(taskId);
+  if (found == dict.end()) return;
+  Task* task = found->second;
+  dict.erase(found);
+  if (!task) return;
   if (walking) {
     task->TaskId = detail::kNoTaskId;
     cancelledInWalk = true;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/base/number_format.hpp"
+#include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/Json/JsonException.hpp"
 
 namespace CorvidFramework::Json {
@@ -206,7 +206,7 @@ void JsonWriter::Write(double value) {
     WriteNull();
     return;
   }
-  WriteReal(alder::detail::FormatDouble(value, {}));
+  WriteReal(alder::ToText(value));
 }
 
 void JsonWriter::Write(float value) {
@@ -214,7 +214,7 @@ void JsonWriter::Write(float value) {
     WriteNull();
     return;
   }
-  WriteReal(alder::detail::FormatSingle(value, {}));
+  WriteReal(alder::ToText(value));
 }
 
 void JsonWriter::Write(std::string_view value) {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/base/number_format.hpp"
+#include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
 #include "framework/Runtime/Utility/Json/JsonReader.hpp"
 #include "framework/Runtime/Utility/MessagePack/MessagePackSerializer.hpp"
@@ -56,9 +56,9 @@ void AppendJson(std::string& out, const msgpack::object& value) {
       if (!std::isfinite(value.via.f64)) {
         out += "null";
       } else if (value.type == msgpack::type::FLOAT32) {
-        out += alder::detail::FormatSingle(static_cast<float>(value.via.f64), {});
+        out += alder::ToText(static_cast<float>(value.via.f64));
       } else {
-        out += alder::detail::FormatDouble(value.via.f64, {});
+        out += alder::ToText(value.via.f64);
       }
       break;
     case msgpack::type::STR: AppendText(out, value.via.str.ptr, value.via.str.size); break;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <tuple>
 
 #include "engine/core/base/exceptions.hpp"
 
@@ -89,6 +91,21 @@ TEST(DateTimeTest, LeapYearsAndMonthLengths) {
   EXPECT_EQ(DateTime::DaysInMonth(2023, 12), 31);
   EXPECT_THROW(DateTime(2023, 2, 29), ArgumentOutOfRangeException);
   EXPECT_THROW(DateTime(2024, 1, 1, 24, 0, 0), ArgumentOutOfRangeException);
+}
+
+TEST(DateTimeTest, DayNumbersCountFromTheFirstDayOfYearOne) {
+  struct Case {
+    int year, month, day;
+    std::int64_t days;
+  };
+  for (const Case& c : {Case{1, 1, 1, 0}, Case{1970, 1, 1, 719162}, Case{2000, 2, 29, 730178},
+                        Case{2000, 3, 1, 730179}, Case{9999, 12, 31, 3652058}}) {
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(DateTime(c.year, c.month, c.day).Ticks(), c.days * TimeSpan::TicksPerDay);
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(c.days, year, month, day);
+    EXPECT_EQ(std::tie(year, month, day), std::tie(c.year, c.month, c.day));
+  }
 }
 
 TEST(DateTimeTest, AddMonthsClampsToTheEndOfTheMonth) {

@@ -77,6 +77,12 @@ TEST(FormatTest, VariadicFormMatchesTheArgumentListForm) {
   std::string buffer = "> ";
   AppendFormat(buffer, "{0}{1}", 1, 2.5f);
   EXPECT_EQ(buffer, "> 12.5");
+  // The argument-list form appends too, short lists and those past its eight kept in place.
+  AppendFormat(buffer, " {1}{0}", std::vector<std::any>{std::string("a"), 3});
+  EXPECT_EQ(buffer, "> 12.5 3a");
+  std::string nine;
+  AppendFormat(nine, "{8}{0}", std::vector<std::any>{0, 1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(nine, "80");
 }
 
 TEST(FormatTest, ErrorsUseTheManagedTexts) {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "tests/engine/core/math/math_matchers.hpp"
+#include "tests/support/core/math_matchers.hpp"
 
 namespace alder {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/math/vector2.hpp"
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/math/vector4.hpp"
-#include "tests/engine/core/math/math_matchers.hpp"
+#include "tests/support/core/math_matchers.hpp"
 
 namespace alder {
 namespace {

@@ -120,6 +120,19 @@ TEST(TypeRegistryRunTimeClass, OfAnObjectIsItsMostDerivedClass) {
   EXPECT_TRUE(stray.GetType().IsObject());
 }
 
+// A class known only by the typeid of a polymorphic object: the registered type, or the same
+// stand-in each time.
+TEST(TypeRegistryRunTimeClass, ByIdIsTheRegisteredTypeOrOneStandIn) {
+  Runner runner;
+  Unregistered stray;
+  const alder::Object* objects[] = {&runner, &stray};
+  EXPECT_EQ(&TypeRegistry::GetById(typeid(*objects[0])), &TypeRegistry::Get<Runner>());
+  const alder::TypeInfo& standIn = TypeRegistry::GetById(typeid(*objects[1]));
+  EXPECT_EQ(standIn.Name(), "Unregistered");
+  EXPECT_EQ(&TypeRegistry::GetById(typeid(Unregistered)), &standIn);
+  EXPECT_EQ(TypeRegistry::FindById(typeid(Unregistered)), nullptr);
+}
+
 TEST(TypeRegistryHierarchy, BaseChainEndsAtTheRoot) {
   std::vector<std::string> chain;
   for (const TypeInfo* type = &TypeRegistry::Get<Runner>(); type; type = type->BaseType()) {

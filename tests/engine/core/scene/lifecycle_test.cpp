@@ -126,6 +126,25 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndNullsHandles) {
   EXPECT_EQ(object.get(), nullptr);
 }
 
+// A destroyed object's handle still refers to it (the test its own OnDestroy relies on), while
+// equality with the object and an uncounted view of the handle read it as gone.
+TEST_F(LifecycleTest, DestroyedObjectIsStillTheOneItsHandleRefersTo) {
+  Object asset("clip");  // not a scene object: the test owns its memory past the destroy
+  Object other("other");
+  Ref<Object> handle = &asset;
+  const RefView view = handle.view();
+  EXPECT_TRUE(view);
+  DestroyImmediate(&asset);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(view);
+  EXPECT_TRUE(view.IsAssigned());
+  EXPECT_FALSE(handle == &asset);
+  EXPECT_TRUE(handle.RefersTo(&asset));
+  EXPECT_FALSE(handle.RefersTo(&other));
+  EXPECT_FALSE(handle.RefersTo(nullptr));
+  EXPECT_TRUE(Ref<Object>().RefersTo(nullptr));
+}
+
 TEST_F(LifecycleTest, DestroyWithDelayWaitsForScaledTime) {
   Ref<SceneObject> o = SceneObject::Create("a");
   Destroy(o.get(), 0.5f);

@@ -10,7 +10,7 @@
 #include "engine/core/scene/scene_manager.hpp"
 #include "engine/core/scene/world.hpp"
 #include "engine/core/scenefile/folder_scene_provider.hpp"
-#include "tests/engine/core/scenefile/scene_test_types.hpp"
+#include "tests/support/core/scene_test_types.hpp"
 
 namespace scenetest {
 namespace {

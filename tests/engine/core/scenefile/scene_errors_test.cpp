@@ -5,7 +5,7 @@
 #include "engine/core/log/log_type.hpp"
 #include "engine/core/scene/scene_manager.hpp"
 #include "engine/core/scenefile/scene_document.hpp"
-#include "tests/engine/core/scenefile/scene_test_types.hpp"
+#include "tests/support/core/scene_test_types.hpp"
 
 namespace scenetest {
 namespace {

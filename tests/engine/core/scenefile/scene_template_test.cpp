@@ -6,7 +6,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene.hpp"
 #include "engine/core/scene/world.hpp"
-#include "tests/engine/core/scenefile/scene_test_types.hpp"
+#include "tests/support/core/scene_test_types.hpp"
 
 namespace scenetest {
 namespace {

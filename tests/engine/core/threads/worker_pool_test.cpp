@@ -71,6 +71,16 @@ TEST(WorkerPoolTest, ExceptionFaultsTheTaskAndResultRethrowsIt) {
   EXPECT_EQ(pool.Run([] { return 5; }).Result(), 5);
 }
 
+// Work that fails before it reaches a pool still hands its caller a task.
+TEST(WorkerPoolTest, TaskFromExceptionIsFaultedAtOnce) {
+  const Task<int> failing = Task<int>::FromException(std::make_exception_ptr(std::runtime_error("no map")));
+  const Task<void> failingVoid = Task<void>::FromException(std::make_exception_ptr(std::out_of_range("x")));
+  EXPECT_TRUE(failing.IsFaulted());
+  EXPECT_FALSE(failingVoid.keepWaiting());
+  EXPECT_THROW((void)failing.Result(), std::runtime_error);
+  EXPECT_THROW(failingVoid.Result(), std::out_of_range);
+}
+
 TEST(WorkerPoolTest, WorkMayOwnMoveOnlyStateAndReturnIt) {
   WorkerPool pool(2);
   auto input = std::make_unique<std::string>("level-3");

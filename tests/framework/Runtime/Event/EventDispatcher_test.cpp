@@ -8,7 +8,7 @@
 
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/framework/Runtime/Event/bus_fixture.hpp"
+#include "tests/support/framework/bus_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

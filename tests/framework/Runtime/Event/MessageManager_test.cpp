@@ -5,15 +5,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/Event/MessageEvent.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/framework/Runtime/Event/bus_fixture.hpp"
+#include "tests/support/framework/bus_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -321,6 +323,16 @@ TEST_F(ApplicationNotificationTest, TerminationClearsTheBusAndRemovesItsObject) 
   EXPECT_THAT(calls, IsEmpty());
   EXPECT_EQ(Core::MessageManager::Instance(), nullptr);
   EXPECT_TRUE(log.Contains(alder::LogType::Error, "模块 CorvidFramework.Core.MessageManager 未创建。"));
+}
+
+// Main thread only, and checked: a dispatch from a worker aborts before any listener runs.
+TEST_F(MessageManagerTest, DispatchingOnAnotherThreadAborts) {
+  if (!alder::AssertionsEnabled) GTEST_SKIP() << "assertions are compiled out in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  bus->AddEventListener(5, Note("A"), &owner);
+  EXPECT_DEATH(std::thread([this] { bus->DispatchEvent(5); }).join(),
+               "in Dispatch: assertion .* failed: main thread only, called from another thread");
+  EXPECT_THAT(calls, IsEmpty());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "framework/Runtime/FSM/FSMGroup.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
-#include "tests/framework/Runtime/FSM/fsm_fixture.hpp"
+#include "tests/support/framework/fsm_fixture.hpp"
 #include "tests/support/allocation_counter.hpp"
 
 namespace fsm_test {

@@ -16,7 +16,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/FSM/TypeStringPair.hpp"
-#include "tests/framework/Runtime/FSM/fsm_fixture.hpp"
+#include "tests/support/framework/fsm_fixture.hpp"
 
 namespace fsm_test {
 namespace {

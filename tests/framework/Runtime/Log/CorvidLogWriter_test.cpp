@@ -26,7 +26,7 @@
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/time.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace corvid_log_writer_test {
 
@@ -110,6 +110,23 @@ TEST_F(LogWriterTest, NamesTheFileAfterTheStartUpDayAndWritesLinesWithTheTimeOfW
   EXPECT_EQ(TodayText(), std::string(kBom) + "[LOG]|2026/3/8 0:00:03|L|hello\n");
   EXPECT_FALSE(fs::exists(folder / "log-2026-3-8.txt"));
   EXPECT_EQ(CorvidLogWriter::LogFileName(2026, 12, 31), "log-2026-12-31.txt");
+}
+
+// The console renders or drops colour tags; the file keeps the line as the framework wrote it.
+TEST_F(LogWriterTest, ColourTagsReachTheFileAsWrittenWhileTheConsoleDropsThem) {
+  StartWriter();
+  alder::Debug::set_consoleOutput(true);
+  ::testing::internal::CaptureStderr();
+  LogCorvid::LogModule("tagged");
+  alder::Debug::Log("<color=green>green</color> and <color=nope>kept</color>");
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  alder::Debug::set_consoleOutput(false);
+  Pass();
+  EXPECT_EQ(console, "[Log] 2026/3/7 8:05:09[模块日志]tagged\n[Log] green and <color=nope>kept</color>\n");
+  EXPECT_EQ(TodayText(),
+            std::string(kBom) +
+                "[LOG]|2026/3/7 8:05:09|L|<color=#24A6FF>2026/3/7 8:05:09[模块日志]</color>tagged\n"
+                "[LOG]|2026/3/7 8:05:09|L|<color=green>green</color> and <color=nope>kept</color>\n");
 }
 
 TEST_F(LogWriterTest, EveryLogTypeCarriesItsLetter) {

@@ -12,8 +12,8 @@
 #include "engine/core/log/debug.hpp"
 #include "engine/web/web_service.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
-#include "tests/support/framework_fixture.hpp"
-#include "tests/support/http_recorder.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
+#include "tests/support/web/http_test_server.hpp"
 
 namespace CorvidFramework::test {
 namespace {
@@ -181,6 +181,7 @@ class WebErrorReportTest : public CorvidTest {
  protected:
   void SetUp() override {
     CorvidTest::SetUp();
+    server.Answer("/report", alder::test::HttpAnswer());
     LogCorvid::SetReportErrorUrlForTests(server.url() + "/report");
   }
   // Frames until the server has `count` reports and no transfer runs: the routine that
@@ -195,7 +196,7 @@ class WebErrorReportTest : public CorvidTest {
   }
   Names Errors() const { return log.Texts(LogType::Error); }
 
-  alder::test::HttpRecorder server;
+  alder::test::HttpTestServer server;
 };
 
 TEST_F(WebErrorReportTest, ReportIsPostedAndTheNextOneFollowsItsEnd) {
@@ -216,7 +217,7 @@ TEST_F(WebErrorReportTest, ReportIsPostedAndTheNextOneFollowsItsEnd) {
 }
 
 TEST_F(WebErrorReportTest, FailedReportIsLoggedAndItsTextsAreGone) {
-  server.SetReply(500, "Internal Server Error", "");
+  server.Answer("/report", alder::test::HttpAnswer(500));
   AddErrors(1, 5);
   ASSERT_TRUE(StepUntilReported(1));
   EXPECT_EQ(Errors(), Names{"HTTP/1.1 500 Internal Server Error"});

@@ -14,7 +14,7 @@
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/log/debug.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

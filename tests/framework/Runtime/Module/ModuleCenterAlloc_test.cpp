@@ -3,7 +3,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

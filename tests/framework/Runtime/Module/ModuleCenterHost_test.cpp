@@ -9,7 +9,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

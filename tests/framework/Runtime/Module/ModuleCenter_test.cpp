@@ -5,12 +5,14 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/framework/Runtime/Module/module_journal.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/module_journal.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 
@@ -270,6 +272,15 @@ TEST_F(ModuleCenterTest, ExceptionFromATickEndsThatPassOnly) {
   Journal().clear();
   ModuleCenter::Update();
   EXPECT_EQ(CallsOf("OnUpdate"), (Names{"First", "Second"}));
+}
+
+// Main thread only, and checked: a lookup from a worker aborts where builds check invariants.
+TEST_F(ModuleCenterTest, AModuleLookedUpOnAnotherThreadAborts) {
+  if (!alder::AssertionsEnabled) GTEST_SKIP() << "assertions are compiled out in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ModuleCenter::CreateModule<First>();
+  EXPECT_DEATH(std::thread([] { ModuleCenter::GetModule<First>(); }).join(),
+               "in FindWrapper: assertion .* failed: main thread only, called from another thread");
 }
 
 }  // namespace

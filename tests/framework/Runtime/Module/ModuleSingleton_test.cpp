@@ -11,7 +11,7 @@
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Module/ModuleSingleton.hpp"
 #include "framework/Runtime/Module/ModuleSingletonActor.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

@@ -17,7 +17,7 @@
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace procedure_test {
 

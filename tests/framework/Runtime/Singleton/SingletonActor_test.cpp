@@ -10,7 +10,7 @@
 #include "engine/core/scene/scene_manager.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "framework/Runtime/Singleton/SingletonActor.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

@@ -17,7 +17,7 @@
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "framework/Runtime/Module/ModuleSingletonActor.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
 #include "framework/Runtime/Utility/UtilAssemblyInstance.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 

@@ -14,7 +14,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace assert_test {

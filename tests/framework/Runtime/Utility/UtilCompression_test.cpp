@@ -16,8 +16,8 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/UtilCompression.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/external_tool.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/framework/external_tool.hpp"
 
 // The largest single allocation shows that a forged length field is refused before the
 // output it announces is allocated.

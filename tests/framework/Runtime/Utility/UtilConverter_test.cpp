@@ -11,7 +11,7 @@
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Utility/UtilIOObjectGraph.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace converter_test {
 struct SaveSlot {

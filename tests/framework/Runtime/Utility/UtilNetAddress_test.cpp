@@ -7,22 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/UtilNet.hpp"
 #include "framework/Runtime/Utility/UtilWebException.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/local_web_server.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/web/http_test_server.hpp"
+#include "tests/support/web/loopback.hpp"
 
 namespace CorvidFramework::test {
 namespace {
 
-namespace fs = std::filesystem;
 using Util::Net;
 using Util::WebException;
 
@@ -47,17 +44,10 @@ const Answer kAnswers[] = {
 class PublicAddressTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = std::make_unique<TempFolder>("corvid-address");
-    fs::create_directories(fs::path(root->path()) / "ip");
-    for (const Answer& answer : kAnswers) {
-      std::ofstream(fs::path(root->path()) / "ip" / answer.file, std::ios::binary) << answer.body;
-    }
-    server = std::make_unique<LocalWebServer>(root->path());
+    server = std::make_unique<alder::test::HttpTestServer>();
+    for (const Answer& answer : kAnswers) server->Serve(std::string("/ip/") + answer.file, answer.body);
   }
-  static void TearDownTestSuite() {
-    server.reset();
-    root.reset();
-  }
+  static void TearDownTestSuite() { server.reset(); }
   void TearDown() override { Net::set_PublicIPAddressServiceURL(savedService); }
 
   static std::string AnswerFrom(const std::string& file, int timeoutMilliseconds = -1) {
@@ -66,8 +56,7 @@ class PublicAddressTest : public ::testing::Test {
   }
 
   const std::string savedService = Net::PublicIPAddressServiceURL();
-  static inline std::unique_ptr<TempFolder> root;
-  static inline std::unique_ptr<LocalWebServer> server;
+  static inline std::unique_ptr<alder::test::HttpTestServer> server;
 };
 
 TEST_F(PublicAddressTest, AnAddressIsReturnedWithoutTheBlanksAroundIt) {
@@ -92,7 +81,7 @@ TEST_F(PublicAddressTest, AnythingButAnAddressIsRefused) {
 TEST(PublicAddressWaitTest, NoAnswerWithinTheWaitIsEmpty) {
   const std::string saved = Net::PublicIPAddressServiceURL();
   {
-    SilentListener silent;
+    alder::test::SilentListener silent;
     Net::set_PublicIPAddressServiceURL(silent.Url("/"));
     EXPECT_EQ(Net::GetPublicIPAddress(0), "");
   }

@@ -2,8 +2,6 @@
 // ways a server fails: nothing listening, and a server that never answers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -11,14 +9,15 @@
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/Internal/HttpGet.hpp"
 #include "framework/Runtime/Utility/UtilWebException.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/local_web_server.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/web/http_test_server.hpp"
+#include "tests/support/web/loopback.hpp"
 
 namespace CorvidFramework::test {
 namespace {
 
-namespace fs = std::filesystem;
+using alder::test::SilentListener;
+using alder::test::UnusedPort;
 using Util::WebException;
 using Util::WebExceptionStatus;
 using namespace Util::Internal;
@@ -33,23 +32,18 @@ std::string AllByteValues() {
 class HttpGetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = std::make_unique<TempFolder>("corvid-http");
-    const fs::path r = root->path();
-    fs::create_directories(r / "folder");
-    std::ofstream(r / "folder/bytes.bin", std::ios::binary) << AllByteValues();
+    server = std::make_unique<alder::test::HttpTestServer>();
+    server->Serve("/folder/bytes.bin", AllByteValues());
     // "Grüße" in UTF-16 little endian behind its byte-order mark.
-    std::ofstream(r / "folder/utf16.txt", std::ios::binary)
-        << std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0", 12);
-    server = std::make_unique<LocalWebServer>(root->path());
+    server->Serve("/folder/utf16.txt", std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0", 12));
+    // A folder asked for without its "/", as a file server answers it.
+    server->Answer("/folder", alder::test::HttpAnswer(301).WithHeader("Location", Url("/folder/")));
+    server->Serve("/folder/", "<a href=\"bytes.bin\">bytes.bin</a>\n<a href=\"utf16.txt\">utf16.txt</a>\n");
   }
-  static void TearDownTestSuite() {
-    server.reset();
-    root.reset();
-  }
+  static void TearDownTestSuite() { server.reset(); }
   static std::string Url(const std::string& path) { return server->Url(path); }
 
-  static inline std::unique_ptr<TempFolder> root;
-  static inline std::unique_ptr<LocalWebServer> server;
+  static inline std::unique_ptr<alder::test::HttpTestServer> server;
 };
 
 TEST_F(HttpGetTest, BodyArrivesByteForByte) {

@@ -16,15 +16,17 @@
 #include "framework/Runtime/Utility/Internal/HttpGet.hpp"
 #include "framework/Runtime/Utility/UtilNet.hpp"
 #include "framework/Runtime/Utility/UtilWebException.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/local_web_server.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/framework/tool_runner.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/web/content_server.hpp"
+#include "tests/support/web/loopback.hpp"
 
 namespace CorvidFramework::test {
 namespace {
 
 namespace fs = std::filesystem;
+using alder::test::UnusedPort;
 using Util::Net;
 using Util::WebException;
 using Util::WebExceptionStatus;
@@ -97,7 +99,7 @@ class ListingServerTest : public ::testing::Test {
     fs::create_directory_symlink(".", r / "loop/again");
     WriteText(r / "broken/index.html",
               "<a href=\"a.txt\">a.txt</a>\n<a href=\"missing/\">missing/</a>\n<a href=\"z.txt\">z.txt</a>\n");
-    server = std::make_unique<LocalWebServer>(root->path());
+    server = std::make_unique<alder::test::ContentServer>(root->path());
     WriteHandPages(r);
   }
   static void TearDownTestSuite() {
@@ -133,10 +135,10 @@ class ListingServerTest : public ::testing::Test {
     Net::set_MaxCrawlPages(Net::DefaultMaxCrawlPages);
   }
 
-  static std::string Url(const std::string& path) { return server->Url(path); }
+  static std::string Url(const std::string& path) { return server->url() + path; }
 
   static inline std::unique_ptr<TempFolder> root;
-  static inline std::unique_ptr<LocalWebServer> server;
+  static inline std::unique_ptr<alder::test::ContentServer> server;
   alder::test::LogCapture logs;
 };
 

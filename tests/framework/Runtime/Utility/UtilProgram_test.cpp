@@ -17,8 +17,8 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/UtilProgram.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/framework/tool_runner.hpp"
 
 namespace CorvidFramework::test {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/reflection/reflect.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
+#include "tests/support/framework/tool_runner.hpp"
 
 namespace xmltest {
 

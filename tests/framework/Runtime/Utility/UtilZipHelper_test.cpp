@@ -16,9 +16,9 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/log/log_type.hpp"
-#include "tests/framework/Runtime/Utility/raw_zip.hpp"
-#include "tests/framework/Runtime/Utility/tool_runner.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/raw_zip.hpp"
+#include "tests/support/framework/tool_runner.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "framework/Runtime/Extensions/Alder/ComponentExts.hpp"
 #include "framework/Runtime/Extensions/Alder/SceneObjectExts.hpp"
-#include "tests/framework/Runtime/Extensions/Alder/ext_scene_fixture.hpp"
+#include "tests/support/framework/ext_scene_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

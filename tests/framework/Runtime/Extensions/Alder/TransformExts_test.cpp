@@ -12,7 +12,7 @@
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "framework/Runtime/Extensions/Alder/TransformExts.hpp"
-#include "tests/framework/Runtime/Extensions/Alder/ext_scene_fixture.hpp"
+#include "tests/support/framework/ext_scene_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

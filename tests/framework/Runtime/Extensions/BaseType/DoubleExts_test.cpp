@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace {
 

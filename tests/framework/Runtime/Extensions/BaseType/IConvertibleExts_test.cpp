@@ -17,7 +17,7 @@
 #include "framework/Runtime/Extensions/BaseType/ChangeType.hpp"
 #include "framework/Runtime/Extensions/BaseType/Decimal.hpp"
 #include "framework/Runtime/Extensions/BaseType/EnumNames.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace fixture {
 enum class Weapon { Sword = 1, Bow = 2 };

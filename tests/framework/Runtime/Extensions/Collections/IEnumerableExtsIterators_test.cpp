@@ -12,7 +12,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Extensions/Collections/IEnumerableExts.hpp"
-#include "tests/framework/Runtime/Extensions/Collections/counting_sequence.hpp"
+#include "tests/support/framework/counting_sequence.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Extensions/Collections/counting_sequence.hpp"
+#include "tests/support/framework/counting_sequence.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/external_tool.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/framework/external_tool.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Extensions/Common/MemoryStream.hpp"
-#include "tests/framework/Runtime/Utility/external_tool.hpp"
+#include "tests/support/framework/external_tool.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Extensions/Common/MemoryStream.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
-#include "tests/framework/Runtime/Utility/external_tool.hpp"
+#include "tests/support/framework/expect_error.hpp"
+#include "tests/support/framework/external_tool.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "framework/Runtime/Extensions/Reflection/DescriptionAttribute.hpp"
 #include "framework/Runtime/Extensions/Reflection/ModuleResources.hpp"
 #include "framework/Runtime/Extensions/Reflection/ReflectionErrors.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace fixture {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
-#include "tests/framework/Runtime/Utility/expect_error.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/core/threads/main_thread_context.hpp"
 #include "framework/Runtime/Utility/AlderThread/AlderThreadSync.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/loop/time.hpp"
 #include "engine/core/routine/routine.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace coroutine_helper_routines_test {
 

@@ -18,7 +18,7 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
-#include "tests/support/framework_fixture.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 
 namespace coroutine_helper_test {
 

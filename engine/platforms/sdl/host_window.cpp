@@ -1,0 +1,147 @@
+#include "engine/platforms/sdl/host_window.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/app/application.hpp"
+#include "engine/core/app/screen.hpp"
+#include "engine/core/loop/engine.hpp"
+
+namespace alder {
+
+struct HostWindow::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+// The driver the user named (SDL_VIDEODRIVER, as environment or hint), or "".
+std::string ChosenDriver() {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return hint ? std::string(hint) : std::string();
+}
+
+// SDL falls back to these when no real driver works; a window on them is never seen, so they
+// run only when chosen by name.
+bool Invisible(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, name) == 0) return true;
+  return false;
+}
+
+// Wayland finds its server through XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a full path;
+// without either there is nothing to reach, and trying prints a stray line of its own.
+bool WaylandReachable() {
+  const std::string display = Env("WAYLAND_DISPLAY");
+  return !Env("XDG_RUNTIME_DIR").empty() || (!display.empty() && display.front() == '/');
+}
+
+// Starts the first visible video driver that reaches a display; on failure says which were
+// tried and where they looked.
+bool InitVisibleVideo(std::string& error) {
+  std::string tried;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || Invisible(driver)) continue;
+    if (SDL_strcasecmp(driver, "wayland") == 0 && !WaylandReachable()) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started) return true;
+    tried += tried.empty() ? "" : ", ";
+    tried += driver;
+  }
+  error = "no video driver could reach a display";
+  std::string where;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const std::string value = Env(name);
+    if (!value.empty()) where += (where.empty() ? " at " : " or ") + std::string(name) + "=" + value;
+  }
+  error += where;
+  error += tried.empty() ? std::string("; none to try") : "; tried " + tried;
+  return false;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  if (!ChosenDriver().empty()) return true;
+  return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
+}
+
+std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::string& error) {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  const bool videoStarted =
+      ChosenDriver().empty() ? InitVisibleVideo(error) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!videoStarted) {
+    if (error.empty()) error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<HostWindow> host(new HostWindow());
+  host->_sdl = std::make_unique<Sdl>();
+  host->_sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, SDL_WINDOW_RESIZABLE);
+  if (!host->_sdl->window) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!host->_sdl->renderer) host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->_sdl->renderer) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  Screen::SetResolution(options.width, options.height);
+  return host;
+}
+
+HostWindow::~HostWindow() {
+  if (!_sdl) return;
+  if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
+  if (_sdl->window) SDL_DestroyWindow(_sdl->window);
+  SDL_Quit();
+}
+
+void HostWindow::Attach() {
+  Engine& engine = Engine::Instance();
+  engine.AddPermanentHook(FramePhase::Events, [this] { PumpEvents(); });
+  engine.AddPermanentHook(FramePhase::Render, [this] { Present(); });
+}
+
+void HostWindow::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        Application::Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Instance().SimulateFocus(true);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Instance().SimulateFocus(false);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          Screen::SetResolution(event.window.data1, event.window.data2);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void HostWindow::Present() {
+  SDL_SetRenderDrawColor(_sdl->renderer, 25, 28, 38, 255);
+  SDL_RenderClear(_sdl->renderer);
+  SDL_RenderPresent(_sdl->renderer);
+}
+
+}  // namespace alder
