@@ -47,8 +47,8 @@ std::string TemplateWith200Objects() {
   std::string objects;
   for (int i = 1; i <= 200; ++i) {
     if (i > 1) objects += ',';
-    objects += R"({"id":)" + std::to_string(i) + R"(,"name":"Part)" + std::to_string(i) + R"(","parent":)" +
-               std::to_string(i == 1 ? 0 : (i / 2)) +
+    objects += R"({"id":)" + std::to_string(i) + R"(,"name":"Part)" + std::to_string(i) +
+               R"(","parent":)" + std::to_string(i == 1 ? 0 : (i / 2)) +
                R"(,"transform":{"position":{"x":1,"y":2,"z":3},"scale":{"x":1,"y":1,"z":1}}})";
   }
   return R"({"format":"alder-scene","version":1,"objects":[)" + objects + "]}";
@@ -60,19 +60,22 @@ struct Files {
   Bytes png;
   std::string templateJson;
   Files() {
-    dir = std::filesystem::temp_directory_path() / ("alder-assets-bench-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() /
+          ("alder-assets-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     png = NoisePng();
     templateJson = TemplateWith200Objects();
     textureBundle = Write("texture.bundle", {{{"noise.png", bf::AssetKind::Texture, png}}});
-    templateBundle = Write("template.bundle", {{{"big.template.json", bf::AssetKind::Template,
-                                                 Bytes(templateJson.begin(), templateJson.end())}}});
+    templateBundle =
+        Write("template.bundle", {{{"big.template.json", bf::AssetKind::Template,
+                                    Bytes(templateJson.begin(), templateJson.end())}}});
   }
   ~Files() { std::filesystem::remove_all(dir); }
   std::string Write(const char* name, const bf::BundleSpec& spec) {
     const Bytes bytes = bf::WriteBundle(spec);
     std::ofstream out(dir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return (dir / name).string();
   }
 };
@@ -92,7 +95,8 @@ Bytes ReadWithIfstream(const std::string& path) {
 }
 
 void SetBytes(benchmark::State& state, const std::string& path) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
 // Baselines: the file's bytes, nothing else.
@@ -135,7 +139,8 @@ void BM_Template_Payload(benchmark::State& state) {
 // Decode alone.
 void BM_Texture_DecodePng(benchmark::State& state) {
   int width = 0, height = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(alder::Texture2D::DecodePng(F().png, width, height));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(alder::Texture2D::DecodePng(F().png, width, height));
 }
 void BM_Template_Decode(benchmark::State& state) {
   for (auto _ : state) {

@@ -22,7 +22,8 @@ class Spinner : public alder::ActorBehaviour {
 
 }  // namespace bench
 
-ALDER_TYPE(bench::Spinner, alder::ActorBehaviour, "Bench.Spinner", fields(angle, hits), methods(OnHit));
+ALDER_TYPE(bench::Spinner, alder::ActorBehaviour, "Bench.Spinner", fields(angle, hits),
+           methods(OnHit));
 
 namespace {
 using alder::Engine;
@@ -66,7 +67,8 @@ BENCHMARK(BM_SendMessage);
 
 void BM_VirtualCall(benchmark::State& state) {
   Fresh();
-  bench::Spinner* s = alder::SceneObject::CreateWith<bench::Spinner>("s")->GetComponent<bench::Spinner>();
+  bench::Spinner* s =
+      alder::SceneObject::CreateWith<bench::Spinner>("s")->GetComponent<bench::Spinner>();
   for (auto _ : state) {
     s->Hit(1);
     benchmark::DoNotOptimize(s->hits);

@@ -25,22 +25,27 @@ int main(int argc, char** argv) {
   }
   const std::string dataFolder = alder::Application::dataPath();
   if (const std::string problem = Platformer::DataFolderProblem(dataFolder); !problem.empty()) {
-    std::fprintf(stderr,
-                 "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
-                 dataFolder.c_str(), problem.c_str());
+    std::fprintf(
+        stderr,
+        "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
+        dataFolder.c_str(), problem.c_str());
     return 1;
   }
   std::unique_ptr<alder::HostWindow> window;
   if (!args.headless) {
     if (!alder::DisplayAvailable()) {
-      std::fprintf(stderr, "platformer: no display available; run with --headless to play without a window\n");
+      std::fprintf(
+          stderr,
+          "platformer: no display available; run with --headless to play without a window\n");
       return 1;
     }
     std::string error;
     window = alder::HostWindow::Open({}, error);
     if (!window) {
-      std::fprintf(stderr, "platformer: cannot open a window (%s); run with --headless to play without a window\n",
-                   error.c_str());
+      std::fprintf(
+          stderr,
+          "platformer: cannot open a window (%s); run with --headless to play without a window\n",
+          error.c_str());
       return 1;
     }
     window->Attach();

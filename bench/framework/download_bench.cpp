@@ -28,8 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using CorvidFramework::Core::DownloadManager;
 using CorvidFramework::Core::Downloader;
+using CorvidFramework::Core::DownloadManager;
 using CorvidFramework::Core::DownloadTasksCompletedEventArgs;
 using CorvidFramework::Core::ModuleCenter;
 
@@ -44,7 +44,8 @@ fs::path Script() { return fs::path(ALDER_SOURCE_DIR) / "scripts" / "content-ser
 
 // nginx over a folder of kFiles files, for the whole program.
 struct Server {
-  fs::path root = fs::temp_directory_path() / ("corvid-download-bench-" + std::to_string(::getpid()));
+  fs::path root =
+      fs::temp_directory_path() / ("corvid-download-bench-" + std::to_string(::getpid()));
   fs::path state = root / "state";
   fs::path files = root / "files";
   fs::path out = root / "out";
@@ -57,11 +58,13 @@ struct Server {
     fs::create_directories(out);
     std::string bytes(kFileSize, '\0');
     for (int i = 0; i < kFiles; ++i) {
-      for (std::size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<char>((j * 131 + static_cast<std::size_t>(i)) >> 3);
+      for (std::size_t j = 0; j < bytes.size(); ++j)
+        bytes[j] = static_cast<char>((j * 131 + static_cast<std::size_t>(i)) >> 3);
       std::ofstream(files / Name(i), std::ios::binary) << bytes;
     }
-    const std::string start = Script().string() + " start " + files.string() + " " + (state / "port").string() +
-                              " --limit-rate " + std::to_string(kSlowRate) + " > /dev/null";
+    const std::string start = Script().string() + " start " + files.string() + " " +
+                              (state / "port").string() + " --limit-rate " +
+                              std::to_string(kSlowRate) + " > /dev/null";
     if (std::system(start.c_str()) != 0) throw std::runtime_error("content server did not start");
     std::ifstream portFile(state / "port");
     std::string port;
@@ -70,7 +73,8 @@ struct Server {
     // One list for curl: every file into the output folder.
     std::ofstream config(root / "curl.cfg");
     for (int i = 0; i < kFiles; ++i)
-      config << "url = \"" << url << "/" << Name(i) << "\"\noutput = \"" << (out / ("curl-" + Name(i))).string() << "\"\n";
+      config << "url = \"" << url << "/" << Name(i) << "\"\noutput = \""
+             << (out / ("curl-" + Name(i))).string() << "\"\n";
   }
   ~Server() {
     const std::string stop = Script().string() + " stop " + state.string() + " > /dev/null";
@@ -119,16 +123,20 @@ void BM_QueueThroughput(benchmark::State& state) {
   for (auto _ : state) {
     const int runs = completion.runs;
     for (int i = 0; i < kFiles; ++i)
-      queue->AddDownload(server.url + "/" + Server::Name(i), (server.out / Server::Name(i)).string(), 0, false);
+      queue->AddDownload(server.url + "/" + Server::Name(i),
+                         (server.out / Server::Name(i)).string(), 0, false);
     queue->LaunchDownload();
     while (completion.runs == runs) {
       alder::Engine::Instance().Step(1.0f / 60);
       ++frames;
     }
   }
-  if (completion.successes != static_cast<std::size_t>(kFiles) * state.iterations()) state.SkipWithError("a file failed");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
-  state.counters["frames_per_run"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  if (completion.successes != static_cast<std::size_t>(kFiles) * state.iterations())
+    state.SkipWithError("a file failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles *
+                          static_cast<std::int64_t>(kFileSize));
+  state.counters["frames_per_run"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   StopFramework();
 }
 BENCHMARK(BM_QueueThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -139,7 +147,8 @@ void BM_CurlProcess(benchmark::State& state) {
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles *
+                          static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_CurlProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -149,17 +158,20 @@ void FrameCost(benchmark::State& state, int queues, bool inFlight) {
   Server& server = TheServer();
   DownloadManager* downloads = StartFramework();
   for (int i = 0; i < queues; ++i) {
-    Downloader* queue = downloads->CreateDownloader("Queue" + std::to_string(i), std::make_unique<Downloader>());
+    Downloader* queue =
+        downloads->CreateDownloader("Queue" + std::to_string(i), std::make_unique<Downloader>());
     if (inFlight && i == 0) {
-      queue->AddDownload(server.url + "/slow/" + Server::Name(0), (server.out / "slow.bin").string(), 0, false);
+      queue->AddDownload(server.url + "/slow/" + Server::Name(0),
+                         (server.out / "slow.bin").string(), 0, false);
       queue->LaunchDownload();
     }
   }
   for (int i = 0; i < 120; ++i) alder::Engine::Instance().Step(1.0f / 60);
   const long before = alder::test::g_allocationCount.load();
   for (auto _ : state) alder::Engine::Instance().Step(1.0f / 60);
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(alder::test::g_allocationCount.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(alder::test::g_allocationCount.load() - before),
+                         benchmark::Counter::kAvgIterations);
   StopFramework();
 }
 void BM_FrameWithoutQueues(benchmark::State& state) { FrameCost(state, 0, false); }

@@ -24,7 +24,8 @@ struct Listener {
 void PerListener(benchmark::State& state, int listeners) {
   // Seconds per listener call, printed with its SI prefix ("10.1n" is 10.1 ns).
   state.counters["per_listener"] = benchmark::Counter(
-      static_cast<double>(listeners), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(listeners),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 enum class CallbackKind { Lambda, Member };
@@ -40,8 +41,10 @@ void BM_DispatchEvent(benchmark::State& state) {
   MessageManager* bus = ModuleCenter::CreateModule<MessageManager>();
   std::vector<Listener> listeners(static_cast<std::size_t>(count));
   for (Listener& l : listeners) {
-    if constexpr (kind == CallbackKind::Lambda) bus->AddEventListener(5, MessageCallback([&l] { l.OnMessage(); }), &l);
-    else bus->AddEventListener(5, MessageCallback(&l, &Listener::OnMessage), &l);
+    if constexpr (kind == CallbackKind::Lambda)
+      bus->AddEventListener(5, MessageCallback([&l] { l.OnMessage(); }), &l);
+    else
+      bus->AddEventListener(5, MessageCallback(&l, &Listener::OnMessage), &l);
   }
   bus->DispatchEvent(5);  // the id's queue and call set have grown to size
   for (auto _ : state) bus->DispatchEvent(5);
@@ -49,8 +52,16 @@ void BM_DispatchEvent(benchmark::State& state) {
   ModuleCenter::ResetForTests();
   alder::Engine::Instance().Reset();
 }
-BENCHMARK(BM_DispatchEvent<CallbackKind::Lambda>)->Name("BM_DispatchEvent")->Arg(1)->Arg(10)->Arg(100);
-BENCHMARK(BM_DispatchEvent<CallbackKind::Member>)->Name("BM_DispatchEvent_Member")->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_DispatchEvent<CallbackKind::Lambda>)
+    ->Name("BM_DispatchEvent")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100);
+BENCHMARK(BM_DispatchEvent<CallbackKind::Member>)
+    ->Name("BM_DispatchEvent_Member")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100);
 
 void BM_FunctionLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

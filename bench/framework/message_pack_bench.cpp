@@ -20,10 +20,9 @@ struct CacheEntry {
   std::vector<std::string> CacheControl;
   bool Valid = false;
   MSGPACK_DEFINE(Url, ETag, LastAccess, ContentLength, CacheControl, Valid);
-  using MessagePackFormatter =
-      CorvidFramework::Serialization::ArrayRecordFormatter<CacheEntry, &CacheEntry::Url, &CacheEntry::ETag,
-                                                           &CacheEntry::LastAccess, &CacheEntry::ContentLength,
-                                                           &CacheEntry::CacheControl, &CacheEntry::Valid>;
+  using MessagePackFormatter = CorvidFramework::Serialization::ArrayRecordFormatter<
+      CacheEntry, &CacheEntry::Url, &CacheEntry::ETag, &CacheEntry::LastAccess,
+      &CacheEntry::ContentLength, &CacheEntry::CacheControl, &CacheEntry::Valid>;
 };
 
 }  // namespace benchpack
@@ -37,8 +36,11 @@ std::vector<CacheEntry> MakeEntries() {
   std::vector<CacheEntry> entries;
   for (int i = 0; i < 1000; ++i) {
     entries.push_back({"https://cdn.example.com/images/avatar_" + std::to_string(i) + ".png",
-                       "\"5e1f-" + std::to_string(i * 7919) + "\"", 638400000000000000LL + i * 10'000'000LL,
-                       12000 + i * 13, {"max-age=3600", "must-revalidate"}, i % 3 != 0});
+                       "\"5e1f-" + std::to_string(i * 7919) + "\"",
+                       638400000000000000LL + i * 10'000'000LL,
+                       12000 + i * 13,
+                       {"max-age=3600", "must-revalidate"},
+                       i % 3 != 0});
   }
   return entries;
 }
@@ -63,7 +65,8 @@ void BM_Msgpack_Pack(benchmark::State& state) {
 
 void BM_MessagePack_Deserialize(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = MessagePack::Serialize(kEntries);
-  for (auto _ : state) benchmark::DoNotOptimize(MessagePack::Deserialize<std::vector<CacheEntry>>(bytes));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(MessagePack::Deserialize<std::vector<CacheEntry>>(bytes));
 }
 
 void BM_Msgpack_UnpackAndConvert(benchmark::State& state) {

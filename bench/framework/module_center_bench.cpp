@@ -27,8 +27,23 @@ using CorvidFramework::Core::UpdateRefreshAttribute;
 #define TICKED(N) \
   ALDER_TYPE(bench::BenchModule<N>, void, "Bench.BenchModule" #N, traits(UpdateRefreshAttribute))
 #define UNTICKED(N) ALDER_TYPE(bench::BenchModule<N>, void, "Bench.BenchModule" #N)
-TICKED(0); TICKED(1); TICKED(2); TICKED(3); TICKED(4); TICKED(5); TICKED(6); TICKED(7); TICKED(8);
-UNTICKED(9); UNTICKED(10); UNTICKED(11); UNTICKED(12); UNTICKED(13); UNTICKED(14); UNTICKED(15); UNTICKED(16);
+TICKED(0);
+TICKED(1);
+TICKED(2);
+TICKED(3);
+TICKED(4);
+TICKED(5);
+TICKED(6);
+TICKED(7);
+TICKED(8);
+UNTICKED(9);
+UNTICKED(10);
+UNTICKED(11);
+UNTICKED(12);
+UNTICKED(13);
+UNTICKED(14);
+UNTICKED(15);
+UNTICKED(16);
 UNTICKED(17);
 
 namespace {

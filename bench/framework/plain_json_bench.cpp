@@ -23,8 +23,8 @@ struct GameVersion {
   bool EnablePackage = false;
   std::vector<std::string> SubPackage;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(GameVersion, Version, AssetRemoteAddress, EnableHotUpdate, HotUpdateVersion,
-                                   EnablePackage, SubPackage)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(GameVersion, Version, AssetRemoteAddress, EnableHotUpdate,
+                                   HotUpdateVersion, EnablePackage, SubPackage)
 
 struct AssetMapping {
   std::string AbName;
@@ -35,14 +35,16 @@ struct AssetMapping {
   std::string Package;
   std::string Updated;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AssetMapping, AbName, AssetPath, Version, Size, MD5, Package, Updated)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AssetMapping, AbName, AssetPath, Version, Size, MD5, Package,
+                                   Updated)
 
 using BundleMap = std::map<std::string, AssetMapping>;
 
 }  // namespace benchjson
 
 ALDER_TYPE(benchjson::GameVersion, void, "Bench.GameVersion",
-           fields(Version, AssetRemoteAddress, EnableHotUpdate, HotUpdateVersion, EnablePackage, SubPackage));
+           fields(Version, AssetRemoteAddress, EnableHotUpdate, HotUpdateVersion, EnablePackage,
+                  SubPackage));
 ALDER_TYPE(benchjson::AssetMapping, void, "Bench.AssetMapping",
            fields(AbName, AssetPath, Version, Size, MD5, Package, Updated));
 
@@ -53,20 +55,22 @@ using benchjson::GameVersion;
 using CorvidFramework::Util::PlainJson;
 
 GameVersion MakeVersion() {
-  return {"1.4.12", "https://cdn.example.com/platformer", true, {"1.4.10", "1.4.11"}, true, {"Level5", "Level6", "Extras"}};
+  return {"1.4.12", "https://cdn.example.com/platformer", true, {"1.4.10", "1.4.11"},
+          true,     {"Level5", "Level6", "Extras"}};
 }
 
 BundleMap MakeBundleMap() {
   BundleMap map;
   for (int i = 0; i < 1000; ++i) {
     const std::string id = std::to_string(i);
-    map["Assets/Art/Sprites/item_" + id + ".png"] = {"sprites/pack_" + std::to_string(i / 20) + ".ab",
-                                                    {"assets/art/sprites/item_" + id + ".png"},
-                                                    "1.4." + std::to_string(i % 13),
-                                                    std::to_string(20000 + i * 37),
-                                                    "9e107d9d372bb6826bd81d3542a419d6",
-                                                    i % 5 == 0 ? "Level5" : "",
-                                                    i % 7 == 0 ? "1" : ""};
+    map["Assets/Art/Sprites/item_" + id + ".png"] = {
+        "sprites/pack_" + std::to_string(i / 20) + ".ab",
+        {"assets/art/sprites/item_" + id + ".png"},
+        "1.4." + std::to_string(i % 13),
+        std::to_string(20000 + i * 37),
+        "9e107d9d372bb6826bd81d3542a419d6",
+        i % 5 == 0 ? "Level5" : "",
+        i % 7 == 0 ? "1" : ""};
   }
   return map;
 }
@@ -74,13 +78,15 @@ BundleMap MakeBundleMap() {
 template <class T>
 void BM_PlainJson_ToJson(benchmark::State& state, const T& value) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainJson::ToJson(value));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PlainJson::ToJson(value).size()));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * PlainJson::ToJson(value).size()));
 }
 
 template <class T>
 void BM_Nlohmann_ToJsonAndDump(benchmark::State& state, const T& value) {
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json(value).dump());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nlohmann::json(value).dump().size()));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * nlohmann::json(value).dump().size()));
 }
 
 template <class T>

@@ -28,7 +28,8 @@ void BM_TimerUpdate(benchmark::State& state) {
   Ticks ticks;
   // Owners are engine objects, as components are; delays spread the firings over the second.
   for (int i = 0; i < count; ++i)
-    timers->AddTimer(owner, 1.0f, static_cast<float>(i % 60) / 60, -1, alder::Action<>(&ticks, &Ticks::OnSecond));
+    timers->AddTimer(owner, 1.0f, static_cast<float>(i % 60) / 60, -1,
+                     alder::Action<>(&ticks, &Ticks::OnSecond));
   for (int i = 0; i < 120; ++i) timers->OnUpdate();
   for (auto _ : state) timers->OnUpdate();
   state.counters["timers"] = count;

@@ -22,7 +22,8 @@ constexpr std::size_t kSize = 10u << 20;
 // Save-game-like JSON records: repetitive keys, varying numbers and names, about 4:1 at level 6.
 const Bytes& SampleData() {
   static const Bytes data = [] {
-    static constexpr std::string_view kNames[] = {"dragon", "lantern", "checkpoint", "flower", "spike", "cage"};
+    static constexpr std::string_view kNames[] = {"dragon", "lantern", "checkpoint",
+                                                  "flower", "spike",   "cage"};
     Bytes bytes;
     bytes.reserve(kSize + 128);
     std::uint32_t state = 2463534242u;
@@ -34,8 +35,9 @@ const Bytes& SampleData() {
     };
     while (bytes.size() < kSize) {
       const std::string record = "{\"id\":" + std::to_string(next() % 100000) + ",\"name\":\"" +
-                                 std::string(kNames[next() % std::size(kNames)]) + "\",\"x\":" +
-                                 std::to_string(next() % 4096) + ",\"y\":" + std::to_string(next() % 2048) + "},\n";
+                                 std::string(kNames[next() % std::size(kNames)]) +
+                                 "\",\"x\":" + std::to_string(next() % 4096) +
+                                 ",\"y\":" + std::to_string(next() % 2048) + "},\n";
       bytes.insert(bytes.end(), record.begin(), record.end());
     }
     bytes.resize(kSize);
@@ -62,7 +64,8 @@ void BM_ZlibCompress2(benchmark::State& state) {
   for (auto _ : state) {
     Bytes out(compressBound(data.size()));
     uLongf outSize = out.size();
-    if (compress2(out.data(), &outSize, data.data(), data.size(), 6) != Z_OK) throw std::runtime_error("compress2");
+    if (compress2(out.data(), &outSize, data.data(), data.size(), 6) != Z_OK)
+      throw std::runtime_error("compress2");
     out.resize(outSize);
     benchmark::DoNotOptimize(out.data());
   }
@@ -84,11 +87,13 @@ void BM_ZlibUncompress(benchmark::State& state) {
   const Bytes& data = SampleData();
   Bytes packed(compressBound(data.size()));
   uLongf packedSize = packed.size();
-  if (compress2(packed.data(), &packedSize, data.data(), data.size(), 6) != Z_OK) throw std::runtime_error("compress2");
+  if (compress2(packed.data(), &packedSize, data.data(), data.size(), 6) != Z_OK)
+    throw std::runtime_error("compress2");
   for (auto _ : state) {
     Bytes out(data.size());
     uLongf outSize = out.size();
-    if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK) throw std::runtime_error("uncompress");
+    if (uncompress(out.data(), &outSize, packed.data(), packedSize) != Z_OK)
+      throw std::runtime_error("uncompress");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));

@@ -29,7 +29,8 @@ constexpr std::size_t kSize = 100u << 20;
 // Written once per run into a fresh folder, removed at exit.
 const std::string& SampleFile() {
   static const std::string path = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "corvid-md5-bench-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "corvid-md5-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
     std::vector<char> bytes(kSize);
     std::uint32_t state = 88172645u;
@@ -40,7 +41,8 @@ const std::string& SampleFile() {
       byte = static_cast<char>(state >> 24);
     }
     const std::string file = folder + "/sample.bin";
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     static const struct Cleanup {
       std::string folder;
       ~Cleanup() { std::filesystem::remove_all(folder); }
@@ -102,7 +104,8 @@ void BM_Md5sumProcess(benchmark::State& state) {
   char* argv[] = {const_cast<char*>("md5sum"), const_cast<char*>(file.c_str()), nullptr};
   for (auto _ : state) {
     pid_t child = 0;
-    if (posix_spawnp(&child, "md5sum", &actions, nullptr, argv, environ) != 0) throw std::runtime_error("md5sum");
+    if (posix_spawnp(&child, "md5sum", &actions, nullptr, argv, environ) != 0)
+      throw std::runtime_error("md5sum");
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

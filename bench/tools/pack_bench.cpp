@@ -59,11 +59,11 @@ void BM_PackTestContentSet(benchmark::State& state) {
     state.PauseTiming();
     const fs::path out = Scratch("set");
     state.ResumeTiming();
-    const int first = RunPack({"build", "--rules", (set / "v1/rules.json").string(), "--out", (out / "v1").string(),
-                               "--server", (out / "server").string()});
-    const int second = RunPack({"build", "--rules", (set / "v2/rules.json").string(), "--out", (out / "v2").string(),
-                                "--server", (out / "server").string(), "--previous",
-                                (out / "v1/Resources/AssetBundleMap.json").string()});
+    const int first = RunPack({"build", "--rules", (set / "v1/rules.json").string(), "--out",
+                               (out / "v1").string(), "--server", (out / "server").string()});
+    const int second = RunPack({"build", "--rules", (set / "v2/rules.json").string(), "--out",
+                                (out / "v2").string(), "--server", (out / "server").string(),
+                                "--previous", (out / "v1/Resources/AssetBundleMap.json").string()});
     if (first != 0 || second != 0) state.SkipWithError("alder-pack failed on the test content set");
   }
 }
@@ -74,27 +74,33 @@ void BM_PackPerMiB(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const fs::path content = Scratch("content-" + std::to_string(kind));
   std::mt19937 random(7);
-  static const char* const kWords[] = {"alpha ", "bravo ", "charlie ", "delta ", "echo ", "foxtrot "};
+  static const char* const kWords[] = {"alpha ", "bravo ", "charlie ",
+                                       "delta ", "echo ",  "foxtrot "};
   for (int i = 0; i < kMiB; ++i) {
     std::string bytes;
     bytes.reserve(1 << 20);
     while (bytes.size() < (1u << 20)) {
-      if (kind == 2) bytes += kWords[random() % 6];
-      else bytes.push_back(static_cast<char>(random()));
+      if (kind == 2)
+        bytes += kWords[random() % 6];
+      else
+        bytes.push_back(static_cast<char>(random()));
     }
     bytes.resize(1 << 20);
     alder::test::WriteFile(content / "data" / ("d" + std::to_string(i) + ".bytes"), bytes);
   }
-  alder::test::WriteFile(content / "rules.json",
-                         std::string(R"({"gameVersion": {"Version": "1.0.0"}, "bundles": [{"name": "data.bundle", )") +
-                             R"("assets": ["data/*"], "deflate": )" + (kind == 1 ? "false" : "true") + "}]}");
+  alder::test::WriteFile(
+      content / "rules.json",
+      std::string(R"({"gameVersion": {"Version": "1.0.0"}, "bundles": [{"name": "data.bundle", )") +
+          R"("assets": ["data/*"], "deflate": )" + (kind == 1 ? "false" : "true") + "}]}");
   for (auto _ : state) {
-    if (RunPack({"build", "--rules", (content / "rules.json").string(), "--out", (content / "out").string()}) != 0)
+    if (RunPack({"build", "--rules", (content / "rules.json").string(), "--out",
+                 (content / "out").string()}) != 0)
       state.SkipWithError("alder-pack failed");
   }
   // Elapsed time per MiB packed.
-  state.counters["per_MiB"] = benchmark::Counter(static_cast<double>(state.iterations()) * kMiB,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_MiB"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kMiB,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(kind == 0 ? "random, deflated" : kind == 1 ? "random, stored" : "text, deflated");
   fs::remove_all(content);
 }

@@ -89,16 +89,18 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path, std::uint32_t cr
   return bundle;
 }
 
-AssetBundleCreateRequest AssetBundle::LoadFromFileAsync(const std::string& path, std::uint32_t crc) {
-  return AssetBundleCreateRequest(
-      detail::StartAsync([path, crc](detail::AsyncState& s) { s.asset = LoadFromFile(path, crc); }));
+AssetBundleCreateRequest AssetBundle::LoadFromFileAsync(const std::string& path,
+                                                        std::uint32_t crc) {
+  return AssetBundleCreateRequest(detail::StartAsync(
+      [path, crc](detail::AsyncState& s) { s.asset = LoadFromFile(path, crc); }));
 }
 
 AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::uint32_t crc) {
   return Create(std::move(bytes), "", crc);
 }
 
-AssetBundle* AssetBundle::Create(std::vector<std::uint8_t> bytes, std::string path, std::uint32_t crc) {
+AssetBundle* AssetBundle::Create(std::vector<std::uint8_t> bytes, std::string path,
+                                 std::uint32_t crc) {
   const std::string_view label = path.empty() ? assetmsg::kMemoryBundle : std::string_view(path);
   bundlefile::BundleInfo info;
   try {
@@ -141,8 +143,9 @@ ALDER_REGISTER_RESET(reset_order::kContent, [] {
 
 const bundlefile::IndexEntry* AssetBundle::Find(std::string_view name) const {
   const auto& entries = _info.entries;
-  auto it = std::lower_bound(entries.begin(), entries.end(), name,
-                             [](const bundlefile::IndexEntry& e, std::string_view n) { return e.path < n; });
+  auto it = std::lower_bound(
+      entries.begin(), entries.end(), name,
+      [](const bundlefile::IndexEntry& e, std::string_view n) { return e.path < n; });
   return it != entries.end() && it->path == name ? &*it : nullptr;
 }
 
@@ -164,20 +167,23 @@ bool AssetBundle::Contains(std::string_view name) const { return Find(name) != n
 
 bool AssetBundle::HasScene(std::string_view sceneName) const {
   for (const auto& e : _info.entries)
-    if (e.kind == bundlefile::AssetKind::Scene && (e.path == sceneName || assetnames::Stem(e.path) == sceneName))
+    if (e.kind == bundlefile::AssetKind::Scene &&
+        (e.path == sceneName || assetnames::Stem(e.path) == sceneName))
       return true;
   return false;
 }
 
 std::string AssetBundle::SceneText(std::string_view sceneName) const {
   for (const auto& e : _info.entries) {
-    if (e.kind != bundlefile::AssetKind::Scene || (e.path != sceneName && assetnames::Stem(e.path) != sceneName))
+    if (e.kind != bundlefile::AssetKind::Scene ||
+        (e.path != sceneName && assetnames::Stem(e.path) != sceneName))
       continue;
     try {
       std::vector<std::uint8_t> bytes = bundlefile::ReadPayload(_bytes, e);
       return std::string(bytes.begin(), bytes.end());
     } catch (const FormatException& error) {
-      Debug::LogError(assetmsg::AssetFailed(e.path, _path.empty() ? assetmsg::kMemoryBundle : _path, error.what()));
+      Debug::LogError(assetmsg::AssetFailed(e.path, _path.empty() ? assetmsg::kMemoryBundle : _path,
+                                            error.what()));
       return {};
     }
   }
@@ -188,7 +194,8 @@ Object* AssetBundle::LoadAsset(std::string_view name) {
   const bundlefile::IndexEntry* entry = Find(name);
   if (!entry || entry->kind == bundlefile::AssetKind::Scene) return nullptr;
   if (auto it = _owned.find(name); it != _owned.end()) return it->second.get();
-  if (auto it = _templates.find(name); it != _templates.end() && it->second) return it->second.get();
+  if (auto it = _templates.find(name); it != _templates.end() && it->second)
+    return it->second.get();
   if (_decoding.contains(name)) return nullptr;
 
   _decoding.insert(entry->path);
@@ -200,11 +207,14 @@ Object* AssetBundle::LoadAsset(std::string_view name) {
   try {
     auto textures = [this](std::string_view texture) -> Texture2D* {
       const bundlefile::IndexEntry* t = Find(texture);
-      return t && t->kind == bundlefile::AssetKind::Texture ? static_cast<Texture2D*>(LoadAsset(texture)) : nullptr;
+      return t && t->kind == bundlefile::AssetKind::Texture
+                 ? static_cast<Texture2D*>(LoadAsset(texture))
+                 : nullptr;
     };
     std::vector<std::uint8_t> scratch;
-    detail::DecodedAsset decoded = detail::DecodeAsset(entry->kind, assetnames::Stem(entry->path),
-                                                       bundlefile::PayloadView(_bytes, *entry, scratch), textures);
+    detail::DecodedAsset decoded =
+        detail::DecodeAsset(entry->kind, assetnames::Stem(entry->path),
+                            bundlefile::PayloadView(_bytes, *entry, scratch), textures);
     if (decoded.owned) {
       Object* asset = decoded.owned.get();
       _owned[entry->path] = std::move(decoded.owned);
@@ -215,7 +225,8 @@ Object* AssetBundle::LoadAsset(std::string_view name) {
       return decoded.templateRoot;
     }
   } catch (const Exception& e) {
-    Debug::LogError(assetmsg::AssetFailed(entry->path, _path.empty() ? assetmsg::kMemoryBundle : _path, e.what()));
+    Debug::LogError(assetmsg::AssetFailed(
+        entry->path, _path.empty() ? assetmsg::kMemoryBundle : _path, e.what()));
   }
   return nullptr;
 }
@@ -226,19 +237,20 @@ Object* AssetBundle::LoadAsset(std::string_view name, const TypeInfo& type) {
 }
 
 AssetBundleRequest AssetBundle::LoadAssetAsync(std::string_view name) {
-  return AssetBundleRequest(detail::StartAsync([self = Ref<Object>(this), name = std::string(name)](detail::AsyncState& s) {
-    auto* bundle = static_cast<AssetBundle*>(self.get());
-    if (!bundle) return;
-    if (Object* asset = bundle->LoadAsset(name)) {
-      s.asset = asset;
-      s.allAssets.emplace_back(asset);
-    }
-  }));
+  return AssetBundleRequest(detail::StartAsync(
+      [self = Ref<Object>(this), name = std::string(name)](detail::AsyncState& s) {
+        auto* bundle = static_cast<AssetBundle*>(self.get());
+        if (!bundle) return;
+        if (Object* asset = bundle->LoadAsset(name)) {
+          s.asset = asset;
+          s.allAssets.emplace_back(asset);
+        }
+      }));
 }
 
 AssetBundleRequest AssetBundle::LoadAssetAsync(std::string_view name, const TypeInfo& type) {
-  return AssetBundleRequest(
-      detail::StartAsync([self = Ref<Object>(this), name = std::string(name), type = &type](detail::AsyncState& s) {
+  return AssetBundleRequest(detail::StartAsync(
+      [self = Ref<Object>(this), name = std::string(name), type = &type](detail::AsyncState& s) {
         auto* bundle = static_cast<AssetBundle*>(self.get());
         if (!bundle) return;
         if (Object* asset = bundle->LoadAsset(name, *type)) {
@@ -254,7 +266,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   // Taking our own ownership out of the list: `this` is deleted when `self` goes, at the end.
   std::unique_ptr<AssetBundle> self;
   auto& loaded = Loaded();
-  auto it = std::find_if(loaded.begin(), loaded.end(), [this](const auto& b) { return b.get() == this; });
+  auto it =
+      std::find_if(loaded.begin(), loaded.end(), [this](const auto& b) { return b.get() == this; });
   if (it != loaded.end()) {
     self = std::move(*it);
     loaded.erase(it);
@@ -271,12 +284,15 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
 }
 
 AsyncOperation AssetBundle::UnloadAsync(bool unloadAllLoadedObjects) {
-  return AsyncOperation(detail::StartAsync([self = Ref<Object>(this), unloadAllLoadedObjects](detail::AsyncState&) {
-    if (auto* bundle = static_cast<AssetBundle*>(self.get())) bundle->Unload(unloadAllLoadedObjects);
-  }));
+  return AsyncOperation(
+      detail::StartAsync([self = Ref<Object>(this), unloadAllLoadedObjects](detail::AsyncState&) {
+        if (auto* bundle = static_cast<AssetBundle*>(self.get()))
+          bundle->Unload(unloadAllLoadedObjects);
+      }));
 }
 
-AssetBundle* AssetBundleBuild::FromBytes(std::vector<std::uint8_t> bytes, std::string source, std::uint32_t crc) {
+AssetBundle* AssetBundleBuild::FromBytes(std::vector<std::uint8_t> bytes, std::string source,
+                                         std::uint32_t crc) {
   return AssetBundle::Create(std::move(bytes), std::move(source), crc);
 }
 

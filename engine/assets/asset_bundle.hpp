@@ -3,8 +3,8 @@
 // loaded from it until it is unloaded; see Unload.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -16,6 +16,7 @@ class AssetBundle;
 struct AssetBundleBuild {
   // A bundle from bytes that came from `source` (a URL): no already-loaded check. nullptr and
   // one logged error on failure.
-  static AssetBundle* FromBytes(std::vector<std::uint8_t> bytes, std::string source, std::uint32_t crc);
+  static AssetBundle* FromBytes(std::vector<std::uint8_t> bytes, std::string source,
+                                std::uint32_t crc);
 };
 }  // namespace alder

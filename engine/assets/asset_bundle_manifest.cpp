@@ -26,12 +26,14 @@ std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
   return out;
 }
 
-std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_view bundleName) const {
+std::vector<std::string> AssetBundleManifest::GetDirectDependencies(
+    std::string_view bundleName) const {
   const auto* entry = Find(bundleName);
   return entry ? entry->dependencies : std::vector<std::string>{};
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_view bundleName) const {
+std::vector<std::string> AssetBundleManifest::GetAllDependencies(
+    std::string_view bundleName) const {
   // Depth-first, each bundle emitted after its own dependencies, so loading the list in order
   // never loads a bundle before what it needs. `entered` stops cycles and repeats.
   std::vector<std::string> out;

@@ -18,25 +18,33 @@ const TypeInfo& TypeOfKind(bundlefile::AssetKind kind) {
   using bundlefile::AssetKind;
   switch (kind) {
     case AssetKind::Text:
-    case AssetKind::Bytes: return TypeRegistry::Get<TextAsset>();
-    case AssetKind::Texture: return TypeRegistry::Get<Texture2D>();
-    case AssetKind::Sprite: return TypeRegistry::Get<Sprite>();
-    case AssetKind::AudioClip: return TypeRegistry::Get<AudioClip>();
-    case AssetKind::Template: return TypeRegistry::Get<SceneObject>();
-    case AssetKind::Manifest: return TypeRegistry::Get<AssetBundleManifest>();
-    case AssetKind::Scene: break;
+    case AssetKind::Bytes:
+      return TypeRegistry::Get<TextAsset>();
+    case AssetKind::Texture:
+      return TypeRegistry::Get<Texture2D>();
+    case AssetKind::Sprite:
+      return TypeRegistry::Get<Sprite>();
+    case AssetKind::AudioClip:
+      return TypeRegistry::Get<AudioClip>();
+    case AssetKind::Template:
+      return TypeRegistry::Get<SceneObject>();
+    case AssetKind::Manifest:
+      return TypeRegistry::Get<AssetBundleManifest>();
+    case AssetKind::Scene:
+      break;
   }
   return TypeRegistry::Get<Object>();
 }
 
-DecodedAsset DecodeAsset(bundlefile::AssetKind kind, std::string name, std::span<const std::uint8_t> bytes,
-                         const TextureLookup& textures) {
+DecodedAsset DecodeAsset(bundlefile::AssetKind kind, std::string name,
+                         std::span<const std::uint8_t> bytes, const TextureLookup& textures) {
   using bundlefile::AssetKind;
   DecodedAsset out;
   switch (kind) {
     case AssetKind::Text:
     case AssetKind::Bytes:
-      out.owned = std::make_unique<TextAsset>(std::move(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+      out.owned = std::make_unique<TextAsset>(
+          std::move(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
       break;
     case AssetKind::Texture: {
       int width = 0, height = 0;

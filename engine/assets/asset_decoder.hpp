@@ -34,8 +34,8 @@ const TypeInfo& TypeOfKind(bundlefile::AssetKind kind);
 // Throws FormatException / ArgumentException with the reason. A template with a structural error
 // gives an empty result (the scene reader has logged why). Scenes are not objects: empty.
 // `bytes` is only read during the call (decoders copy what they keep).
-DecodedAsset DecodeAsset(bundlefile::AssetKind kind, std::string name, std::span<const std::uint8_t> bytes,
-                         const TextureLookup& textures);
+DecodedAsset DecodeAsset(bundlefile::AssetKind kind, std::string name,
+                         std::span<const std::uint8_t> bytes, const TextureLookup& textures);
 
 }  // namespace detail
 }  // namespace alder

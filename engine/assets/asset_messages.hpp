@@ -14,14 +14,16 @@ inline std::string CannotOpen(std::string_view path) {
 inline std::string Damaged(std::string_view path, std::string_view reason) {
   return "Asset bundle '" + std::string(path) + "' is damaged: " + std::string(reason);
 }
-inline std::string CrcMismatch(std::string_view path, std::uint32_t expected, std::uint32_t actual) {
-  return "CRC mismatch for asset bundle '" + std::string(path) + "': expected " + std::to_string(expected) +
-         ", the bundle has " + std::to_string(actual);
+inline std::string CrcMismatch(std::string_view path, std::uint32_t expected,
+                               std::uint32_t actual) {
+  return "CRC mismatch for asset bundle '" + std::string(path) + "': expected " +
+         std::to_string(expected) + ", the bundle has " + std::to_string(actual);
 }
 inline std::string AlreadyLoaded(std::string_view path) {
   return "Asset bundle '" + std::string(path) + "' can't be loaded because it is already loaded";
 }
-inline std::string AssetFailed(std::string_view asset, std::string_view bundle, std::string_view reason) {
+inline std::string AssetFailed(std::string_view asset, std::string_view bundle,
+                               std::string_view reason) {
   return "Asset '" + std::string(asset) + "' of asset bundle '" + std::string(bundle) +
          "' could not be loaded: " + std::string(reason);
 }
@@ -35,7 +37,8 @@ inline std::string ResourceFailed(std::string_view file, std::string_view reason
   return "Resource '" + std::string(file) + "' could not be loaded: " + std::string(reason);
 }
 inline constexpr std::string_view kUnloadAssetRefused =
-    "UnloadAsset may only be used on individual assets, not on scene objects, templates, components or asset "
+    "UnloadAsset may only be used on individual assets, not on scene objects, templates, "
+    "components or asset "
     "bundles";
 
 }  // namespace alder::assetmsg

@@ -33,7 +33,8 @@ std::string Stem(std::string_view path) {
 std::optional<Classified> ClassifyResourceFile(std::string_view fileName) {
   for (std::string_view suffix : kResourceSuffixes)
     if (EndsWith(fileName, suffix))
-      return Classified{std::string(fileName.substr(0, fileName.size() - suffix.size())), KindOfSuffix(suffix)};
+      return Classified{std::string(fileName.substr(0, fileName.size() - suffix.size())),
+                        KindOfSuffix(suffix)};
   return std::nullopt;
 }
 

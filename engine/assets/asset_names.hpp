@@ -19,8 +19,7 @@ struct Classified {
 };
 std::optional<Classified> ClassifyResourceFile(std::string_view fileName);
 // Suffixes the resource store knows, most specific first.
-inline constexpr std::string_view kResourceSuffixes[] = {".template.json", ".sprite.json", ".png", ".txt",
-                                                          ".json",          ".bytes",       ".wav", ".ogg",
-                                                          ".flac"};
+inline constexpr std::string_view kResourceSuffixes[] = {
+    ".template.json", ".sprite.json", ".png", ".txt", ".json", ".bytes", ".wav", ".ogg", ".flac"};
 
 }  // namespace alder::assetnames

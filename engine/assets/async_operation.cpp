@@ -89,7 +89,9 @@ AssetBundle* AssetBundleCreateRequest::assetBundle() const {
   return _state && _state->done ? static_cast<AssetBundle*>(_state->asset.get()) : nullptr;
 }
 
-Object* AssetBundleRequest::asset() const { return _state && _state->done ? _state->asset.get() : nullptr; }
+Object* AssetBundleRequest::asset() const {
+  return _state && _state->done ? _state->asset.get() : nullptr;
+}
 
 std::vector<Object*> AssetBundleRequest::allAssets() const {
   std::vector<Object*> out;
@@ -99,6 +101,8 @@ std::vector<Object*> AssetBundleRequest::allAssets() const {
   return out;
 }
 
-Object* ResourceRequest::asset() const { return _state && _state->done ? _state->asset.get() : nullptr; }
+Object* ResourceRequest::asset() const {
+  return _state && _state->done ? _state->asset.get() : nullptr;
+}
 
 }  // namespace alder

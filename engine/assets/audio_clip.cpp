@@ -19,7 +19,9 @@ struct MemoryFile {
   sf_count_t at = 0;
 };
 
-sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t Length(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
   auto* f = static_cast<MemoryFile*>(user);
@@ -33,7 +35,8 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 
 sf_count_t Read(void* out, sf_count_t count, void* user) {
   auto* f = static_cast<MemoryFile*>(user);
-  const sf_count_t n = std::clamp<sf_count_t>(count, 0, static_cast<sf_count_t>(f->bytes.size()) - f->at);
+  const sf_count_t n =
+      std::clamp<sf_count_t>(count, 0, static_cast<sf_count_t>(f->bytes.size()) - f->at);
   if (n > 0) std::memcpy(out, f->bytes.data() + f->at, static_cast<std::size_t>(n));
   f->at += n;
   return n;
@@ -62,7 +65,8 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> file, bool whole) {
   SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
   if (!sound) throw FormatException(std::string("audio: ") + sf_strerror(nullptr));
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
-  if (whole && info.frames == SF_COUNT_MAX) throw FormatException("audio: cut short: the file gives no length");
+  if (whole && info.frames == SF_COUNT_MAX)
+    throw FormatException("audio: cut short: the file gives no length");
   if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
       info.frames > kMaxSamples / info.channels)
     throw FormatException("audio: unsupported channel count, rate or length");
@@ -86,14 +90,16 @@ std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const s
                                      std::move(sound.data));
 }
 
-std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name, std::span<const std::uint8_t> file) {
+std::unique_ptr<AudioClip> AudioClip::DecodeWhole(std::string name,
+                                                  std::span<const std::uint8_t> file) {
   const bool riff = file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
                     std::memcmp(file.data() + 8, "WAVE", 4) == 0;
   if (riff) {
     const std::uint64_t announced = std::uint64_t{LittleEndian32(file.subspan(4, 4))} + 8;
     if (announced > file.size()) {
-      throw FormatException("audio: cut short: the RIFF header announces " + std::to_string(announced) +
-                            " bytes, the file has " + std::to_string(file.size()));
+      throw FormatException("audio: cut short: the RIFF header announces " +
+                            std::to_string(announced) + " bytes, the file has " +
+                            std::to_string(file.size()));
     }
   }
   DecodedSound sound = DecodeSound(file, true);

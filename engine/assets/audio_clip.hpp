@@ -16,7 +16,10 @@ class AudioClip : public Object {
   // Out of line: it anchors the class (and its registration) in the library.
   ~AudioClip() override;
   AudioClip(std::string name, int channels, int frequency, std::vector<float> data)
-      : Object(std::move(name)), _channels(channels), _frequency(frequency), _data(std::move(data)) {}
+      : Object(std::move(name)),
+        _channels(channels),
+        _frequency(frequency),
+        _data(std::move(data)) {}
 
   // Decodes a sound file from memory. Throws alder::FormatException with libsndfile's reason.
   static std::unique_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> file);
@@ -24,14 +27,19 @@ class AudioClip : public Object {
   // announces (libsndfile then announces only what is there), a file that gives no length (an
   // Ogg stream without its last page), or one decoding to fewer sample frames than it announces.
   // Playback takes such a file up to the cut; a build refuses it.
-  static std::unique_ptr<AudioClip> DecodeWhole(std::string name, std::span<const std::uint8_t> file);
+  static std::unique_ptr<AudioClip> DecodeWhole(std::string name,
+                                                std::span<const std::uint8_t> file);
 
   int channels() const noexcept { return _channels; }
   int frequency() const noexcept { return _frequency; }
   // Sample frames (one sample per channel each).
-  int samples() const noexcept { return _channels > 0 ? static_cast<int>(_data.size() / _channels) : 0; }
+  int samples() const noexcept {
+    return _channels > 0 ? static_cast<int>(_data.size() / _channels) : 0;
+  }
   // Seconds.
-  float length() const noexcept { return _frequency > 0 ? static_cast<float>(samples()) / _frequency : 0.0f; }
+  float length() const noexcept {
+    return _frequency > 0 ? static_cast<float>(samples()) / _frequency : 0.0f;
+  }
   // Interleaved samples in -1..1, frames * channels values.
   const std::vector<float>& data() const noexcept { return _data; }
 

@@ -12,9 +12,13 @@ namespace alder::detail {
 
 namespace fs = std::filesystem;
 
-std::string BundleCacheFolder() { return (fs::path(Application::persistentDataPath()) / "AssetBundleCache").string(); }
+std::string BundleCacheFolder() {
+  return (fs::path(Application::persistentDataPath()) / "AssetBundleCache").string();
+}
 
-std::string BundleCachePath(const Hash128& hash) { return (fs::path(BundleCacheFolder()) / hash.ToString()).string(); }
+std::string BundleCachePath(const Hash128& hash) {
+  return (fs::path(BundleCacheFolder()) / hash.ToString()).string();
+}
 
 std::optional<std::string> FindCachedBundle(const Hash128& hash, std::uint32_t crc) {
   const std::string path = BundleCachePath(hash);
@@ -39,7 +43,8 @@ bool StoreCachedBundle(const Hash128& hash, std::span<const std::uint8_t> bytes)
   fs::create_directories(path.parent_path(), error);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       fs::remove(temporary, error);

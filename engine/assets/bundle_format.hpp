@@ -20,7 +20,16 @@ inline constexpr std::size_t kHeaderSize = 40;
 // Name of the single asset in a manifest bundle.
 inline constexpr std::string_view kManifestAssetName = "AssetBundleManifest";
 
-enum class AssetKind : std::uint8_t { Text, Bytes, Texture, Sprite, AudioClip, Template, Scene, Manifest };
+enum class AssetKind : std::uint8_t {
+  Text,
+  Bytes,
+  Texture,
+  Sprite,
+  AudioClip,
+  Template,
+  Scene,
+  Manifest
+};
 
 // Registered type name of the object a kind loads as ("TextAsset", "Texture2D", ...).
 std::string_view TypeNameOf(AssetKind kind);
@@ -92,11 +101,13 @@ std::vector<std::uint8_t> ReadPayload(std::span<const std::uint8_t> bytes, const
 
 // The payload without a copy when it is stored plainly (a view into `bytes`), else inflated into
 // `scratch` (capped as ReadPayload). Throws alder::FormatException.
-std::span<const std::uint8_t> PayloadView(std::span<const std::uint8_t> bytes, const IndexEntry& entry,
+std::span<const std::uint8_t> PayloadView(std::span<const std::uint8_t> bytes,
+                                          const IndexEntry& entry,
                                           std::vector<std::uint8_t>& scratch);
 
 // Manifest asset bytes <-> entries.
 std::vector<std::uint8_t> EncodeManifest(const std::vector<ManifestEntry>& entries);
-std::vector<ManifestEntry> DecodeManifest(std::span<const std::uint8_t> bytes);  // throws FormatException
+std::vector<ManifestEntry> DecodeManifest(
+    std::span<const std::uint8_t> bytes);  // throws FormatException
 
 }  // namespace alder::bundlefile

@@ -16,14 +16,18 @@ class ByteWriter {
   explicit ByteWriter(std::vector<std::uint8_t>& out) : _out(out) {}
   template <class T>
   void Uint(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) _out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      _out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
-  void Bytes(std::span<const std::uint8_t> bytes) { _out.insert(_out.end(), bytes.begin(), bytes.end()); }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    _out.insert(_out.end(), bytes.begin(), bytes.end());
+  }
   void Text(std::string_view text) { _out.insert(_out.end(), text.begin(), text.end()); }
   // Overwrites a value written earlier (header fields known only at the end).
   template <class T>
   void PatchUint(std::size_t at, T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) _out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      _out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
 
  private:
@@ -42,7 +46,8 @@ class ByteReader {
   T Uint(const char* what) {
     Need(sizeof(T), what);
     T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<T>(_bytes[_at + i]) << (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      value |= static_cast<T>(static_cast<T>(_bytes[_at + i]) << (8 * i));
     _at += sizeof(T);
     return value;
   }

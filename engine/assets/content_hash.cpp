@@ -13,13 +13,16 @@ struct ContentHasher::Context {
 
 ContentHasher::ContentHasher(std::uint16_t flags) : _context(std::make_unique<Context>()) {
   EVP_DigestInit_ex(_context->md, EVP_md5(), nullptr);
-  const std::uint8_t le[2] = {static_cast<std::uint8_t>(flags), static_cast<std::uint8_t>(flags >> 8)};
+  const std::uint8_t le[2] = {static_cast<std::uint8_t>(flags),
+                              static_cast<std::uint8_t>(flags >> 8)};
   Update(le, sizeof le);
 }
 
 ContentHasher::~ContentHasher() = default;
 
-void ContentHasher::Update(const void* data, std::size_t size) { EVP_DigestUpdate(_context->md, data, size); }
+void ContentHasher::Update(const void* data, std::size_t size) {
+  EVP_DigestUpdate(_context->md, data, size);
+}
 
 void ContentHasher::Add(std::string_view path, AssetKind kind, std::span<const std::uint8_t> data) {
   Update(path.data(), path.size());

@@ -19,14 +19,17 @@ std::uint32_t ZlibCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t
 // 0x104C11DB7: x^(4*128+32), x^(4*128-32), x^(128+32), x^(128-32), x^64 mod P, then P and its
 // Barrett constant), then reduces to 32 bits. `crc` is the raw (inverted) register; `size` is a
 // multiple of 64 and at least 64.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* buf,
-                                                                  std::size_t size) {
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t crc,
+                                                                 const std::uint8_t* buf,
+                                                                 std::size_t size) {
   alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
   alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
   alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
   alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
 
-  auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto load = [](const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
   __m128i x1 = load(buf), x2 = load(buf + 16), x3 = load(buf + 32), x4 = load(buf + 48);
   x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
   __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));

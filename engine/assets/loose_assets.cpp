@@ -20,7 +20,8 @@ void AdoptLooseAsset(std::unique_ptr<Object> asset) {
 
 bool DestroyLooseAsset(const Object* asset) {
   auto& loose = Loose();
-  auto it = std::find_if(loose.begin(), loose.end(), [&](const auto& a) { return a.get() == asset; });
+  auto it =
+      std::find_if(loose.begin(), loose.end(), [&](const auto& a) { return a.get() == asset; });
   if (it == loose.end()) return false;
   std::unique_ptr<Object> doomed = std::move(*it);
   loose.erase(it);

@@ -12,8 +12,9 @@ namespace alder::bundlefile {
 std::vector<std::uint8_t> EncodeManifest(const std::vector<ManifestEntry>& entries) {
   std::vector<const ManifestEntry*> sorted;
   for (const ManifestEntry& e : entries) sorted.push_back(&e);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const ManifestEntry* a, const ManifestEntry* b) { return a->bundleName < b->bundleName; });
+  std::sort(sorted.begin(), sorted.end(), [](const ManifestEntry* a, const ManifestEntry* b) {
+    return a->bundleName < b->bundleName;
+  });
   nlohmann::json bundles = nlohmann::json::array();
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0 && sorted[i - 1]->bundleName == sorted[i]->bundleName)
@@ -28,7 +29,8 @@ std::vector<std::uint8_t> EncodeManifest(const std::vector<ManifestEntry>& entri
 
 std::vector<ManifestEntry> DecodeManifest(std::span<const std::uint8_t> bytes) {
   const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array())
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bundles") ||
+      !doc["bundles"].is_array())
     throw FormatException("manifest is not a bundle list");
   std::vector<ManifestEntry> out;
   for (const nlohmann::json& b : doc["bundles"]) {

@@ -54,7 +54,8 @@ fs::path Root() { return fs::path(Resources::root()); }
 // A store path is relative and made of plain segments; anything that could climb out of the
 // root or name another drive is refused, not interpreted.
 bool IsInsideRoot(std::string_view path) {
-  if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos) return false;
+  if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos)
+    return false;
   if (!path.empty() && path.front() == '/') return false;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -91,7 +92,8 @@ Object* LoadFile(const std::string& relative, AssetKind kind, const std::string&
     if (Object* asset = it->second.get()) return asset;
     store.loaded.erase(it);  // a template destroyed by an engine reset
   }
-  if (std::find(store.loading.begin(), store.loading.end(), relative) != store.loading.end()) return nullptr;
+  if (std::find(store.loading.begin(), store.loading.end(), relative) != store.loading.end())
+    return nullptr;
 
   std::vector<std::uint8_t> bytes;
   {
@@ -138,7 +140,8 @@ Object* LoadPath(std::string_view path, const TypeInfo* type) {
   InstallAssetResolver();
   if (path.empty() || !CheckPath(path)) return nullptr;
   const std::size_t slash = path.find_last_of('/');
-  const std::string folder(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash));
+  const std::string folder(slash == std::string_view::npos ? std::string_view()
+                                                           : path.substr(0, slash));
   const std::string stem(slash == std::string_view::npos ? path : path.substr(slash + 1));
   std::error_code error;
   for (std::string_view suffix : assetnames::kResourceSuffixes) {
@@ -170,15 +173,15 @@ std::vector<Object*> LoadFolder(std::string_view folder, const TypeInfo* type) {
   for (const std::string& file : files) {
     const auto classified = assetnames::ClassifyResourceFile(file);
     if (!classified || !KindGives(classified->kind, type)) continue;
-    if (Object* asset = LoadFile(Join(folder, file), classified->kind, classified->stem)) out.push_back(asset);
+    if (Object* asset = LoadFile(Join(folder, file), classified->kind, classified->stem))
+      out.push_back(asset);
   }
   return out;
 }
 
 ResourceRequest StartLoad(std::string_view path, const TypeInfo* type) {
-  return ResourceRequest(detail::StartAsync([path = std::string(path), type](detail::AsyncState& s) {
-    s.asset = LoadPath(path, type);
-  }));
+  return ResourceRequest(detail::StartAsync(
+      [path = std::string(path), type](detail::AsyncState& s) { s.asset = LoadPath(path, type); }));
 }
 
 }  // namespace
@@ -190,17 +193,24 @@ std::string Resources::root() {
 }
 
 Object* Resources::Load(std::string_view path) { return LoadPath(path, nullptr); }
-Object* Resources::Load(std::string_view path, const TypeInfo& type) { return LoadPath(path, &type); }
+Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+  return LoadPath(path, &type);
+}
 ResourceRequest Resources::LoadAsync(std::string_view path) { return StartLoad(path, nullptr); }
-ResourceRequest Resources::LoadAsync(std::string_view path, const TypeInfo& type) { return StartLoad(path, &type); }
-std::vector<Object*> Resources::LoadAll(std::string_view folder) { return LoadFolder(folder, nullptr); }
+ResourceRequest Resources::LoadAsync(std::string_view path, const TypeInfo& type) {
+  return StartLoad(path, &type);
+}
+std::vector<Object*> Resources::LoadAll(std::string_view folder) {
+  return LoadFolder(folder, nullptr);
+}
 std::vector<Object*> Resources::LoadAll(std::string_view folder, const TypeInfo& type) {
   return LoadFolder(folder, &type);
 }
 
 void Resources::UnloadAsset(Object* asset) {
   if (!asset) return;
-  if (dynamic_cast<SceneObject*>(asset) || dynamic_cast<Component*>(asset) || dynamic_cast<AssetBundle*>(asset)) {
+  if (dynamic_cast<SceneObject*>(asset) || dynamic_cast<Component*>(asset) ||
+      dynamic_cast<AssetBundle*>(asset)) {
     Debug::LogError(assetmsg::kUnloadAssetRefused);
     return;
   }

@@ -18,16 +18,19 @@ float Number(const nlohmann::json& object, const char* key, const char* where) {
 SpriteDescription SpriteDescription::Parse(std::span<const std::uint8_t> json) {
   const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) throw FormatException("sprite: not a JSON object");
-  if (!doc.contains("texture") || !doc["texture"].is_string() || doc["texture"].get<std::string>().empty())
+  if (!doc.contains("texture") || !doc["texture"].is_string() ||
+      doc["texture"].get<std::string>().empty())
     throw FormatException("sprite: \"texture\" must name a texture");
   SpriteDescription d;
   d.texture = doc["texture"].get<std::string>();
   if (doc.contains("rect")) {
     const nlohmann::json& r = doc["rect"];
-    d.rect = Rect(Number(r, "x", "rect"), Number(r, "y", "rect"), Number(r, "width", "rect"), Number(r, "height", "rect"));
+    d.rect = Rect(Number(r, "x", "rect"), Number(r, "y", "rect"), Number(r, "width", "rect"),
+                  Number(r, "height", "rect"));
     d.hasRect = true;
   }
-  if (doc.contains("pivot")) d.pivot = Vector2(Number(doc["pivot"], "x", "pivot"), Number(doc["pivot"], "y", "pivot"));
+  if (doc.contains("pivot"))
+    d.pivot = Vector2(Number(doc["pivot"], "x", "pivot"), Number(doc["pivot"], "y", "pivot"));
   if (doc.contains("pixelsPerUnit")) {
     if (!doc["pixelsPerUnit"].is_number() || !(doc["pixelsPerUnit"].get<float>() > 0))
       throw FormatException("sprite: \"pixelsPerUnit\" must be a number above 0");
@@ -39,9 +42,11 @@ SpriteDescription SpriteDescription::Parse(std::span<const std::uint8_t> json) {
 Sprite::Sprite(std::string name, Texture2D* texture, const SpriteDescription& d)
     : Object(std::move(name)), _texture(texture), _pivot(d.pivot), _pixelsPerUnit(d.pixelsPerUnit) {
   if (!texture) throw ArgumentNullException("texture");
-  _rect = d.hasRect ? d.rect : Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-  if (!(_rect.x >= 0 && _rect.y >= 0 && _rect.width > 0 && _rect.height > 0 && _rect.xMax() <= texture->width() &&
-        _rect.yMax() <= texture->height()))
+  _rect = d.hasRect ? d.rect
+                    : Rect(0, 0, static_cast<float>(texture->width()),
+                           static_cast<float>(texture->height()));
+  if (!(_rect.x >= 0 && _rect.y >= 0 && _rect.width > 0 && _rect.height > 0 &&
+        _rect.xMax() <= texture->width() && _rect.yMax() <= texture->height()))
     throw ArgumentException("Could not create sprite: the rectangle lies outside the texture.");
 }
 

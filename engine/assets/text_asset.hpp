@@ -14,7 +14,8 @@ class TextAsset : public Object {
   TextAsset() = default;
   // Out of line: it anchors the class (and its registration) in the library.
   ~TextAsset() override;
-  TextAsset(std::string name, std::vector<std::uint8_t> bytes) : Object(std::move(name)), _bytes(std::move(bytes)) {}
+  TextAsset(std::string name, std::vector<std::uint8_t> bytes)
+      : Object(std::move(name)), _bytes(std::move(bytes)) {}
 
   const std::vector<std::uint8_t>& bytes() const noexcept { return _bytes; }
   // The bytes as UTF-8 text (a leading byte-order mark is dropped).

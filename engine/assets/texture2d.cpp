@@ -13,15 +13,18 @@ namespace {
 constexpr png_uint_32 kMaxTextureSide = 16384;
 }  // namespace
 
-std::vector<std::uint8_t> Texture2D::DecodePng(std::span<const std::uint8_t> png, int& width, int& height) {
+std::vector<std::uint8_t> Texture2D::DecodePng(std::span<const std::uint8_t> png, int& width,
+                                               int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
     throw FormatException(std::string("PNG: ") + image.message);
-  if (image.width == 0 || image.height == 0 || image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
+  if (image.width == 0 || image.height == 0 || image.width > kMaxTextureSide ||
+      image.height > kMaxTextureSide) {
     png_image_free(&image);
-    throw FormatException("PNG: image size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                          " outside 1.." + std::to_string(kMaxTextureSide));
+    throw FormatException("PNG: image size " + std::to_string(image.width) + "x" +
+                          std::to_string(image.height) + " outside 1.." +
+                          std::to_string(kMaxTextureSide));
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));

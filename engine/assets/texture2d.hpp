@@ -18,7 +18,8 @@ class Texture2D : public Object {
       : Object(std::move(name)), _width(width), _height(height), _pixels(std::move(pixels)) {}
 
   // Decodes a PNG file. Throws alder::FormatException with libpng's reason.
-  static std::vector<std::uint8_t> DecodePng(std::span<const std::uint8_t> png, int& width, int& height);
+  static std::vector<std::uint8_t> DecodePng(std::span<const std::uint8_t> png, int& width,
+                                             int& height);
 
   int width() const noexcept { return _width; }
   int height() const noexcept { return _height; }

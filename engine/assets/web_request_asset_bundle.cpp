@@ -32,7 +32,8 @@ std::string FileUrl(const std::string& path) {
 
 // Builds the bundle from the body: the body must be a sound bundle (CRC, every payload, content
 // hash) and match a non-zero crc; anything else ends the request as a data-processing error.
-void BuildBundle(WebRequest& request, const std::string& source, Hash128 cacheAs, std::uint32_t crc) {
+void BuildBundle(WebRequest& request, const std::string& source, Hash128 cacheAs,
+                 std::uint32_t crc) {
   const std::vector<std::uint8_t>& body = request.data();
   const std::string problem = bundlefile::VerifyBundle(body);
   if (!problem.empty()) {
@@ -66,16 +67,19 @@ WebRequest WebRequestAssetBundle::GetAssetBundle(std::string url, Hash128 hash, 
   if (!hash.isValid()) return GetAssetBundle(std::move(url), crc);
   if (std::optional<std::string> cached = detail::FindCachedBundle(hash, crc)) {
     WebRequest request = WebRequest::Get(FileUrl(*cached));
-    request.SetCompletionProcessor([url, crc](WebRequest& r) { BuildBundle(r, url, Hash128{}, crc); });
+    request.SetCompletionProcessor(
+        [url, crc](WebRequest& r) { BuildBundle(r, url, Hash128{}, crc); });
     return request;
   }
   WebRequest request = WebRequest::Get(url);
-  request.SetCompletionProcessor([url, hash, crc](WebRequest& r) { BuildBundle(r, url, hash, crc); });
+  request.SetCompletionProcessor(
+      [url, hash, crc](WebRequest& r) { BuildBundle(r, url, hash, crc); });
   return request;
 }
 
 AssetBundle* WebRequestAssetBundle::GetContent(const WebRequest& request) {
-  if (!request || !request.isDone() || request.result() != WebRequestResult::Success) return nullptr;
+  if (!request || !request.isDone() || request.result() != WebRequestResult::Success)
+    return nullptr;
   const std::any& content = const_cast<WebRequest&>(request).content();
   const auto* bundle = std::any_cast<Ref<Object>>(&content);
   return bundle ? static_cast<AssetBundle*>(bundle->get()) : nullptr;

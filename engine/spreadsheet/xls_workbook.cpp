@@ -21,10 +21,12 @@ class XlsWorkbook final : public WorkbookSource {
       // FreeXL may hand back a half-built handle on failure; it is ours to close.
       if (_handle) freexl_close(_handle);
       _handle = nullptr;
-      throw FormatException("Not a readable .xls workbook (FreeXL error " + std::to_string(opened) + "): " + path);
+      throw FormatException("Not a readable .xls workbook (FreeXL error " + std::to_string(opened) +
+                            "): " + path);
     }
     unsigned int count = 0;
-    if (freexl_get_info(_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) Fail("cannot count its sheets");
+    if (freexl_get_info(_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+      Fail("cannot count its sheets");
     for (unsigned int i = 0; i < count; ++i) {
       const char* name = nullptr;
       if (freexl_get_worksheet_name(_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
@@ -94,6 +96,8 @@ class XlsWorkbook final : public WorkbookSource {
 
 }  // namespace
 
-std::unique_ptr<WorkbookSource> OpenXls(const std::string& path) { return std::make_unique<XlsWorkbook>(path); }
+std::unique_ptr<WorkbookSource> OpenXls(const std::string& path) {
+  return std::make_unique<XlsWorkbook>(path);
+}
 
 }  // namespace alder::detail

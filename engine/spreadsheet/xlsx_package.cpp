@@ -18,7 +18,8 @@ struct ZipFileCloser {
 
 }  // namespace
 
-XlsxPackage::XlsxPackage(const std::string& path, const SpreadsheetLimits& limits) : _path(path), _limits(limits) {
+XlsxPackage::XlsxPackage(const std::string& path, const SpreadsheetLimits& limits)
+    : _path(path), _limits(limits) {
   int error = 0;
   _archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!_archive) {
@@ -32,7 +33,8 @@ XlsxPackage::XlsxPackage(const std::string& path, const SpreadsheetLimits& limit
   if (entries < 0 || static_cast<std::uint64_t>(entries) > _limits.maxEntries) {
     zip_discard(_archive);
     _archive = nullptr;
-    throw FormatException("Workbook has more than " + std::to_string(_limits.maxEntries) + " archive entries: " + path);
+    throw FormatException("Workbook has more than " + std::to_string(_limits.maxEntries) +
+                          " archive entries: " + path);
   }
 }
 
@@ -53,24 +55,27 @@ std::string XlsxPackage::Read(std::string_view part) {
   const std::uint64_t left = _limits.maxTotalBytes - std::min(_inflated, _limits.maxTotalBytes);
   const std::uint64_t cap = std::min(_limits.maxPartBytes, left);
   const auto tooLarge = [&] {
-    return FormatException("Workbook part " + name + " inflates past the reader's limit (" + std::to_string(cap) +
-                           " bytes): " + _path);
+    return FormatException("Workbook part " + name + " inflates past the reader's limit (" +
+                           std::to_string(cap) + " bytes): " + _path);
   };
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(_archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-      stat.size > cap)
+  if (zip_stat_index(_archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+      (stat.valid & ZIP_STAT_SIZE) && stat.size > cap)
     throw tooLarge();
 
-  std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(_archive, static_cast<zip_uint64_t>(index), 0));
+  std::unique_ptr<zip_file_t, ZipFileCloser> file(
+      zip_fopen_index(_archive, static_cast<zip_uint64_t>(index), 0));
   if (!file)
-    throw FormatException("Workbook part " + name + " cannot be opened (" + zip_strerror(_archive) + "): " + _path);
+    throw FormatException("Workbook part " + name + " cannot be opened (" + zip_strerror(_archive) +
+                          "): " + _path);
   std::string bytes;
   char buffer[16384];
   for (;;) {
     const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
     if (got < 0)
-      throw FormatException("Workbook part " + name + " is damaged (" + zip_file_strerror(file.get()) + "): " + _path);
+      throw FormatException("Workbook part " + name + " is damaged (" +
+                            zip_file_strerror(file.get()) + "): " + _path);
     if (got == 0) break;
     if (bytes.size() + static_cast<std::uint64_t>(got) > cap) throw tooLarge();
     bytes.append(buffer, static_cast<std::size_t>(got));
@@ -79,8 +84,10 @@ std::string XlsxPackage::Read(std::string_view part) {
   return bytes;
 }
 
-std::optional<std::string> XlsxPackage::ResolveTarget(std::string_view fromPart, std::string_view target) {
-  if (target.empty() || target.find('\\') != std::string_view::npos || target.find(':') != std::string_view::npos)
+std::optional<std::string> XlsxPackage::ResolveTarget(std::string_view fromPart,
+                                                      std::string_view target) {
+  if (target.empty() || target.find('\\') != std::string_view::npos ||
+      target.find(':') != std::string_view::npos)
     return std::nullopt;
   std::vector<std::string_view> segments;
   if (target.front() == '/') {
@@ -88,7 +95,8 @@ std::optional<std::string> XlsxPackage::ResolveTarget(std::string_view fromPart,
   } else {
     // Start in the folder of the part the relationship belongs to.
     const std::size_t slash = fromPart.rfind('/');
-    std::string_view folder = slash == std::string_view::npos ? std::string_view() : fromPart.substr(0, slash);
+    std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : fromPart.substr(0, slash);
     while (!folder.empty()) {
       const std::size_t next = folder.find('/');
       segments.push_back(folder.substr(0, next));

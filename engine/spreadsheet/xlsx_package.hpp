@@ -32,7 +32,8 @@ class XlsxPackage {
   // relationships they are ("xl/workbook.xml" + "worksheets/sheet1.xml" ->
   // "xl/worksheets/sheet1.xml"; a leading "/" starts at the archive's root). nullopt for a
   // target that climbs above the root or is not a plain part path (a URL, a back slash).
-  static std::optional<std::string> ResolveTarget(std::string_view fromPart, std::string_view target);
+  static std::optional<std::string> ResolveTarget(std::string_view fromPart,
+                                                  std::string_view target);
 
  private:
   std::string _path;

@@ -31,7 +31,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 std::string RelationshipsPart(std::string_view part) {
   const std::size_t slash = part.rfind('/');
   if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
-  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) +
+         ".rels";
 }
 
 // An attribute by local name whatever its prefix ("r:id" as well as "rel:id").
@@ -39,7 +40,8 @@ pugi::xml_attribute AttributeByLocalName(const pugi::xml_node& node, std::string
   for (pugi::xml_attribute attribute : node.attributes()) {
     const std::string_view name = attribute.name();
     const std::size_t colon = name.find(':');
-    if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == local) return attribute;
+    if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == local)
+      return attribute;
   }
   return {};
 }
@@ -98,7 +100,8 @@ class XlsxWorkbook final : public WorkbookSource {
     const std::string& name = _names.at(static_cast<std::size_t>(index));
     const std::string& part = _sheetParts.at(static_cast<std::size_t>(index));
     const auto fail = [&](const std::string& why) {
-      return FormatException("Sheet '" + name + "' cannot be read (" + why + "): " + _package.path());
+      return FormatException("Sheet '" + name + "' cannot be read (" + why +
+                             "): " + _package.path());
     };
     if (part.empty()) throw fail("its part lies outside the workbook");
     pugi::xml_document document;
@@ -109,8 +112,10 @@ class XlsxWorkbook final : public WorkbookSource {
     for (pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
       const pugi::xml_attribute r = row.attribute("r");
       rowNumber = r ? r.as_llong() : rowNumber + 1;
-      if (rowNumber < 1 || rowNumber > kMaxRows) throw fail("row number " + std::to_string(rowNumber));
-      if (static_cast<std::size_t>(rowNumber) > grid.rows.size()) grid.rows.resize(static_cast<std::size_t>(rowNumber));
+      if (rowNumber < 1 || rowNumber > kMaxRows)
+        throw fail("row number " + std::to_string(rowNumber));
+      if (static_cast<std::size_t>(rowNumber) > grid.rows.size())
+        grid.rows.resize(static_cast<std::size_t>(rowNumber));
       std::vector<std::string>& cells = grid.rows[static_cast<std::size_t>(rowNumber - 1)];
       int column = -1;
       for (pugi::xml_node cell : row.children("c")) {
@@ -122,8 +127,10 @@ class XlsxWorkbook final : public WorkbookSource {
         } else {
           ++column;
         }
-        if (column >= kMaxColumns) throw fail("more than " + std::to_string(kMaxColumns) + " columns");
-        if (static_cast<std::size_t>(column) >= cells.size()) cells.resize(static_cast<std::size_t>(column) + 1);
+        if (column >= kMaxColumns)
+          throw fail("more than " + std::to_string(kMaxColumns) + " columns");
+        if (static_cast<std::size_t>(column) >= cells.size())
+          cells.resize(static_cast<std::size_t>(column) + 1);
         cells[static_cast<std::size_t>(column)] = CellText(cell, fail);
         grid.width = std::max(grid.width, column + 1);
       }
@@ -139,7 +146,8 @@ class XlsxWorkbook final : public WorkbookSource {
     if (type == "s") {
       std::size_t index = 0;
       const auto parsed = std::from_chars(value.data(), value.data() + value.size(), index);
-      if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() || index >= _sharedStrings.size())
+      if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size() ||
+          index >= _sharedStrings.size())
         throw fail("shared string index " + std::string(value));
       return _sharedStrings[index];
     }
@@ -155,7 +163,8 @@ class XlsxWorkbook final : public WorkbookSource {
 
   std::unordered_map<std::string, Relationship> ReadRelationships(std::string_view ofPart) {
     std::unordered_map<std::string, Relationship> relationships;
-    const std::string name = ofPart.empty() ? std::string("_rels/.rels") : RelationshipsPart(ofPart);
+    const std::string name =
+        ofPart.empty() ? std::string("_rels/.rels") : RelationshipsPart(ofPart);
     if (!_package.Has(name)) return relationships;
     pugi::xml_document document;
     Parse(name, document);
@@ -174,17 +183,18 @@ class XlsxWorkbook final : public WorkbookSource {
   void ReadSharedStrings(const std::string& part) {
     pugi::xml_document document;
     Parse(part, document);
-    for (pugi::xml_node item : document.child("sst").children("si")) _sharedStrings.push_back(StringItemText(item));
+    for (pugi::xml_node item : document.child("sst").children("si"))
+      _sharedStrings.push_back(StringItemText(item));
   }
 
   void Parse(const std::string& part, pugi::xml_document& document) {
     const std::string bytes = _package.Read(part);
     // Whitespace-only texts are cell values too (<t xml:space="preserve"> </t>).
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed)
-      throw FormatException("Workbook part " + part + " is not well-formed XML (" + parsed.description() +
-                            "): " + _package.path());
+      throw FormatException("Workbook part " + part + " is not well-formed XML (" +
+                            parsed.description() + "): " + _package.path());
   }
 
   XlsxPackage _package;

@@ -12,7 +12,8 @@ namespace {
 const std::string kEmptyText;
 const std::vector<std::uint8_t> kEmptyBytes;
 
-std::shared_ptr<WebRequestState> NewState(std::string url, const char* method, WebBodyTarget target) {
+std::shared_ptr<WebRequestState> NewState(std::string url, const char* method,
+                                          WebBodyTarget target) {
   auto state = std::make_shared<WebRequestState>();
   state->url = std::move(url);
   state->method = method;
@@ -26,9 +27,13 @@ WebRequest::WebRequest() = default;
 
 WebRequest::WebRequest(std::shared_ptr<WebRequestState> state) : _state(std::move(state)) {}
 
-WebRequest WebRequest::Get(std::string url) { return WebRequest(NewState(std::move(url), "GET", WebBodyTarget::Memory)); }
+WebRequest WebRequest::Get(std::string url) {
+  return WebRequest(NewState(std::move(url), "GET", WebBodyTarget::Memory));
+}
 
-WebRequest WebRequest::Head(std::string url) { return WebRequest(NewState(std::move(url), "HEAD", WebBodyTarget::None)); }
+WebRequest WebRequest::Head(std::string url) {
+  return WebRequest(NewState(std::move(url), "HEAD", WebBodyTarget::None));
+}
 
 WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
   auto state = NewState(std::move(url), "POST", WebBodyTarget::Memory);
@@ -38,11 +43,13 @@ WebRequest WebRequest::Post(std::string url, std::string body, std::string conte
   return WebRequest(std::move(state));
 }
 
-WebRequest WebRequest::PostForm(std::string url, std::vector<std::pair<std::string, std::string>> fields) {
+WebRequest WebRequest::PostForm(std::string url,
+                                std::vector<std::pair<std::string, std::string>> fields) {
   return Post(std::move(url), web_detail::EncodeForm(fields));
 }
 
-WebRequest WebRequest::GetFile(std::string url, std::string path, bool append, bool removeFileOnAbort) {
+WebRequest WebRequest::GetFile(std::string url, std::string path, bool append,
+                               bool removeFileOnAbort) {
   auto state = NewState(std::move(url), "GET", WebBodyTarget::File);
   state->path = std::move(path);
   state->append = append;
@@ -60,8 +67,9 @@ const std::string& WebRequest::method() const { return _state ? _state->method :
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
   if (!_state || _state->phase != WebRequestPhase::Created) return;
   auto& headers = _state->requestHeaders;
-  const auto same = std::find_if(headers.begin(), headers.end(),
-                                 [&](const auto& h) { return web_detail::HeaderNameEquals(h.first, name); });
+  const auto same = std::find_if(headers.begin(), headers.end(), [&](const auto& h) {
+    return web_detail::HeaderNameEquals(h.first, name);
+  });
   if (same != headers.end()) {
     same->second = std::move(value);
   } else {
@@ -76,7 +84,8 @@ void WebRequest::set_timeout(int seconds) {
 int WebRequest::timeout() const { return _state ? _state->timeout : 0; }
 
 void WebRequest::set_redirectLimit(int limit) {
-  if (_state && _state->phase == WebRequestPhase::Created) _state->redirectLimit = std::max(limit, 0);
+  if (_state && _state->phase == WebRequestPhase::Created)
+    _state->redirectLimit = std::max(limit, 0);
 }
 
 int WebRequest::redirectLimit() const { return _state ? _state->redirectLimit : 32; }
@@ -104,7 +113,9 @@ void WebRequest::Dispose() {
 // An empty handle has nothing to wait for.
 bool WebRequest::isDone() const { return !_state || _state->phase == WebRequestPhase::Done; }
 
-WebRequestResult WebRequest::result() const { return _state ? _state->result : WebRequestResult::InProgress; }
+WebRequestResult WebRequest::result() const {
+  return _state ? _state->result : WebRequestResult::InProgress;
+}
 
 const std::string& WebRequest::error() const { return _state ? _state->error : kEmptyText; }
 
@@ -116,7 +127,8 @@ float WebRequest::downloadProgress() const {
   if (!_state) return 0.0f;
   if (_state->phase == WebRequestPhase::Done) return 1.0f;
   if (_state->contentLength <= 0) return 0.0f;
-  const double part = static_cast<double>(_state->downloadedBytes) / static_cast<double>(_state->contentLength);
+  const double part =
+      static_cast<double>(_state->downloadedBytes) / static_cast<double>(_state->contentLength);
   return static_cast<float>(std::clamp(part, 0.0, 1.0));
 }
 
@@ -127,7 +139,9 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
   return std::nullopt;
 }
 
-const std::vector<std::uint8_t>& WebRequest::data() const { return _state ? _state->data : kEmptyBytes; }
+const std::vector<std::uint8_t>& WebRequest::data() const {
+  return _state ? _state->data : kEmptyBytes;
+}
 
 std::string WebRequest::text() const {
   const auto& bytes = data();
@@ -141,7 +155,8 @@ void WebRequest::SetCompletionProcessor(std::function<void(WebRequest&)> process
 // Only a finished transfer has a result to overturn.
 void WebRequest::FailProcessing(std::string error) {
   if (!_state) return;
-  if (_state->phase != WebRequestPhase::Completing && _state->phase != WebRequestPhase::Done) return;
+  if (_state->phase != WebRequestPhase::Completing && _state->phase != WebRequestPhase::Done)
+    return;
   _state->result = WebRequestResult::DataProcessingError;
   _state->error = std::move(error);
 }

@@ -20,7 +20,13 @@
 
 namespace alder {
 
-enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+enum class WebRequestResult {
+  InProgress,
+  Success,
+  ConnectionError,
+  ProtocolError,
+  DataProcessingError
+};
 
 struct WebRequestState;
 
@@ -31,7 +37,8 @@ class WebRequest {
   static WebRequest Head(std::string url);
   static WebRequest Post(std::string url, std::string body,
                          std::string contentType = "application/x-www-form-urlencoded");
-  static WebRequest PostForm(std::string url, std::vector<std::pair<std::string, std::string>> fields);
+  static WebRequest PostForm(std::string url,
+                             std::vector<std::pair<std::string, std::string>> fields);
   // GET whose body is written into `path` (appended or replacing); on Abort, with
   // removeFileOnAbort, the file is deleted.
   static WebRequest GetFile(std::string url, std::string path, bool append, bool removeFileOnAbort);
@@ -58,7 +65,7 @@ class WebRequest {
   std::uint64_t downloadedBytes() const;  // body bytes received by this request
   float downloadProgress() const;         // 0..1 (1 when done)
   std::optional<std::string> GetResponseHeader(std::string_view name) const;  // case-insensitive
-  const std::vector<std::uint8_t>& data() const;  // memory body
+  const std::vector<std::uint8_t>& data() const;                              // memory body
   std::string text() const;
 
   // For kinds built on top (the asset-bundle GET in engine/assets): runs on the main thread

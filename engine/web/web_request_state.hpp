@@ -71,8 +71,12 @@ struct WebRequestState {
 
 // Builds handles around a state, for the service and the completion step.
 struct WebRequestAccess {
-  static WebRequest Wrap(std::shared_ptr<WebRequestState> state) { return WebRequest(std::move(state)); }
-  static const std::shared_ptr<WebRequestState>& State(const WebRequest& request) { return request._state; }
+  static WebRequest Wrap(std::shared_ptr<WebRequestState> state) {
+    return WebRequest(std::move(state));
+  }
+  static const std::shared_ptr<WebRequestState>& State(const WebRequest& request) {
+    return request._state;
+  }
 };
 
 namespace web_detail {

@@ -123,7 +123,8 @@ class WebTransfers {
   }
 
   std::vector<StatePtr>::iterator Find(const WebRequestState& state) {
-    return std::find_if(_active.begin(), _active.end(), [&](const StatePtr& s) { return s.get() == &state; });
+    return std::find_if(_active.begin(), _active.end(),
+                        [&](const StatePtr& s) { return s.get() == &state; });
   }
 
   StatePtr Forget(const WebRequestState& state) {
@@ -171,7 +172,9 @@ class WebTransfers {
 
 namespace web_detail {
 
-void StartTransfer(const std::shared_ptr<WebRequestState>& state) { WebTransfers::Instance().Start(state); }
+void StartTransfer(const std::shared_ptr<WebRequestState>& state) {
+  WebTransfers::Instance().Start(state);
+}
 
 void AbortTransfer(WebRequestState& state) { WebTransfers::Instance().Abort(state); }
 

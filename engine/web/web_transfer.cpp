@@ -141,7 +141,8 @@ bool PrepareTransfer(WebRequestState& state) {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (state.upload) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.uploadBody.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(state.uploadBody.size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state.uploadBody.data());
   } else {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -154,12 +155,14 @@ bool PrepareTransfer(WebRequestState& state) {
 
 void FinishTransfer(WebRequestState& state) {
   long code = 0;
-  if (curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0) state.responseCode = code;
+  if (curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0)
+    state.responseCode = code;
   // Bytes the kernel has taken are only safe once close() has not complained.
   if (state.fd >= 0) {
     const int closed = ::close(state.fd);
     state.fd = -1;
-    if (closed != 0 && state.writeError.empty()) state.writeError = "Cannot write to " + state.path + ": " + SystemError(errno);
+    if (closed != 0 && state.writeError.empty())
+      state.writeError = "Cannot write to " + state.path + ": " + SystemError(errno);
   }
   if (!state.writeError.empty()) {
     state.result = WebRequestResult::DataProcessingError;
@@ -167,15 +170,17 @@ void FinishTransfer(WebRequestState& state) {
   } else if (state.curlResult == CURLE_OK) {
     if (state.responseCode >= 400) {
       state.result = WebRequestResult::ProtocolError;
-      state.error = state.statusLine.empty() ? "HTTP " + std::to_string(state.responseCode) : state.statusLine;
+      state.error = state.statusLine.empty() ? "HTTP " + std::to_string(state.responseCode)
+                                             : state.statusLine;
     } else {
       state.result = WebRequestResult::Success;
     }
   } else {
     // Too many redirects is the server's answer, not a failed connection.
     state.result = state.curlResult == CURLE_TOO_MANY_REDIRECTS ? WebRequestResult::ProtocolError
-                                                                 : WebRequestResult::ConnectionError;
-    state.error = state.errorBuffer[0] != '\0' ? std::string(state.errorBuffer) : curl_easy_strerror(state.curlResult);
+                                                                : WebRequestResult::ConnectionError;
+    state.error = state.errorBuffer[0] != '\0' ? std::string(state.errorBuffer)
+                                               : curl_easy_strerror(state.curlResult);
   }
   ReleaseTransfer(state);
 }
@@ -196,7 +201,8 @@ void ReleaseTransfer(WebRequestState& state) {
 }
 
 void MarkAborted(WebRequestState& state) {
-  const bool wroteFile = state.target == WebBodyTarget::File && state.phase == WebRequestPhase::Running;
+  const bool wroteFile =
+      state.target == WebBodyTarget::File && state.phase == WebRequestPhase::Running;
   ReleaseTransfer(state);
   if (wroteFile && state.removeFileOnAbort) ::unlink(state.path.c_str());
   state.result = WebRequestResult::ConnectionError;

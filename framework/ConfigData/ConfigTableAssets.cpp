@@ -5,7 +5,8 @@
 
 namespace CorvidFramework::Core {
 
-std::map<std::string, std::vector<std::uint8_t>> BuildConfigTableAssets(const std::vector<std::string>& workbookPaths) {
+std::map<std::string, std::vector<std::uint8_t>> BuildConfigTableAssets(
+    const std::vector<std::string>& workbookPaths) {
   // A reader of our own, so that building assets leaves the run-time import's state alone.
   ReadExcel reader;
   // Reading errors name the file already (and the sheet where there is one).
@@ -21,7 +22,8 @@ std::map<std::string, std::vector<std::uint8_t>> BuildConfigTableAssets(const st
       assets.emplace(sheetName, tableClass.encode(table));
     } catch (const std::exception& e) {
       // Row and value errors name neither the sheet nor the file; the builder's reader needs both.
-      throw alder::FormatException(path + " [" + sheetName + "]: " + e.what(), std::current_exception());
+      throw alder::FormatException(path + " [" + sheetName + "]: " + e.what(),
+                                   std::current_exception());
     }
   }
   return assets;

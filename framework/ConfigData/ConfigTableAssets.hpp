@@ -16,6 +16,7 @@ namespace CorvidFramework::Core {
 // Throws alder::IOException when a workbook cannot be opened or read, and alder::FormatException
 // for bad content (unknown sheet, duplicate sheet or id, header rows missing); the message names
 // the file and, where there is one, the sheet.
-std::map<std::string, std::vector<std::uint8_t>> BuildConfigTableAssets(const std::vector<std::string>& workbookPaths);
+std::map<std::string, std::vector<std::uint8_t>> BuildConfigTableAssets(
+    const std::vector<std::string>& workbookPaths);
 
 }  // namespace CorvidFramework::Core

@@ -19,7 +19,8 @@ constexpr char kMagic[4] = {'C', 'V', 'T', 'B'};
 // ---- the schema: every field of a row, in declaration order ----
 
 template <class Row, class Visit>
-requires std::is_same_v<std::remove_const_t<Row>, Sheet1Item> || std::is_same_v<std::remove_const_t<Row>, Sheet2Item>
+requires std::is_same_v<std::remove_const_t<Row>, Sheet1Item> ||
+    std::is_same_v<std::remove_const_t<Row>, Sheet2Item>
 void VisitFields(Row& row, Visit&& visit) {
   visit(row.id);
   visit(row.name);
@@ -127,8 +128,8 @@ class Reader {
   const std::uint8_t* Take(std::size_t size) {
     if (size > remaining())
       throw alder::FormatException("Config table asset is truncated: " + std::to_string(size) +
-                                   " bytes needed at byte " + std::to_string(_at) + ", " + std::to_string(remaining()) +
-                                   " left.");
+                                   " bytes needed at byte " + std::to_string(_at) + ", " +
+                                   std::to_string(remaining()) + " left.");
     const std::uint8_t* p = _bytes.data() + _at;
     _at += size;
     return p;
@@ -148,8 +149,9 @@ class Reader {
     const std::size_t at = _at;
     const std::uint32_t count = U32();
     if (static_cast<std::uint64_t>(count) * each > remaining())
-      throw alder::FormatException("Config table asset claims " + std::to_string(count) + " elements at byte " +
-                                   std::to_string(at) + " but only " + std::to_string(remaining()) + " bytes remain.");
+      throw alder::FormatException("Config table asset claims " + std::to_string(count) +
+                                   " elements at byte " + std::to_string(at) + " but only " +
+                                   std::to_string(remaining()) + " bytes remain.");
     return count;
   }
 
@@ -175,7 +177,8 @@ template <class Row>
 constexpr std::size_t MinRowBytes() {
   std::size_t total = 0;
   Row row{};
-  VisitFields(row, [&](const auto& field) { total += kMinBytes<std::remove_cvref_t<decltype(field)>>; });
+  VisitFields(row,
+              [&](const auto& field) { total += kMinBytes<std::remove_cvref_t<decltype(field)>>; });
   return total;
 }
 
@@ -188,7 +191,8 @@ std::any Decode(Reader& reader) {
     auto row = std::make_shared<Row>();
     VisitFields(*row, reader);
     if (!table->Dict.emplace(row->id, row).second)
-      throw alder::FormatException("Config table asset repeats id " + std::to_string(row->id) + ".");
+      throw alder::FormatException("Config table asset repeats id " + std::to_string(row->id) +
+                                   ".");
   }
   return table;
 }
@@ -206,8 +210,9 @@ std::any DecodeConfigTable(std::span<const std::uint8_t> bytes) {
   reader.Take(sizeof kMagic);
   const std::uint16_t version = reader.U16();
   if (version != kConfigTableFormatVersion)
-    throw alder::FormatException("Config table asset has format version " + std::to_string(version) +
-                                 "; this build reads version " + std::to_string(kConfigTableFormatVersion) + ".");
+    throw alder::FormatException("Config table asset has format version " +
+                                 std::to_string(version) + "; this build reads version " +
+                                 std::to_string(kConfigTableFormatVersion) + ".");
   const std::uint16_t tagSize = reader.U16();
   const std::uint8_t* tagBytes = reader.Take(tagSize);
   const std::string_view tag(reinterpret_cast<const char*>(tagBytes), tagSize);
@@ -220,7 +225,8 @@ std::any DecodeConfigTable(std::span<const std::uint8_t> bytes) {
   } else if (tag == TableSchema<LocalizedStrings>::tag) {
     table = Decode<LocalizedStrings>(reader);
   } else {
-    throw alder::FormatException("Config table asset names an unknown table class '" + std::string(tag) + "'.");
+    throw alder::FormatException("Config table asset names an unknown table class '" +
+                                 std::string(tag) + "'.");
   }
   if (reader.remaining() != 0)
     throw alder::FormatException("Config table asset has " + std::to_string(reader.remaining()) +

@@ -5,8 +5,9 @@
 //
 //   "CVTB"                      magic
 //   u16  format version         (kConfigTableFormatVersion)
-//   u16  tag length, tag        the table's class full name ("CorvidFramework.CorvidExcelDataClass.Sheet1")
-//   u32  row count, rows        each row its fields in declaration order:
+//   u16  tag length, tag        the table's class full name
+//   ("CorvidFramework.CorvidExcelDataClass.Sheet1") u32  row count, rows        each row its fields
+//   in declaration order:
 //                               int32 / float32 little-endian; text = u32 length + UTF-8 bytes;
 //                               array = u32 count + elements
 //

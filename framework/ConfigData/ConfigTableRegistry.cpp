@@ -9,16 +9,19 @@
 // The generated classes register here, beside the list that uses their fields, so that any
 // program linking the list (the pack tool too, which links the libraries without
 // --whole-archive) has them registered.
-ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet1Item, void, "CorvidFramework.CorvidExcelDataClass.Sheet1Item",
+ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet1Item, void,
+           "CorvidFramework.CorvidExcelDataClass.Sheet1Item",
            fields(id, name, price, fddfd, aaasd, dfdfd, gggaa));
-ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet1, void, "CorvidFramework.CorvidExcelDataClass.Sheet1",
-           fields(Dict));
-ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet2Item, void, "CorvidFramework.CorvidExcelDataClass.Sheet2Item",
+ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet1, void,
+           "CorvidFramework.CorvidExcelDataClass.Sheet1", fields(Dict));
+ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet2Item, void,
+           "CorvidFramework.CorvidExcelDataClass.Sheet2Item",
            fields(id, name, price, fddfd, aaasd, dfdfd, gggaa));
-ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet2, void, "CorvidFramework.CorvidExcelDataClass.Sheet2",
-           fields(Dict));
+ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::Sheet2, void,
+           "CorvidFramework.CorvidExcelDataClass.Sheet2", fields(Dict));
 ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::LocalizedStringsItem, void,
-           "CorvidFramework.CorvidExcelDataClass.LocalizedStringsItem", fields(id, TextID, ChineseSimplified, English));
+           "CorvidFramework.CorvidExcelDataClass.LocalizedStringsItem",
+           fields(id, TextID, ChineseSimplified, English));
 ALDER_TYPE(CorvidFramework::CorvidExcelDataClass::LocalizedStrings, void,
            "CorvidFramework.CorvidExcelDataClass.LocalizedStrings", fields(Dict));
 
@@ -41,7 +44,9 @@ ConfigTableClass Entry(std::string_view fullName) {
             ->Dict.emplace(id, std::static_pointer_cast<Row>(row))
             .second;
       },
-      [](const std::any& table) { return EncodeConfigTable(*std::any_cast<const std::shared_ptr<Table>&>(table)); },
+      [](const std::any& table) {
+        return EncodeConfigTable(*std::any_cast<const std::shared_ptr<Table>&>(table));
+      },
   };
 }
 
@@ -51,7 +56,8 @@ std::span<const ConfigTableClass> ConfigTableClasses() {
   static const std::array<ConfigTableClass, 3> classes = {
       Entry<Sheet1, Sheet1Item>("CorvidFramework.CorvidExcelDataClass.Sheet1"),
       Entry<Sheet2, Sheet2Item>("CorvidFramework.CorvidExcelDataClass.Sheet2"),
-      Entry<LocalizedStrings, LocalizedStringsItem>("CorvidFramework.CorvidExcelDataClass.LocalizedStrings"),
+      Entry<LocalizedStrings, LocalizedStringsItem>(
+          "CorvidFramework.CorvidExcelDataClass.LocalizedStrings"),
   };
   return classes;
 }

@@ -18,8 +18,8 @@ namespace CorvidFramework::Core {
 namespace {
 
 template <class Table>
-std::shared_ptr<typename decltype(Table::Dict)::mapped_type::element_type> RowOf(const std::shared_ptr<Table>& table,
-                                                                                 int id, std::string_view tableName) {
+std::shared_ptr<typename decltype(Table::Dict)::mapped_type::element_type> RowOf(
+    const std::shared_ptr<Table>& table, int id, std::string_view tableName) {
   if (table) {
     const auto found = table->Dict.find(id);
     if (found != table->Dict.end()) return found->second;
@@ -51,17 +51,21 @@ std::shared_ptr<CorvidExcelDataClass::Sheet2Item> CorvidDataManager::GetSheet2By
 }
 CorvidDataManager::Sheet2Dict CorvidDataManager::GetSheet2() { return DictOf(p_Sheet2); }
 
-std::shared_ptr<CorvidExcelDataClass::LocalizedStringsItem> CorvidDataManager::GetLocalizedStringsByID(int id) {
+std::shared_ptr<CorvidExcelDataClass::LocalizedStringsItem>
+CorvidDataManager::GetLocalizedStringsByID(int id) {
   return RowOf(p_LocalizedStrings, id, "LocalizedStrings");
 }
-CorvidDataManager::LocalizedStringsDict CorvidDataManager::GetLocalizedStrings() { return DictOf(p_LocalizedStrings); }
+CorvidDataManager::LocalizedStringsDict CorvidDataManager::GetLocalizedStrings() {
+  return DictOf(p_LocalizedStrings);
+}
 
 void CorvidDataManager::RuntimeLoadAll(const ConfigTableMap& objs) {
   ALDER_ASSERT_MAIN_THREAD();
   // All three names are checked before any table changes, so a bad map leaves the old tables.
   for (const char* name : {"Sheet1", "Sheet2", "LocalizedStrings"}) {
     if (!objs.contains(name))
-      throw alder::KeyNotFoundException(std::string("The given key '") + name + "' was not present in the dictionary.");
+      throw alder::KeyNotFoundException(std::string("The given key '") + name +
+                                        "' was not present in the dictionary.");
   }
   p_Sheet1 = TableOf<Sheet1>(objs.at("Sheet1"));
   p_Sheet2 = TableOf<Sheet2>(objs.at("Sheet2"));

@@ -92,12 +92,17 @@ class CorvidDataManager final : public ModuleSingleton<CorvidDataManager>, publi
   void OnTermination() override { Destroy(); }
 };
 
-extern template std::shared_ptr<CorvidExcelDataClass::Sheet1> CorvidDataManager::Load(const std::string&);
-extern template std::shared_ptr<CorvidExcelDataClass::Sheet2> CorvidDataManager::Load(const std::string&);
-extern template std::shared_ptr<CorvidExcelDataClass::LocalizedStrings> CorvidDataManager::Load(const std::string&);
-extern template alder::Routine CorvidDataManager::LoadAsync(std::string, OnTableLoaded<CorvidExcelDataClass::Sheet1>);
-extern template alder::Routine CorvidDataManager::LoadAsync(std::string, OnTableLoaded<CorvidExcelDataClass::Sheet2>);
-extern template alder::Routine CorvidDataManager::LoadAsync(std::string,
-                                                            OnTableLoaded<CorvidExcelDataClass::LocalizedStrings>);
+extern template std::shared_ptr<CorvidExcelDataClass::Sheet1> CorvidDataManager::Load(
+    const std::string&);
+extern template std::shared_ptr<CorvidExcelDataClass::Sheet2> CorvidDataManager::Load(
+    const std::string&);
+extern template std::shared_ptr<CorvidExcelDataClass::LocalizedStrings> CorvidDataManager::Load(
+    const std::string&);
+extern template alder::Routine CorvidDataManager::LoadAsync(
+    std::string, OnTableLoaded<CorvidExcelDataClass::Sheet1>);
+extern template alder::Routine CorvidDataManager::LoadAsync(
+    std::string, OnTableLoaded<CorvidExcelDataClass::Sheet2>);
+extern template alder::Routine CorvidDataManager::LoadAsync(
+    std::string, OnTableLoaded<CorvidExcelDataClass::LocalizedStrings>);
 
 }  // namespace CorvidFramework::Core

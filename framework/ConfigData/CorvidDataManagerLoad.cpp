@@ -27,12 +27,14 @@ template <class T>
 std::shared_ptr<T> DecodeAs(const std::vector<std::uint8_t>& bytes, const std::string& name) {
   std::any table = DecodeConfigTable(std::span<const std::uint8_t>(bytes));
   if (auto* typed = std::any_cast<std::shared_ptr<T>>(&table)) return *typed;
-  throw alder::InvalidCastException("Config table asset '" + name + "' holds " + HeldClassName(table) + ", not " +
+  throw alder::InvalidCastException("Config table asset '" + name + "' holds " +
+                                    HeldClassName(table) + ", not " +
                                     alder::TypeRegistry::Get<T>().FullName() + ".");
 }
 
 // The asset's bytes, taken before the asset is unloaded from the asset module.
-std::vector<std::uint8_t> TakeBytes(AssetManager& assets, alder::TextAsset& asset, const std::string& name) {
+std::vector<std::uint8_t> TakeBytes(AssetManager& assets, alder::TextAsset& asset,
+                                    const std::string& name) {
   std::vector<std::uint8_t> bytes = asset.bytes();
   assets.Unload(name, false);
   return bytes;
@@ -71,11 +73,14 @@ alder::Routine CorvidDataManager::LoadAsync(std::string name, OnTableLoaded<T> c
 
 template std::shared_ptr<CorvidExcelDataClass::Sheet1> CorvidDataManager::Load(const std::string&);
 template std::shared_ptr<CorvidExcelDataClass::Sheet2> CorvidDataManager::Load(const std::string&);
-template std::shared_ptr<CorvidExcelDataClass::LocalizedStrings> CorvidDataManager::Load(const std::string&);
-template alder::Routine CorvidDataManager::LoadAsync(std::string, OnTableLoaded<CorvidExcelDataClass::Sheet1>);
-template alder::Routine CorvidDataManager::LoadAsync(std::string, OnTableLoaded<CorvidExcelDataClass::Sheet2>);
+template std::shared_ptr<CorvidExcelDataClass::LocalizedStrings> CorvidDataManager::Load(
+    const std::string&);
 template alder::Routine CorvidDataManager::LoadAsync(std::string,
-                                                     OnTableLoaded<CorvidExcelDataClass::LocalizedStrings>);
+                                                     OnTableLoaded<CorvidExcelDataClass::Sheet1>);
+template alder::Routine CorvidDataManager::LoadAsync(std::string,
+                                                     OnTableLoaded<CorvidExcelDataClass::Sheet2>);
+template alder::Routine CorvidDataManager::LoadAsync(
+    std::string, OnTableLoaded<CorvidExcelDataClass::LocalizedStrings>);
 
 void CorvidDataManager::LoadAll() {
   p_Sheet1 = Load<Sheet1>("Sheet1");
@@ -83,16 +88,19 @@ void CorvidDataManager::LoadAll() {
   p_LocalizedStrings = Load<LocalizedStrings>("LocalizedStrings");
 }
 
-void CorvidDataManager::LoadLocalizedStrings() { p_LocalizedStrings = Load<LocalizedStrings>("LocalizedStrings"); }
+void CorvidDataManager::LoadLocalizedStrings() {
+  p_LocalizedStrings = Load<LocalizedStrings>("LocalizedStrings");
+}
 
 void CorvidDataManager::LoadLocalizedStringsCallback(alder::Action<> onLoadComplete) {
   Util::Alder::StartCoroutine(LoadLocalizedStringsIEnumerator(std::move(onLoadComplete)));
 }
 
 alder::Routine CorvidDataManager::LoadLocalizedStringsIEnumerator(alder::Action<> onLoadComplete) {
-  co_yield LoadAsync<LocalizedStrings>("LocalizedStrings", [this](std::shared_ptr<LocalizedStrings> table) {
-    if (table) p_LocalizedStrings = std::move(table);
-  });
+  co_yield LoadAsync<LocalizedStrings>("LocalizedStrings",
+                                       [this](std::shared_ptr<LocalizedStrings> table) {
+                                         if (table) p_LocalizedStrings = std::move(table);
+                                       });
   if (onLoadComplete) onLoadComplete();
 }
 
@@ -104,9 +112,10 @@ std::vector<alder::Routine> CorvidDataManager::LoadAllAsync() {
   routines.push_back(LoadAsync<Sheet2>("Sheet2", [this](std::shared_ptr<Sheet2> table) {
     if (table) p_Sheet2 = std::move(table);
   }));
-  routines.push_back(LoadAsync<LocalizedStrings>("LocalizedStrings", [this](std::shared_ptr<LocalizedStrings> table) {
-    if (table) p_LocalizedStrings = std::move(table);
-  }));
+  routines.push_back(LoadAsync<LocalizedStrings>("LocalizedStrings",
+                                                 [this](std::shared_ptr<LocalizedStrings> table) {
+                                                   if (table) p_LocalizedStrings = std::move(table);
+                                                 }));
   return routines;
 }
 

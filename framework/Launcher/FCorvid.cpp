@@ -47,7 +47,9 @@ void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }
-void FCorvid::set_Download(Core::DownloadManager* module) { Core::DownloadModuleSlot().Set(module); }
+void FCorvid::set_Download(Core::DownloadManager* module) {
+  Core::DownloadModuleSlot().Set(module);
+}
 Core::CorvidLogWriter* FCorvid::LogWriter() { return S().logWriter.Get(); }
 void FCorvid::set_LogWriter(Core::CorvidLogWriter* module) { S().logWriter.Set(module); }
 Core::HotUpdateManager* FCorvid::HotUpdate() { return S().hotUpdate.Get(); }

@@ -24,9 +24,10 @@ void GameEntry::Start() {
   // The scene lives in a scene bundle: loading it by name through the asset module loads that
   // bundle (and what it depends on), after which the scene manager finds the scene.
   CorvidFramework::FCorvid::Asset()->Load(kTitleScene);
-  _sceneLoadedToken = alder::SceneManager::AddSceneLoaded([](alder::Scene scene, alder::LoadSceneMode) {
-    alder::Debug::Log("scene loaded: " + scene.name());
-  });
+  _sceneLoadedToken =
+      alder::SceneManager::AddSceneLoaded([](alder::Scene scene, alder::LoadSceneMode) {
+        alder::Debug::Log("scene loaded: " + scene.name());
+      });
   alder::SceneManager::LoadScene(kTitleScene);
 }
 

@@ -31,7 +31,8 @@ class TestResetTest : public CorvidTest {
     AssetManager::ForceRemoteAssetBundle = true;
     const std::vector<std::string> paths{"Assets/x"};
     AssetBundleMap::set_Mappings(
-        {{"Hero", AssetBundleMap::AssetMapping("hero.ab", paths, "1", "1", "md5", std::nullopt, std::nullopt)}});
+        {{"Hero", AssetBundleMap::AssetMapping("hero.ab", paths, "1", "1", "md5", std::nullopt,
+                                               std::nullopt)}});
     ResourceMap::set_Mappings({{"UI/Icon", "UI/Icon"}});
     GameConfig::LocalGameVersion().EnableHotUpdate = true;
     alder::Application::SetStreamingAssetsPath("/first/streaming");

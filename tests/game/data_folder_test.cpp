@@ -43,7 +43,8 @@ TEST_F(DataFolderTest, AMissingOrUnreadableDataFolderIsOneLineAndExitCodeOne) {
       {"no asset bundle map",
        [](const fs::path& data) { fs::remove(data / "Resources/AssetBundleMap.json"); },
        "Resources/AssetBundleMap.json is missing"},
-      {"no resource map", [](const fs::path& data) { fs::remove(data / "Resources/ResourceMap.json"); },
+      {"no resource map",
+       [](const fs::path& data) { fs::remove(data / "Resources/ResourceMap.json"); },
        "Resources/ResourceMap.json is missing"},
       {"version record unreadable",
        [&](const fs::path& data) { chmod(data / "Resources/GameVersion.json", 0); },
@@ -67,8 +68,8 @@ TEST_F(DataFolderTest, AMissingOrUnreadableDataFolderIsOneLineAndExitCodeOne) {
     c.spoil(data);
     const ProgramRun run = RunAt(program, {"--headless", "--frames", "1"}, {}, RunAs::OrdinaryUser);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "platformer: cannot use the data folder " + data.string() + ": " + c.problem +
-                           " (scripts/run builds it from content/)\n");
+    EXPECT_EQ(run.err, "platformer: cannot use the data folder " + data.string() + ": " +
+                           c.problem + " (scripts/run builds it from content/)\n");
     EXPECT_EQ(run.out, "");
     RemoveTree(data);
   }
@@ -79,7 +80,8 @@ TEST_F(DataFolderTest, TheBuiltProgramRunsHeadlessOnItsDataAndTheConsoleShowsNoC
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("[Log] scene loaded: Title\n"), std::string::npos) << run.err;
   // Not a terminal: the module lines keep their text and lose their colour tags.
-  EXPECT_NE(run.err.find("[模块日志]创建游戏模块: HotUpdateManager\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[模块日志]创建游戏模块: HotUpdateManager\n"), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.err.find("<color="), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("\x1b["), std::string::npos) << run.err;
 }

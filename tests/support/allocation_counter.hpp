@@ -29,8 +29,8 @@ long AllocationsDuring(F&& body) {
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   alder::test::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
   std::size_t seen = alder::test::g_largestAllocation.load(std::memory_order_relaxed);
-  while (size > seen &&
-         !alder::test::g_largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  while (size > seen && !alder::test::g_largestAllocation.compare_exchange_weak(
+                            seen, size, std::memory_order_relaxed)) {
   }
   return std::malloc(size ? size : 1);
 }

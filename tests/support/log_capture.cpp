@@ -7,10 +7,11 @@
 namespace alder::test {
 
 LogCapture::LogCapture()
-    : _token(Debug::AddThreadedLogHandler([this](const std::string& text, const std::string& trace, LogType type) {
-        std::lock_guard lock(_mutex);
-        _messages.push_back({type, text, trace});
-      })) {}
+    : _token(Debug::AddThreadedLogHandler(
+          [this](const std::string& text, const std::string& trace, LogType type) {
+            std::lock_guard lock(_mutex);
+            _messages.push_back({type, text, trace});
+          })) {}
 
 LogCapture::~LogCapture() { Debug::RemoveThreadedLogHandler(_token); }
 
@@ -22,8 +23,8 @@ bool LogCapture::Contains(LogType type, std::string_view text) const {
 
 std::size_t LogCapture::Count(LogType type) const {
   std::lock_guard lock(_mutex);
-  return static_cast<std::size_t>(
-      std::count_if(_messages.begin(), _messages.end(), [&](const CapturedLog& m) { return m.type == type; }));
+  return static_cast<std::size_t>(std::count_if(
+      _messages.begin(), _messages.end(), [&](const CapturedLog& m) { return m.type == type; }));
 }
 
 std::size_t LogCapture::Count() const {

@@ -14,7 +14,8 @@ namespace alder::test {
 // Writes (replaces) the file, creating its folders first.
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -22,7 +23,9 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   WriteFile(path, std::string_view(bytes));
 }
-inline void WriteFile(const std::filesystem::path& path, const char* bytes) { WriteFile(path, std::string_view(bytes)); }
+inline void WriteFile(const std::filesystem::path& path, const char* bytes) {
+  WriteFile(path, std::string_view(bytes));
+}
 
 // The whole file; empty when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {

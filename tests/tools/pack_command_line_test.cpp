@@ -34,7 +34,8 @@ TEST_F(PackTest, HelpOnEveryCommandPrintsItsUsage) {
   }
   // The build's help names every option it takes.
   const std::string help = Run({"build", "--help"}).out;
-  for (const char* option : {"--rules", "--out", "--content", "--server", "--previous", "--remote"}) {
+  for (const char* option :
+       {"--rules", "--out", "--content", "--server", "--previous", "--remote"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   }
 }
@@ -47,17 +48,23 @@ TEST_F(PackTest, UnknownOptionsAreNamedWithTheCommandsUsage) {
   };
   const std::string build =
       "usage: alder-pack build --rules <rules.json> --out <dir> [--content <dir>] [--server <dir>]";
-  for (const Mistake& mistake : std::vector<Mistake>{
-           {{"build", "--rules", "r.json", "--out", "o", "--fast"},
-            "alder-pack: build: unknown option '--fast'", build},
-           {{"build", "--rules", "r.json", "o"}, "alder-pack: build: unexpected argument 'o'", build},
-           {{"build", "--out"}, "alder-pack: build: --out needs a value", build},
-           {{"ls", "-l", "x.bundle"}, "alder-pack: ls: unknown option '-l'",
-            "usage: alder-pack ls <bundle|folder>"},
-           {{"ls", "a.bundle", "b.bundle"}, "alder-pack: ls takes one bundle or folder",
-            "usage: alder-pack ls <bundle|folder>"},
-           {{"verify", "--all", "x.bundle"}, "alder-pack: verify: unknown option '--all'",
-            "usage: alder-pack verify <bundle|folder>..."}}) {
+  for (const Mistake& mistake :
+       std::vector<Mistake>{{{"build", "--rules", "r.json", "--out", "o", "--fast"},
+                             "alder-pack: build: unknown option '--fast'",
+                             build},
+                            {{"build", "--rules", "r.json", "o"},
+                             "alder-pack: build: unexpected argument 'o'",
+                             build},
+                            {{"build", "--out"}, "alder-pack: build: --out needs a value", build},
+                            {{"ls", "-l", "x.bundle"},
+                             "alder-pack: ls: unknown option '-l'",
+                             "usage: alder-pack ls <bundle|folder>"},
+                            {{"ls", "a.bundle", "b.bundle"},
+                             "alder-pack: ls takes one bundle or folder",
+                             "usage: alder-pack ls <bundle|folder>"},
+                            {{"verify", "--all", "x.bundle"},
+                             "alder-pack: verify: unknown option '--all'",
+                             "usage: alder-pack verify <bundle|folder>..."}}) {
     SCOPED_TRACE(mistake.error);
     const PackRun run = Run(mistake.args);
     EXPECT_EQ(run.status, 2);

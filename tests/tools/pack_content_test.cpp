@@ -19,7 +19,8 @@ using nlohmann::ordered_json;
 TEST_F(PackTest, ProgramContentCarriesTablesTitleAndScene) {
   const fs::path out = scratch() / "data";
   const PackRun run =
-      Run({"build", "--rules", (fs::path(ALDER_SOURCE_DIR) / "content/rules.json").string(), "--out", out.string()});
+      Run({"build", "--rules", (fs::path(ALDER_SOURCE_DIR) / "content/rules.json").string(),
+           "--out", out.string()});
   ASSERT_EQ(run.status, 0) << run.err;
 
   const ordered_json version = ordered_json::parse(ReadFile(out / "Resources/GameVersion.json"));
@@ -35,12 +36,16 @@ TEST_F(PackTest, ProgramContentCarriesTablesTitleAndScene) {
   ASSERT_EQ(map["LocalizedStrings"]["AbName"], "config.bundle");
 
   // The table assets are text assets whose bytes the game's table reader takes.
-  AssetBundle* config = AssetBundle::LoadFromFile((out / "StreamingAssets/AssetBundles/Android/config.bundle").string());
+  AssetBundle* config = AssetBundle::LoadFromFile(
+      (out / "StreamingAssets/AssetBundles/Android/config.bundle").string());
   ASSERT_NE(config, nullptr);
-  auto* strings = config->LoadAsset<TextAsset>(map["LocalizedStrings"]["AssetPath"][0].get<std::string>());
+  auto* strings =
+      config->LoadAsset<TextAsset>(map["LocalizedStrings"]["AssetPath"][0].get<std::string>());
   ASSERT_NE(strings, nullptr);
   const std::any table = CorvidFramework::Core::DecodeConfigTable(strings->bytes());
-  const auto* decoded = std::any_cast<std::shared_ptr<CorvidFramework::CorvidExcelDataClass::LocalizedStrings>>(&table);
+  const auto* decoded =
+      std::any_cast<std::shared_ptr<CorvidFramework::CorvidExcelDataClass::LocalizedStrings>>(
+          &table);
   ASSERT_NE(decoded, nullptr);
   EXPECT_FALSE((*decoded)->Dict.empty());
   config->Unload(true);

@@ -40,31 +40,37 @@ std::string Head(const std::string& bytes, std::size_t size) { return bytes.subs
 
 class PackDecodeTest : public PackTest {
  protected:
-  static std::string Source(const fs::path& path) { return ReadFile(fs::path(ALDER_SOURCE_DIR) / path); }
+  static std::string Source(const fs::path& path) {
+    return ReadFile(fs::path(ALDER_SOURCE_DIR) / path);
+  }
 
   std::vector<Refusal> Refusals() const {
     std::string noise(300, '\0');
-    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+      noise[i] = static_cast<char>((i * 7919 + 13) % 251);
     const std::string png = Source("tests/data/pack/v1/images/hero.png");
     const std::string wav = Source("tests/data/pack/v1/sounds/jump.wav");
     const std::string workbook = Source("content/tables/Demo工作表.xlsx");
     const std::string ogg = OggFile(scratch() / "tone.ogg");
     return {
-        {"RandomBytesAsPng", "images/title.png", noise, "does not decode as a PNG image (Not a PNG file)"},
+        {"RandomBytesAsPng", "images/title.png", noise,
+         "does not decode as a PNG image (Not a PNG file)"},
         {"CutPng", "images/hero.png", Head(png, png.size() / 2),
          "does not decode as a PNG image (read beyond end of data)"},
-        {"RandomBytesAsResourcePng", "UI/icon.png", noise, "does not decode as a PNG image (Not a PNG file)",
-         true},
+        {"RandomBytesAsResourcePng", "UI/icon.png", noise,
+         "does not decode as a PNG image (Not a PNG file)", true},
         // libsndfile would play the first half; the header tells what is missing.
         {"CutWav", "sounds/jump.wav", Head(wav, wav.size() / 2),
-         "does not decode as a sound (cut short: the RIFF header announces " + std::to_string(wav.size()) +
-             " bytes, the file has " + std::to_string(wav.size() / 2) + ")"},
+         "does not decode as a sound (cut short: the RIFF header announces " +
+             std::to_string(wav.size()) + " bytes, the file has " + std::to_string(wav.size() / 2) +
+             ")"},
         // Cut in the audio, after the headers: libsndfile finds no last page to tell the length.
         {"CutOgg", "sounds/jump.ogg", Head(ogg, ogg.size() * 9 / 10),
          "does not decode as a sound (cut short: the file gives no length)"},
         {"SceneNotJson", "scenes/Level1.scene.json",
          "{\"format\": \"alder-scene\", \"version\": 1,\n  \"objects\": [",
-         "invalid JSON at line 2, column 15: syntax error while parsing value - unexpected end of input; "
+         "invalid JSON at line 2, column 15: syntax error while parsing value - unexpected end of "
+         "input; "
          "expected '[', '{', or a literal"},
         {"JsonButNotAScene", "scenes/Level1.scene.json", R"({"objects": []})",
          "does not decode as a scene (not an alder-scene document)"},
@@ -78,7 +84,8 @@ class PackDecodeTest : public PackTest {
          "does not decode as a sprite description (\"texture\" must name a texture)"},
         {"CutWorkbook", "tables/Demo工作表.xlsx", Head(workbook, workbook.size() / 2),
          "does not decode as a workbook (Not a readable .xlsx workbook (Not a zip archive))"},
-        {"MissingFile", "images/gone.png", std::nullopt, "no such file (listed by bundle 'a.bundle')"},
+        {"MissingFile", "images/gone.png", std::nullopt,
+         "no such file (listed by bundle 'a.bundle')"},
     };
   }
 };
@@ -90,12 +97,14 @@ TEST_F(PackDecodeTest, FilesThatDoNotDecodeStopTheBuild) {
     const fs::path content = scratch() / refusal.name / "content";
     const fs::path file = content / (refusal.resource ? "resources/" : "") / refusal.file;
     if (refusal.bytes) WriteFile(file, *refusal.bytes);
-    const std::string bundle = R"("bundles": [{"name": "a.bundle", "assets": [")" + refusal.file + R"("]}])";
+    const std::string bundle =
+        R"("bundles": [{"name": "a.bundle", "assets": [")" + refusal.file + R"("]}])";
     const std::string list =
         refusal.resource ? R"("resources": [{"root": "resources", "assets": ["**"]}])" : bundle;
     WriteFile(content / "rules.json", R"({"gameVersion": {"Version": "1.0.0"}, )" + list + "}");
     const fs::path out = scratch() / refusal.name / "out";
-    const PackRun run = Run({"build", "--rules", (content / "rules.json").string(), "--out", out.string()});
+    const PackRun run =
+        Run({"build", "--rules", (content / "rules.json").string(), "--out", out.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "alder-pack: " + file.string() + ": " + refusal.error + "\n");
     EXPECT_EQ(run.out, "");
@@ -115,8 +124,8 @@ TEST_F(PackDecodeTest, TheSameFilesWholePack) {
   WriteFile(content / "rules.json", R"({"gameVersion": {"Version": "1.0.0"}, "bundles": [
       {"name": "a.bundle", "assets": ["images/*", "sounds/*", "ui/*", "tables/*"]},
       {"name": "s.bundle", "assets": ["scenes/*"]}]})");
-  const PackRun run =
-      Run({"build", "--rules", (content / "rules.json").string(), "--out", (scratch() / "out").string()});
+  const PackRun run = Run({"build", "--rules", (content / "rules.json").string(), "--out",
+                           (scratch() / "out").string()});
   EXPECT_EQ(run.status, 0) << run.err;
 }
 

@@ -17,7 +17,9 @@ class PackInspectTest : public PackTest {
     PackTest::SetUp();
     Build("v1", scratch() / "out");
   }
-  fs::path Bundle(const std::string& name) const { return scratch() / "out/StreamingAssets/AssetBundles/Android" / name; }
+  fs::path Bundle(const std::string& name) const {
+    return scratch() / "out/StreamingAssets/AssetBundles/Android" / name;
+  }
 };
 
 TEST_F(PackInspectTest, LsShowsHeaderAndAssets) {
@@ -25,15 +27,22 @@ TEST_F(PackInspectTest, LsShowsHeaderAndAssets) {
   const bundlefile::BundleInfo info = bundlefile::ReadBundleInfo(ReadFileBytes(file));
   const PackRun run = Run({"ls", file.string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, run.out.find("  texture")),
-            file.string() + "\n  format 1  flags 0x0000\n  content hash " + info.contentHash.ToString() + "  crc " +
-                [&] { char crc[9]; std::snprintf(crc, sizeof crc, "%08x", info.crc); return std::string(crc); }() +
-                "\n  2 assets\n");
+  EXPECT_EQ(
+      run.out.substr(0, run.out.find("  texture")),
+      file.string() + "\n  format 1  flags 0x0000\n  content hash " + info.contentHash.ToString() +
+          "  crc " +
+          [&] {
+            char crc[9];
+            std::snprintf(crc, sizeof crc, "%08x", info.crc);
+            return std::string(crc);
+          }() +
+          "\n  2 assets\n");
   EXPECT_NE(run.out.find("Texture2D"), std::string::npos);
   EXPECT_TRUE(run.out.ends_with("images/hero_idle.sprite.json\n")) << run.out;
   EXPECT_NE(run.out.find("images/hero.png\n"), std::string::npos) << run.out;
 
-  EXPECT_NE(Run({"ls", Bundle("level.bundle").string()}).out.find("flags 0x0001 (scene bundle)"), std::string::npos);
+  EXPECT_NE(Run({"ls", Bundle("level.bundle").string()}).out.find("flags 0x0001 (scene bundle)"),
+            std::string::npos);
   // The manifest bundle also lists the bundles it describes.
   const PackRun manifest = Run({"ls", Bundle("Android").string()});
   EXPECT_NE(manifest.out.find("    level.bundle  "), std::string::npos) << manifest.out;
@@ -51,7 +60,8 @@ TEST_F(PackInspectTest, VerifyPassesEveryBundleOfAFolder) {
   const PackRun run = Run({"verify", (scratch() / "out/StreamingAssets").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected;
-  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
+  for (const char* name :
+       {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
     expected += Bundle(name).string() + ": ok\n";
   }
   EXPECT_EQ(run.out, expected);
@@ -63,7 +73,8 @@ TEST_F(PackInspectTest, LsOfAFolderListsEveryBundleBelowIt) {
   const PackRun run = Run({"ls", (scratch() / "out").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string expected;
-  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
+  for (const char* name :
+       {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
     const PackRun one = Run({"ls", Bundle(name).string()});
     ASSERT_EQ(one.status, 0) << one.err;
     expected += (expected.empty() ? "" : "\n") + one.out;
@@ -76,7 +87,8 @@ TEST_F(PackInspectTest, VerifyOfTheOutputFolderChecksItsBundlesOnly) {
   const PackRun run = Run({"verify", (scratch() / "out").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected;
-  for (const char* name : {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
+  for (const char* name :
+       {"Android", "audio.bundle", "common.bundle", "level.bundle", "ui.bundle"}) {
     expected += Bundle(name).string() + ": ok\n";
   }
   EXPECT_EQ(run.out, expected);
@@ -124,7 +136,8 @@ TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {
     const char* name;
     std::size_t at;
   };
-  for (const Damage& damage : {Damage{"hash", 12}, Damage{"index", bundlefile::kHeaderSize + 2}, Damage{"payload", sound.size() - 1}}) {
+  for (const Damage& damage : {Damage{"hash", 12}, Damage{"index", bundlefile::kHeaderSize + 2},
+                               Damage{"payload", sound.size() - 1}}) {
     SCOPED_TRACE(damage.name);
     std::vector<std::uint8_t> bytes = sound;
     bytes[damage.at] ^= 0x40;
@@ -138,12 +151,15 @@ TEST_F(PackInspectTest, VerifyNamesEachDamagedBundle) {
     EXPECT_EQ(run.err, file.string() + ": " + problem + "\n");
   }
   const fs::path cut = scratch() / "cut.bundle";
-  WriteFile(cut, std::string(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2)));
+  WriteFile(cut, std::string(sound.begin(),
+                             sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2)));
   const PackRun run = Run({"verify", cut.string(), (scratch() / "missing.bundle").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, cut.string() + ": " +
-                         bundlefile::VerifyBundle(std::vector<std::uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2))) +
-                         "\n" + (scratch() / "missing.bundle").string() + ": no such file\n");
+  EXPECT_EQ(run.err,
+            cut.string() + ": " +
+                bundlefile::VerifyBundle(std::vector<std::uint8_t>(
+                    sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(sound.size() / 2))) +
+                "\n" + (scratch() / "missing.bundle").string() + ": no such file\n");
 }
 
 }  // namespace

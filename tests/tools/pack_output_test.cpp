@@ -19,8 +19,11 @@ class PackOutputTest : public PackTest {
   // The test set's v1 content under rules that keep only the named bundles.
   fs::path RulesWith(const std::string& bundles) const {
     const fs::path rules = scratch() / "rules.json";
-    WriteFile(rules, R"({"gameVersion": {"Version": "1.0.0", "EnableHotUpdate": true, "EnablePackage": true},
-                        "bundles": )" + bundles + "}");
+    WriteFile(
+        rules,
+        R"({"gameVersion": {"Version": "1.0.0", "EnableHotUpdate": true, "EnablePackage": true},
+                        "bundles": )" +
+            bundles + "}");
     return rules;
   }
 };
@@ -31,8 +34,8 @@ TEST_F(PackOutputTest, WhatTheRulesNoLongerNameIsGoneFromEveryOutput) {
   WriteFile(out / "Resources/left-over.txt", "from somewhere else");
   const fs::path rules = RulesWith(R"([{"name": "common.bundle", "assets": ["images/*"]},
                                        {"name": "audio.bundle", "assets": ["sounds/*.wav"]}])");
-  const PackRun run = Run({"build", "--rules", rules.string(), "--content", TestSet("v1").string(), "--out",
-                           out.string(), "--server", server.string()});
+  const PackRun run = Run({"build", "--rules", rules.string(), "--content", TestSet("v1").string(),
+                           "--out", out.string(), "--server", server.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FileNames(ReadTree(out)), (std::vector<std::string>{
                                           "Resources/AssetBundleMap.json",
@@ -63,8 +66,8 @@ TEST_F(PackOutputTest, FailedWriteLeavesBothTreesAsTheyWere) {
   // A file where the server tree needs a folder: the output is written by then, the server part
   // fails.
   WriteFile(server / "AssetBundles", "not a folder");
-  const PackRun run = Run({"build", "--rules", (TestSet("v2") / "rules.json").string(), "--out", out.string(),
-                           "--server", server.string()});
+  const PackRun run = Run({"build", "--rules", (TestSet("v2") / "rules.json").string(), "--out",
+                           out.string(), "--server", server.string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "alder-pack: " + (StagingOf(server) / "AssetBundles/Android").string() +
                          ": cannot remove it (Not a directory)\n");

@@ -28,18 +28,20 @@ class PackRepackTest : public PackTest {
     WriteFile(project / "CMakeLists.txt",
               "cmake_minimum_required(VERSION 3.25)\n"
               "project(repack LANGUAGES NONE)\n"
-              "include(\"" ALDER_SOURCE_DIR "/tools/pack_inputs.cmake\")\n"
+              "include(\"" ALDER_SOURCE_DIR
+              "/tools/pack_inputs.cmake\")\n"
               "set(_content ${CMAKE_SOURCE_DIR}/content)\n"
               "set(_data ${CMAKE_BINARY_DIR}/data)\n"
               "alder_pack_inputs(_inputs ${_content} ${CMAKE_BINARY_DIR}/content.inputs)\n"
               "add_custom_command(OUTPUT ${_data}/.pack-stamp\n"
-              "  COMMAND \"" ALDER_PACK_EXE "\" build --rules ${_content}/rules.json --out ${_data}\n"
+              "  COMMAND \"" ALDER_PACK_EXE
+              "\" build --rules ${_content}/rules.json --out ${_data}\n"
               "  COMMAND ${CMAKE_COMMAND} -E touch ${_data}/.pack-stamp\n"
               "  DEPENDS ${_inputs} VERBATIM)\n"
               "add_custom_target(content ALL DEPENDS ${_data}/.pack-stamp)\n");
     const PackRun configure =
-        RunProgram({ALDER_CMAKE_COMMAND, "-S", project.string(), "-B", (project / "build").string(), "-G",
-                    ALDER_CMAKE_GENERATOR, "-DCMAKE_MAKE_PROGRAM=" ALDER_CMAKE_MAKE_PROGRAM});
+        RunProgram({ALDER_CMAKE_COMMAND, "-S", project.string(), "-B", (project / "build").string(),
+                    "-G", ALDER_CMAKE_GENERATOR, "-DCMAKE_MAKE_PROGRAM=" ALDER_CMAKE_MAKE_PROGRAM});
     ASSERT_EQ(configure.status, 0) << configure.out << configure.err;
   }
 
@@ -58,13 +60,15 @@ class PackRepackTest : public PackTest {
   Result BuildProject() const {
     const PackRun run = RunProgram({ALDER_CMAKE_COMMAND, "--build", (project / "build").string()});
     const std::string output = run.out + run.err;
-    return {run.status, output.find("built 2 bundles, 0 resources into ") != std::string::npos, output};
+    return {run.status, output.find("built 2 bundles, 0 resources into ") != std::string::npos,
+            output};
   }
 
   // The asset names in the packed bundle map.
   std::vector<std::string> Packed() const {
     std::vector<std::string> names;
-    const nlohmann::json map = nlohmann::json::parse(ReadFile(data / "Resources/AssetBundleMap.json"));
+    const nlohmann::json map =
+        nlohmann::json::parse(ReadFile(data / "Resources/AssetBundleMap.json"));
     for (const auto& [name, entry] : map.items()) names.push_back(name);
     return names;
   }
@@ -118,7 +122,8 @@ TEST_F(PackRepackTest, ChangedRulesRepack) {
   const fs::file_time_type packed = fs::last_write_time(data / ".pack-stamp");
   fs::last_write_time(content / "rules.json", packed + std::chrono::seconds(2));
   ASSERT_TRUE(BuildProject().packed);
-  EXPECT_EQ(nlohmann::json::parse(ReadFile(data / "Resources/GameVersion.json"))["Version"], "1.0.1");
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(data / "Resources/GameVersion.json"))["Version"],
+            "1.0.1");
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ std::string FormatSize(std::size_t bytes) {
   return text;
 }
 
-std::string VersionOf(const BuiltBundle& bundle, const PreviousVersions& previous, const std::string& current) {
+std::string VersionOf(const BuiltBundle& bundle, const PreviousVersions& previous,
+                      const std::string& current) {
   const auto byName = previous.find(bundle.name);
   if (byName == previous.end()) return current;
   const auto byDigest = byName->second.find(bundle.md5);
@@ -76,7 +77,8 @@ void WriteServerTree(const fs::path& server, const std::vector<BuiltBundle>& bun
     const std::string name = it->path().filename().string();
     if (name.starts_with("Package_") && name.ends_with(".zip")) archives.push_back(it->path());
   }
-  if (error) throw PackError(server.string() + ": cannot list the folder (" + error.message() + ")");
+  if (error)
+    throw PackError(server.string() + ": cannot list the folder (" + error.message() + ")");
   for (const fs::path& archive : archives) Remove(archive);
   WriteFileText(server / "GameVersion.json", versionJson);
   WriteFileText(server / "HotUpdate_AssetBundleMap.json", mapJson);
@@ -87,14 +89,18 @@ void WriteServerTree(const fs::path& server, const std::vector<BuiltBundle>& bun
     WriteFileBytes(latest / bundle.name, bundle.bytes);
     // An unchanged bundle goes (again, with the same bytes) into the folder of the version it
     // last changed in, so a fresh server tree holds every file its bundle map points at.
-    WriteFileBytes(server / ("HotUpdate_" + bundle.version) / "AssetBundles" / kPlatform / bundle.name, bundle.bytes);
+    WriteFileBytes(
+        server / ("HotUpdate_" + bundle.version) / "AssetBundles" / kPlatform / bundle.name,
+        bundle.bytes);
     const std::string& package = bundle.plan->rule->package;
     if (!package.empty()) {
-      packages[package].push_back({std::string("Package/AssetBundles/") + kPlatform + "/" + bundle.name, &bundle.bytes});
+      packages[package].push_back(
+          {std::string("Package/AssetBundles/") + kPlatform + "/" + bundle.name, &bundle.bytes});
     }
   }
   for (auto& [name, entries] : packages) {
-    std::sort(entries.begin(), entries.end(), [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const ZipEntry& a, const ZipEntry& b) { return a.name < b.name; });
     WriteZip(server / ("Package_" + name + ".zip"), entries);
   }
 }
@@ -111,7 +117,8 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   const fs::path content = options.content.empty() ? options.rules.parent_path() : options.content;
   AllDependencies(rules);  // refuses cycles before any content is read
   const ContentPlan plan = PlanContent(rules, content.empty() ? fs::path(".") : content);
-  const PreviousVersions previous = options.previous ? ReadPreviousMap(*options.previous) : PreviousVersions{};
+  const PreviousVersions previous =
+      options.previous ? ReadPreviousMap(*options.previous) : PreviousVersions{};
 
   std::vector<BuiltBundle> bundles;
   std::vector<bundlefile::ManifestEntry> manifestEntries;
@@ -126,19 +133,23 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
     built.name = planned.rule->name;
     try {
       built.bytes = bundlefile::WriteBundle(spec);
-      manifestEntries.push_back({built.name, bundlefile::ReadBundleInfo(built.bytes).contentHash, planned.rule->dependencies});
+      manifestEntries.push_back({built.name, bundlefile::ReadBundleInfo(built.bytes).contentHash,
+                                 planned.rule->dependencies});
     } catch (const alder::Exception& error) {
       throw PackError(rules.file.string() + ": bundle '" + built.name + "': " + error.Message());
     }
     built.md5 = Md5Hex(built.bytes);
     built.version = VersionOf(built, previous, rules.gameVersion.version);
-    progress << "[" << i + 1 << "/" << plan.bundles.size() << "] " << built.name << "  " << planned.assets.size()
-             << (planned.assets.size() == 1 ? " asset  " : " assets  ") << FormatSize(built.bytes.size())
+    progress << "[" << i + 1 << "/" << plan.bundles.size() << "] " << built.name << "  "
+             << planned.assets.size() << (planned.assets.size() == 1 ? " asset  " : " assets  ")
+             << FormatSize(built.bytes.size())
              << (planned.rule->package.empty() ? "" : "  package " + planned.rule->package) << "\n";
     bundles.push_back(std::move(built));
   }
   std::sort(manifestEntries.begin(), manifestEntries.end(),
-            [](const bundlefile::ManifestEntry& a, const bundlefile::ManifestEntry& b) { return a.bundleName < b.bundleName; });
+            [](const bundlefile::ManifestEntry& a, const bundlefile::ManifestEntry& b) {
+              return a.bundleName < b.bundleName;
+            });
   const std::vector<std::uint8_t> manifest = bundlefile::WriteManifestBundle(manifestEntries);
   const std::string mapJson = AssetBundleMapJson(bundles);
   const std::string versionJson = GameVersionJson(rules.gameVersion, SubPackagesOf(rules));
@@ -151,7 +162,8 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   const fs::path resourceFolder = out.path() / "Resources";
   for (const BuiltBundle& bundle : bundles) {
     // Sub-package bundles ship in their archive, not in the installed program.
-    if (bundle.plan->rule->package.empty()) WriteFileBytes(bundleFolder / bundle.name, bundle.bytes);
+    if (bundle.plan->rule->package.empty())
+      WriteFileBytes(bundleFolder / bundle.name, bundle.bytes);
   }
   WriteFileBytes(bundleFolder / kPlatform, manifest);
   WriteFileText(resourceFolder / "AssetBundleMap.json", mapJson);
@@ -160,11 +172,14 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   for (const PlannedResource& resource : plan.resources) {
     WriteFileBytes(resourceFolder / resource.storePath, resource.bytes);
   }
-  if (server) WriteServerTree(server->path(), bundles, manifest, rules.gameVersion.version, versionJson, mapJson);
+  if (server)
+    WriteServerTree(server->path(), bundles, manifest, rules.gameVersion.version, versionJson,
+                    mapJson);
   out.Commit();
   if (server) server->Commit();
-  progress << "built " << bundles.size() << (bundles.size() == 1 ? " bundle, " : " bundles, ") << plan.resources.size()
-           << (plan.resources.size() == 1 ? " resource" : " resources") << " into " << options.out.string() << "\n";
+  progress << "built " << bundles.size() << (bundles.size() == 1 ? " bundle, " : " bundles, ")
+           << plan.resources.size() << (plan.resources.size() == 1 ? " resource" : " resources")
+           << " into " << options.out.string() << "\n";
 }
 
 }  // namespace alder::pack

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Refuse(const fs::path& source, std::string_view what, std::string reason) {
-  throw PackError(source.string() + ": does not decode as " + std::string(what) + " (" + reason + ")");
+  throw PackError(source.string() + ": does not decode as " + std::string(what) + " (" + reason +
+                  ")");
 }
 
 // The decoders start their reasons with the format ("PNG: ", "audio: ", "sprite: "); the line
@@ -33,7 +34,8 @@ std::string WithoutPrefix(std::string text, std::string_view prefix) {
 
 // Runs one of the engine's decoders; its exception becomes the build's error line.
 template <class Decoder>
-void Decode(const fs::path& source, std::string_view what, std::string_view prefix, const Decoder& decode) {
+void Decode(const fs::path& source, std::string_view what, std::string_view prefix,
+            const Decoder& decode) {
   try {
     decode();
   } catch (const alder::Exception& error) {
@@ -47,9 +49,10 @@ class ErrorCapture {
  public:
   ErrorCapture() : _console(Debug::consoleOutput()) {
     Debug::set_consoleOutput(false);
-    _token = Debug::AddThreadedLogHandler([this](const std::string& line, const std::string&, LogType type) {
-      if (type == LogType::Error && !_first) _first = line;
-    });
+    _token = Debug::AddThreadedLogHandler(
+        [this](const std::string& line, const std::string&, LogType type) {
+          if (type == LogType::Error && !_first) _first = line;
+        });
   }
   ~ErrorCapture() {
     Debug::RemoveThreadedLogHandler(_token);
@@ -66,18 +69,20 @@ class ErrorCapture {
   std::optional<std::string> _first;
 };
 
-std::optional<std::string> StructuralProblem(const nlohmann::json& document, scenefile::FileKind kind,
-                                             const std::string& name) {
+std::optional<std::string> StructuralProblem(const nlohmann::json& document,
+                                             scenefile::FileKind kind, const std::string& name) {
   const ErrorCapture errors;
   if (scenefile::ReadDocument(document, kind, name)) return std::nullopt;
   const std::string problem = errors.first().value_or("refused by the scene-file reader");
   return WithoutPrefix(problem, scenefile::Prefix(kind, name));
 }
 
-void CheckSceneFile(const fs::path& source, std::span<const std::uint8_t> bytes, scenefile::FileKind kind) {
+void CheckSceneFile(const fs::path& source, std::span<const std::uint8_t> bytes,
+                    scenefile::FileKind kind) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const nlohmann::json document = ParseJsonText(text, source);
-  const std::optional<std::string> problem = StructuralProblem(document, kind, source.filename().string());
+  const std::optional<std::string> problem =
+      StructuralProblem(document, kind, source.filename().string());
   if (problem) {
     Refuse(source, kind == scenefile::FileKind::Scene ? "a scene" : "a template", *problem);
   }
@@ -106,11 +111,18 @@ void CheckDecodes(ContentKind kind, const fs::path& source, std::span<const std:
     case ContentKind::Sprite:
       Decode(source, "a sprite description", "sprite: ", [&] { SpriteDescription::Parse(bytes); });
       break;
-    case ContentKind::Scene: CheckSceneFile(source, bytes, scenefile::FileKind::Scene); break;
-    case ContentKind::Template: CheckSceneFile(source, bytes, scenefile::FileKind::Template); break;
-    case ContentKind::Table: CheckWorkbook(source); break;
+    case ContentKind::Scene:
+      CheckSceneFile(source, bytes, scenefile::FileKind::Scene);
+      break;
+    case ContentKind::Template:
+      CheckSceneFile(source, bytes, scenefile::FileKind::Template);
+      break;
+    case ContentKind::Table:
+      CheckWorkbook(source);
+      break;
     case ContentKind::Text:
-    case ContentKind::Bytes: break;
+    case ContentKind::Bytes:
+      break;
   }
 }
 

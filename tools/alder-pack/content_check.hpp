@@ -14,7 +14,8 @@ namespace alder::pack {
 // component types are the game's and are not known here). Text and bytes are taken as they are.
 // Throws PackError "<source>: does not decode as <what> (<the decoder's reason>)", or
 // "<source>: invalid JSON at line L, column C: ..." for a scene or template.
-void CheckDecodes(ContentKind kind, const std::filesystem::path& source, std::span<const std::uint8_t> bytes);
+void CheckDecodes(ContentKind kind, const std::filesystem::path& source,
+                  std::span<const std::uint8_t> bytes);
 
 // Opens the workbook and reads every sheet. Throws PackError as CheckDecodes does.
 void CheckWorkbook(const std::filesystem::path& source);

@@ -28,17 +28,21 @@ std::vector<std::string> ListFiles(const fs::path& root) {
   std::vector<std::string> files;
   for (fs::recursive_directory_iterator it(root, error), end; it != end; it.increment(error)) {
     if (error) break;
-    if (it->is_regular_file(error)) files.push_back(it->path().lexically_relative(root).generic_string());
+    if (it->is_regular_file(error))
+      files.push_back(it->path().lexically_relative(root).generic_string());
   }
   if (error) throw PackError(root.string() + ": cannot list the folder (" + error.message() + ")");
   std::sort(files.begin(), files.end());
   return files;
 }
 
-bool IsLiteral(std::string_view pattern) { return pattern.find_first_of("*?") == std::string_view::npos; }
+bool IsLiteral(std::string_view pattern) {
+  return pattern.find_first_of("*?") == std::string_view::npos;
+}
 
-std::vector<std::string> Select(const std::vector<std::string>& files, const std::vector<std::string>& patterns,
-                                const fs::path& root, const std::string& prefix, const std::string& owner,
+std::vector<std::string> Select(const std::vector<std::string>& files,
+                                const std::vector<std::string>& patterns, const fs::path& root,
+                                const std::string& prefix, const std::string& owner,
                                 const Rules& rules) {
   std::set<std::string> chosen;
   for (const std::string& pattern : patterns) {
@@ -53,9 +57,11 @@ std::vector<std::string> Select(const std::vector<std::string>& files, const std
     if (any) continue;
     // A pattern without wildcards names one file: the error names that file.
     if (IsLiteral(pattern)) {
-      throw PackError((root / (prefix + pattern)).string() + ": no such file (listed by " + owner + ")");
+      throw PackError((root / (prefix + pattern)).string() + ": no such file (listed by " + owner +
+                      ")");
     }
-    throw PackError(rules.file.string() + ": " + owner + ": pattern '" + pattern + "' matches no file");
+    throw PackError(rules.file.string() + ": " + owner + ": pattern '" + pattern +
+                    "' matches no file");
   }
   return {chosen.begin(), chosen.end()};
 }
@@ -63,25 +69,35 @@ std::vector<std::string> Select(const std::vector<std::string>& files, const std
 // The asset name of a file: its name up to the first ".", so "hero.sprite.json" is "hero".
 std::string AssetNameOf(std::string_view relative) {
   const std::size_t slash = relative.rfind('/');
-  const std::string_view file = slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+  const std::string_view file =
+      slash == std::string_view::npos ? relative : relative.substr(slash + 1);
   return std::string(file.substr(0, file.find('.')));
 }
 
 std::string FolderOf(std::string_view relative) {
   const std::size_t slash = relative.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(relative.substr(0, slash + 1));
+  return slash == std::string_view::npos ? std::string()
+                                         : std::string(relative.substr(0, slash + 1));
 }
 
 bundlefile::AssetKind AssetKindOf(ContentKind kind) {
   switch (kind) {
-    case ContentKind::Text: return bundlefile::AssetKind::Text;
-    case ContentKind::Bytes: return bundlefile::AssetKind::Bytes;
-    case ContentKind::Texture: return bundlefile::AssetKind::Texture;
-    case ContentKind::Sprite: return bundlefile::AssetKind::Sprite;
-    case ContentKind::AudioClip: return bundlefile::AssetKind::AudioClip;
-    case ContentKind::Template: return bundlefile::AssetKind::Template;
-    case ContentKind::Scene: return bundlefile::AssetKind::Scene;
-    case ContentKind::Table: return bundlefile::AssetKind::Bytes;  // config tables are text assets of bytes
+    case ContentKind::Text:
+      return bundlefile::AssetKind::Text;
+    case ContentKind::Bytes:
+      return bundlefile::AssetKind::Bytes;
+    case ContentKind::Texture:
+      return bundlefile::AssetKind::Texture;
+    case ContentKind::Sprite:
+      return bundlefile::AssetKind::Sprite;
+    case ContentKind::AudioClip:
+      return bundlefile::AssetKind::AudioClip;
+    case ContentKind::Template:
+      return bundlefile::AssetKind::Template;
+    case ContentKind::Scene:
+      return bundlefile::AssetKind::Scene;
+    case ContentKind::Table:
+      return bundlefile::AssetKind::Bytes;  // config tables are text assets of bytes
   }
   return bundlefile::AssetKind::Bytes;
 }
@@ -91,7 +107,8 @@ ContentKind KindOf(const BundleRule& bundle, const std::string& file, const fs::
     if (GlobMatch(entry.pattern, file)) return entry.kind;
   }
   if (const std::optional<ContentKind> kind = KindFromFileName(file)) return *kind;
-  throw PackError(source.string() + ": unknown kind of file (name one under \"kinds\" of bundle '" + bundle.name + "')");
+  throw PackError(source.string() + ": unknown kind of file (name one under \"kinds\" of bundle '" +
+                  bundle.name + "')");
 }
 
 // Remembers which file gave each name, to name both files of a clash.
@@ -101,7 +118,8 @@ class NameRegistry {
   void Add(const std::string& name, const fs::path& source) {
     const auto [it, inserted] = _sources.emplace(name, source);
     if (!inserted) {
-      throw PackError(source.string() + ": duplicate " + _what + " '" + name + "' (also from " + it->second.string() + ")");
+      throw PackError(source.string() + ": duplicate " + _what + " '" + name + "' (also from " +
+                      it->second.string() + ")");
     }
   }
 
@@ -110,12 +128,13 @@ class NameRegistry {
   std::map<std::string, fs::path> _sources;
 };
 
-PlannedBundle PlanBundle(const BundleRule& rule, const std::vector<std::string>& files, const fs::path& root,
-                         const Rules& rules, NameRegistry& names) {
+PlannedBundle PlanBundle(const BundleRule& rule, const std::vector<std::string>& files,
+                         const fs::path& root, const Rules& rules, NameRegistry& names) {
   PlannedBundle bundle;
   bundle.rule = &rule;
   std::vector<std::string> workbooks;
-  for (const std::string& file : Select(files, rule.assets, root, "", "bundle '" + rule.name + "'", rules)) {
+  for (const std::string& file :
+       Select(files, rule.assets, root, "", "bundle '" + rule.name + "'", rules)) {
     const fs::path source = root / file;
     const ContentKind kind = KindOf(rule, file, source);
     if (kind == ContentKind::Table) {
@@ -152,15 +171,17 @@ PlannedBundle PlanBundle(const BundleRule& rule, const std::vector<std::string>&
       bundle.assets.push_back(std::move(planned));
     }
   }
-  std::sort(bundle.assets.begin(), bundle.assets.end(),
-            [](const PlannedAsset& a, const PlannedAsset& b) { return a.asset.path < b.asset.path; });
+  std::sort(
+      bundle.assets.begin(), bundle.assets.end(),
+      [](const PlannedAsset& a, const PlannedAsset& b) { return a.asset.path < b.asset.path; });
   std::size_t scenes = 0;
   for (const PlannedAsset& asset : bundle.assets) {
     names.Add(asset.name, asset.source);
     if (asset.asset.kind == bundlefile::AssetKind::Scene) ++scenes;
   }
   if (scenes != 0 && scenes != bundle.assets.size()) {
-    throw PackError(rules.file.string() + ": bundle '" + rule.name + "' mixes scenes with other assets; a scene bundle holds scenes only");
+    throw PackError(rules.file.string() + ": bundle '" + rule.name +
+                    "' mixes scenes with other assets; a scene bundle holds scenes only");
   }
   bundle.sceneBundle = scenes != 0;
   return bundle;
@@ -179,13 +200,15 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
     for (const std::string& file : Select(files, rule.assets, contentRoot, "", owner, rules)) {
       const auto [it, inserted] = claimedBy.emplace(file, rule.name);
       if (!inserted) {
-        throw PackError((contentRoot / file).string() + ": listed by bundles '" + it->second + "' and '" + rule.name + "'");
+        throw PackError((contentRoot / file).string() + ": listed by bundles '" + it->second +
+                        "' and '" + rule.name + "'");
       }
     }
   }
 
   NameRegistry bundleNames("asset name");
-  for (const BundleRule& rule : rules.bundles) plan.bundles.push_back(PlanBundle(rule, files, contentRoot, rules, bundleNames));
+  for (const BundleRule& rule : rules.bundles)
+    plan.bundles.push_back(PlanBundle(rule, files, contentRoot, rules, bundleNames));
 
   NameRegistry resourceNames("resource name");
   std::set<std::string> storePaths;
@@ -197,7 +220,8 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
       const fs::path source = contentRoot / file;
       const std::string storePath = file.substr(prefix.size());
       if (!IsSafeRelativePath(storePath)) {
-        throw PackError(source.string() + ": resource path '" + storePath + "' is not a relative path of [A-Za-z0-9._-] segments");
+        throw PackError(source.string() + ": resource path '" + storePath +
+                        "' is not a relative path of [A-Za-z0-9._-] segments");
       }
       const std::optional<ContentKind> kind = KindFromFileName(storePath);
       if (!kind || *kind == ContentKind::Scene || *kind == ContentKind::Table) {
@@ -206,7 +230,8 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
       if (!storePaths.insert(storePath).second) continue;  // two rules naming the same file
       const std::string name = AssetNameOf(storePath);
       if (name == "AssetBundleMap" || name == "ResourceMap" || name == "GameVersion") {
-        throw PackError(source.string() + ": resource name '" + name + "' is taken by the build's own records");
+        throw PackError(source.string() + ": resource name '" + name +
+                        "' is taken by the build's own records");
       }
       resourceNames.Add(name, source);
       std::vector<std::uint8_t> bytes = ReadFileBytes(source);
@@ -214,8 +239,9 @@ ContentPlan PlanContent(const Rules& rules, const fs::path& contentRoot) {
       plan.resources.push_back({name, storePath, source, std::move(bytes)});
     }
   }
-  std::sort(plan.resources.begin(), plan.resources.end(),
-            [](const PlannedResource& a, const PlannedResource& b) { return a.storePath < b.storePath; });
+  std::sort(
+      plan.resources.begin(), plan.resources.end(),
+      [](const PlannedResource& a, const PlannedResource& b) { return a.storePath < b.storePath; });
   return plan;
 }
 

@@ -13,9 +13,9 @@
 namespace alder::pack {
 
 struct PlannedAsset {
-  std::string name;                  // key of the asset map
-  std::filesystem::path source;      // the content file it comes from
-  bundlefile::SourceAsset asset;     // path inside the bundle, kind, bytes
+  std::string name;               // key of the asset map
+  std::filesystem::path source;   // the content file it comes from
+  bundlefile::SourceAsset asset;  // path inside the bundle, kind, bytes
 };
 
 struct PlannedBundle {
@@ -25,8 +25,8 @@ struct PlannedBundle {
 };
 
 struct PlannedResource {
-  std::string name;               // key of the resource map
-  std::string storePath;          // relative to Resources/, with extension
+  std::string name;       // key of the resource map
+  std::string storePath;  // relative to Resources/, with extension
   std::filesystem::path source;
   std::vector<std::uint8_t> bytes;
 };

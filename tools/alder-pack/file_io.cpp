@@ -11,14 +11,16 @@ namespace alder::pack {
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw PackError(path.string() + ": no such file");
+  if (!std::filesystem::is_regular_file(path, error))
+    throw PackError(path.string() + ": no such file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw PackError(path.string() + ": cannot open the file");
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) throw PackError(path.string() + ": cannot read the file");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) throw PackError(path.string() + ": cannot read the file");
+  if (static_cast<std::uintmax_t>(in.gcount()) != size)
+    throw PackError(path.string() + ": cannot read the file");
   return bytes;
 }
 
@@ -34,7 +36,9 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint
   // link into the folder in use.
   std::filesystem::remove(path, error);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw PackError(path.string() + ": cannot write the file");
 }
@@ -44,7 +48,8 @@ void WriteFileText(const std::filesystem::path& path, std::string_view text) {
 }
 
 std::string Md5Hex(std::span<const std::uint8_t> bytes) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  &EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||

@@ -41,8 +41,8 @@ bool SegmentMatch(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-bool Match(const std::vector<std::string_view>& pattern, std::size_t pi, const std::vector<std::string_view>& path,
-           std::size_t si) {
+bool Match(const std::vector<std::string_view>& pattern, std::size_t pi,
+           const std::vector<std::string_view>& path, std::size_t si) {
   if (pi == pattern.size()) return si == path.size();
   if (pattern[pi] == "**") {
     for (std::size_t skip = si; skip <= path.size(); ++skip) {

@@ -24,8 +24,10 @@ std::string Hex32(std::uint32_t value) {
   return text;
 }
 
-void ListManifest(const std::vector<std::uint8_t>& bytes, const bundlefile::IndexEntry& entry, std::ostream& out) {
-  for (const bundlefile::ManifestEntry& bundle : bundlefile::DecodeManifest(bundlefile::ReadPayload(bytes, entry))) {
+void ListManifest(const std::vector<std::uint8_t>& bytes, const bundlefile::IndexEntry& entry,
+                  std::ostream& out) {
+  for (const bundlefile::ManifestEntry& bundle :
+       bundlefile::DecodeManifest(bundlefile::ReadPayload(bytes, entry))) {
     out << "    " << bundle.bundleName << "  " << bundle.hash.ToString();
     if (!bundle.dependencies.empty()) {
       out << "  depends on";
@@ -69,9 +71,11 @@ void ListBundle(const fs::path& file, std::ostream& out) {
     out << "  " << info.entries.size() << (info.entries.size() == 1 ? " asset" : " assets") << "\n";
     for (const bundlefile::IndexEntry& entry : info.entries) {
       char line[160];
-      std::snprintf(line, sizeof line, "  %-9s %-20s %10llu B %10llu B %-9s", std::string(bundlefile::KindName(entry.kind)).c_str(),
-                    entry.typeName.c_str(), static_cast<unsigned long long>(entry.size),
-                    static_cast<unsigned long long>(entry.storedSize), entry.deflated ? "deflated" : "stored");
+      std::snprintf(line, sizeof line, "  %-9s %-20s %10llu B %10llu B %-9s",
+                    std::string(bundlefile::KindName(entry.kind)).c_str(), entry.typeName.c_str(),
+                    static_cast<unsigned long long>(entry.size),
+                    static_cast<unsigned long long>(entry.storedSize),
+                    entry.deflated ? "deflated" : "stored");
       out << line << entry.path << "\n";
       if (entry.kind == bundlefile::AssetKind::Manifest) ListManifest(bytes, entry, out);
     }

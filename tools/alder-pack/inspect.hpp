@@ -19,6 +19,7 @@ int ListBundles(const std::filesystem::path& path, std::ostream& out, std::ostre
 // payloads and content hash. One line per bundle ("<path>: ok" to `out`, "<path>: <what is
 // wrong>" to `errors`). Returns the number that failed (a missing path and a folder without
 // bundles count).
-int VerifyBundles(const std::vector<std::filesystem::path>& paths, std::ostream& out, std::ostream& errors);
+int VerifyBundles(const std::vector<std::filesystem::path>& paths, std::ostream& out,
+                  std::ostream& errors);
 
 }  // namespace alder::pack

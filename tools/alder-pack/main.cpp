@@ -63,7 +63,8 @@ int Build(const std::vector<std::string>& args) {
   alder::pack::BuildOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (!flag.starts_with("-")) return Mistake("build: unexpected argument '" + flag + "'", kBuildUsage);
+    if (!flag.starts_with("-"))
+      return Mistake("build: unexpected argument '" + flag + "'", kBuildUsage);
     std::filesystem::path* path = flag == "--rules"     ? &options.rules
                                   : flag == "--out"     ? &options.out
                                   : flag == "--content" ? &options.content

@@ -5,8 +5,8 @@ namespace alder::pack {
 namespace {
 
 bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 
 }  // namespace
@@ -16,7 +16,8 @@ bool IsSafeRelativePath(std::string_view name) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = name.find('/', start);
-    const std::string_view segment = name.substr(start, end == std::string_view::npos ? name.size() - start : end - start);
+    const std::string_view segment =
+        name.substr(start, end == std::string_view::npos ? name.size() - start : end - start);
     if (segment.empty() || segment == "." || segment == "..") return false;
     for (char c : segment) {
       if (!IsNameChar(c)) return false;

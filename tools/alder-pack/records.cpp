@@ -46,7 +46,8 @@ std::string AssetBundleMapJson(const std::vector<BuiltBundle>& bundles) {
 
 std::string ResourceMapJson(const std::vector<PlannedResource>& resources) {
   std::map<std::string, std::string> entries;
-  for (const PlannedResource& resource : resources) entries.emplace(resource.name, WithoutExtension(resource.storePath));
+  for (const PlannedResource& resource : resources)
+    entries.emplace(resource.name, WithoutExtension(resource.storePath));
   ordered document = ordered::object();
   for (const auto& [name, path] : entries) document[name] = path;
   return Dump(document);
@@ -71,7 +72,8 @@ PreviousVersions ReadPreviousMap(const std::filesystem::path& file) {
   } catch (const nlohmann::json::parse_error& error) {
     throw PackError(file.string() + ": invalid JSON at byte " + std::to_string(error.byte));
   }
-  if (!document.is_object()) throw PackError(file.string() + ": not a bundle map (a JSON object of entries)");
+  if (!document.is_object())
+    throw PackError(file.string() + ": not a bundle map (a JSON object of entries)");
   PreviousVersions versions;
   for (const auto& [name, entry] : document.items()) {
     const auto text = [&](const char* key) -> std::string {
@@ -83,7 +85,8 @@ PreviousVersions ReadPreviousMap(const std::filesystem::path& file) {
     };
     const std::string version = text("Version");
     if (!IsDottedVersion(version)) {
-      throw PackError(file.string() + ": entry '" + name + "': \"Version\" '" + version + "' is not dotted numbers");
+      throw PackError(file.string() + ": entry '" + name + "': \"Version\" '" + version +
+                      "' is not dotted numbers");
     }
     versions[text("AbName")][text("MD5")] = version;
   }

@@ -41,7 +41,8 @@ class Reader {
     throw PackError(_file.string() + ": " + (where.empty() ? "" : where + ": ") + what);
   }
 
-  void CheckKeys(const json& object, const std::string& where, std::initializer_list<const char*> known) const {
+  void CheckKeys(const json& object, const std::string& where,
+                 std::initializer_list<const char*> known) const {
     for (const auto& [key, value] : object.items()) {
       bool found = false;
       for (const char* name : known) found = found || key == name;
@@ -54,7 +55,8 @@ class Reader {
     return it == object.end() || it->is_null() ? nullptr : &*it;
   }
 
-  std::string String(const json& object, const char* key, const std::string& where, bool required) const {
+  std::string String(const json& object, const char* key, const std::string& where,
+                     bool required) const {
     const json* value = Member(object, key);
     if (!value) {
       if (required) Fail(where, std::string("\"") + key + "\" is missing");
@@ -71,13 +73,15 @@ class Reader {
     return value->get<bool>();
   }
 
-  std::vector<std::string> Strings(const json& object, const char* key, const std::string& where) const {
+  std::vector<std::string> Strings(const json& object, const char* key,
+                                   const std::string& where) const {
     std::vector<std::string> out;
     const json* value = Member(object, key);
     if (!value) return out;
     if (!value->is_array()) Fail(where, std::string("\"") + key + "\" must be an array of strings");
     for (const json& item : *value) {
-      if (!item.is_string()) Fail(where, std::string("\"") + key + "\" must be an array of strings");
+      if (!item.is_string())
+        Fail(where, std::string("\"") + key + "\" must be an array of strings");
       out.push_back(item.get<std::string>());
     }
     return out;
@@ -85,7 +89,8 @@ class Reader {
 
   void CheckPath(const std::string& name, const std::string& where, const char* what) const {
     if (!IsSafeRelativePath(name)) {
-      Fail(where, std::string(what) + " '" + name + "' is not a relative path of [A-Za-z0-9._-] segments");
+      Fail(where,
+           std::string(what) + " '" + name + "' is not a relative path of [A-Za-z0-9._-] segments");
     }
   }
 
@@ -96,16 +101,20 @@ class Reader {
 VersionRule ReadVersion(const Reader& reader, const json& object) {
   const std::string where = "gameVersion";
   if (!object.is_object()) reader.Fail(where, "must be an object");
-  reader.CheckKeys(object, where, {"Version", "AssetRemoteAddress", "EnableHotUpdate", "EnablePackage", "SubPackage"});
+  reader.CheckKeys(
+      object, where,
+      {"Version", "AssetRemoteAddress", "EnableHotUpdate", "EnablePackage", "SubPackage"});
   VersionRule rule;
   rule.version = reader.String(object, "Version", where, true);
-  if (!IsDottedVersion(rule.version)) reader.Fail(where, "\"Version\" '" + rule.version + "' is not dotted numbers");
+  if (!IsDottedVersion(rule.version))
+    reader.Fail(where, "\"Version\" '" + rule.version + "' is not dotted numbers");
   rule.remoteAddress = reader.String(object, "AssetRemoteAddress", where, false);
   rule.enableHotUpdate = reader.Bool(object, "EnableHotUpdate", where, false);
   rule.enablePackage = reader.Bool(object, "EnablePackage", where, false);
   if (reader.Member(object, "SubPackage")) {
     rule.subPackages = reader.Strings(object, "SubPackage", where);
-    for (const std::string& name : *rule.subPackages) reader.CheckPath(name, where, "sub-package name");
+    for (const std::string& name : *rule.subPackages)
+      reader.CheckPath(name, where, "sub-package name");
   }
   return rule;
 }
@@ -113,7 +122,8 @@ VersionRule ReadVersion(const Reader& reader, const json& object) {
 BundleRule ReadBundle(const Reader& reader, const json& object, std::size_t index) {
   std::string where = "bundles[" + std::to_string(index) + "]";
   if (!object.is_object()) reader.Fail(where, "must be an object");
-  reader.CheckKeys(object, where, {"name", "assets", "kinds", "dependencies", "package", "deflate"});
+  reader.CheckKeys(object, where,
+                   {"name", "assets", "kinds", "dependencies", "package", "deflate"});
   BundleRule rule;
   rule.name = reader.String(object, "name", where, true);
   reader.CheckPath(rule.name, where, "bundle name");
@@ -125,7 +135,8 @@ BundleRule ReadBundle(const Reader& reader, const json& object, std::size_t inde
     for (const auto& [pattern, value] : kinds->items()) {
       if (!value.is_string()) reader.Fail(where, "\"kinds\" must map patterns to kind names");
       const std::optional<ContentKind> kind = ParseContentKind(value.get<std::string>());
-      if (!kind) reader.Fail(where, "unknown kind '" + value.get<std::string>() + "' for '" + pattern + "'");
+      if (!kind)
+        reader.Fail(where, "unknown kind '" + value.get<std::string>() + "' for '" + pattern + "'");
       rule.kinds.push_back({pattern, *kind});
     }
   }
@@ -197,22 +208,26 @@ Rules ReadRules(const std::filesystem::path& file) {
     if (!bundles->is_array()) reader.Fail("", "\"bundles\" must be an array");
     for (std::size_t i = 0; i < bundles->size(); ++i) {
       BundleRule bundle = ReadBundle(reader, (*bundles)[i], i);
-      if (!names.insert(bundle.name).second) reader.Fail("", "bundle '" + bundle.name + "' is listed twice");
+      if (!names.insert(bundle.name).second)
+        reader.Fail("", "bundle '" + bundle.name + "' is listed twice");
       rules.bundles.push_back(std::move(bundle));
     }
   }
   // The manifest bundle carries the platform folder's name; a bundle of that name would replace it.
-  if (names.count("Android")) reader.Fail("", "bundle name 'Android' is taken by the manifest bundle");
+  if (names.count("Android"))
+    reader.Fail("", "bundle name 'Android' is taken by the manifest bundle");
   for (const BundleRule& bundle : rules.bundles) {
     for (const std::string& dependency : bundle.dependencies) {
       if (!names.count(dependency)) {
-        reader.Fail("bundle '" + bundle.name + "'", "depends on unknown bundle '" + dependency + "'");
+        reader.Fail("bundle '" + bundle.name + "'",
+                    "depends on unknown bundle '" + dependency + "'");
       }
     }
   }
   if (const json* resources = reader.Member(document, "resources")) {
     if (!resources->is_array()) reader.Fail("", "\"resources\" must be an array");
-    for (std::size_t i = 0; i < resources->size(); ++i) rules.resources.push_back(ReadResources(reader, (*resources)[i], i));
+    for (std::size_t i = 0; i < resources->size(); ++i)
+      rules.resources.push_back(ReadResources(reader, (*resources)[i], i));
   }
   return rules;
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace alder::pack {
 
 // What a content file turns into. Table is a workbook whose sheets become config-table assets.
@@ -35,8 +34,8 @@ struct BundleRule {
 };
 
 struct ResourceRule {
-  std::string root;                    // folder of the content, "" = the content folder itself
-  std::vector<std::string> assets;     // patterns relative to root
+  std::string root;                 // folder of the content, "" = the content folder itself
+  std::vector<std::string> assets;  // patterns relative to root
 };
 
 struct VersionRule {

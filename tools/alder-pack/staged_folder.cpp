@@ -22,7 +22,8 @@ fs::path Normal(const fs::path& folder) {
   return path;
 }
 
-[[noreturn]] void Fail(const fs::path& path, const std::string& what, const std::error_code& error) {
+[[noreturn]] void Fail(const fs::path& path, const std::string& what,
+                       const std::error_code& error) {
   throw PackError(path.string() + ": " + what + " (" + error.message() + ")");
 }
 
@@ -51,7 +52,8 @@ StagedFolder::StagedFolder(const fs::path& folder, bool keepContent)
     throw PackError(folder.string() + ": the build does not replace a root folder");
   }
   const bool exists = fs::exists(_folder, error);
-  if (exists && !fs::is_directory(_folder, error)) throw PackError(folder.string() + ": not a folder");
+  if (exists && !fs::is_directory(_folder, error))
+    throw PackError(folder.string() + ": not a folder");
   RemoveAll(_staging);
   RemoveAll(OldPathOf(_staging));
   fs::create_directories(_staging.parent_path(), error);
@@ -59,13 +61,15 @@ StagedFolder::StagedFolder(const fs::path& folder, bool keepContent)
   if (exists && keepContent) {
     // Hard links cost no copy; every write below replaces a file rather than writing into it,
     // so the folder in use is never changed through a link.
-    fs::copy(_folder, _staging, fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
+    fs::copy(_folder, _staging, fs::copy_options::recursive | fs::copy_options::create_hard_links,
+             error);
     if (error) {
       RemoveAll(_staging);
       error.clear();
       fs::copy(_folder, _staging, fs::copy_options::recursive, error);
     }
-    if (error) Fail(_staging, "cannot copy " + _folder.string() + " into the staging folder", error);
+    if (error)
+      Fail(_staging, "cannot copy " + _folder.string() + " into the staging folder", error);
   } else {
     fs::create_directory(_staging, error);
     if (error) Fail(_staging, "cannot create the folder", error);
@@ -82,19 +86,23 @@ void StagedFolder::Commit() {
   std::error_code error;
   if (!fs::exists(_folder, error)) {
     if (::rename(_staging.c_str(), _folder.c_str()) != 0) {
-      Fail(_folder, "cannot put the new folder in place", std::error_code(errno, std::generic_category()));
+      Fail(_folder, "cannot put the new folder in place",
+           std::error_code(errno, std::generic_category()));
     }
-  } else if (::renameat2(AT_FDCWD, _staging.c_str(), AT_FDCWD, _folder.c_str(), RENAME_EXCHANGE) != 0) {
+  } else if (::renameat2(AT_FDCWD, _staging.c_str(), AT_FDCWD, _folder.c_str(), RENAME_EXCHANGE) !=
+             0) {
     const int reason = errno;
     if (reason != EINVAL && reason != ENOSYS) {
-      Fail(_folder, "cannot put the new folder in place", std::error_code(reason, std::generic_category()));
+      Fail(_folder, "cannot put the new folder in place",
+           std::error_code(reason, std::generic_category()));
     }
     // A file system without the exchange: the folder is missing for the moment between the two
     // renames (never half written).
     const fs::path old = OldPathOf(_staging);
     RemoveAll(old);
     if (::rename(_folder.c_str(), old.c_str()) != 0) {
-      Fail(_folder, "cannot move the old folder aside", std::error_code(errno, std::generic_category()));
+      Fail(_folder, "cannot move the old folder aside",
+           std::error_code(errno, std::generic_category()));
     }
     if (::rename(_staging.c_str(), _folder.c_str()) != 0) {
       const std::error_code reason(errno, std::generic_category());

@@ -31,7 +31,8 @@ void WriteZip(const std::filesystem::path& file, const std::vector<ZipEntry>& en
   for (const ZipEntry& entry : entries) {
     zip_source_t* source = zip_source_buffer(archive, entry.data->data(), entry.data->size(), 0);
     if (!source) Fail(file, archive);
-    const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       zip_source_free(source);
       Fail(file, archive);

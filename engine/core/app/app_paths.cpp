@@ -25,7 +25,8 @@ std::string HomeDirectory() {
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir)
     return found->pw_dir;
   return {};
 }
@@ -43,9 +44,10 @@ std::string Absolute(const std::string& path) {
 
 }  // namespace
 
-PersistentPathInputs PersistentPathInputs::FromProcess(std::string setting, std::string productName) {
-  return {std::move(setting), ReadEnv("ALDER_PERSISTENT_DATA"), ReadEnv("XDG_DATA_HOME"), HomeDirectory(),
-          std::move(productName)};
+PersistentPathInputs PersistentPathInputs::FromProcess(std::string setting,
+                                                       std::string productName) {
+  return {std::move(setting), ReadEnv("ALDER_PERSISTENT_DATA"), ReadEnv("XDG_DATA_HOME"),
+          HomeDirectory(), std::move(productName)};
 }
 
 std::string ResolvePersistentDataPath(const PersistentPathInputs& in) {
@@ -56,7 +58,10 @@ std::string ResolvePersistentDataPath(const PersistentPathInputs& in) {
   const std::string folder = FolderName(in.productName);
   if (!in.xdgDataHome.empty() && in.xdgDataHome.front() == '/')
     return (std::filesystem::path(in.xdgDataHome) / folder).lexically_normal().string();
-  if (!in.home.empty()) return (std::filesystem::path(in.home) / ".local" / "share" / folder).lexically_normal().string();
+  if (!in.home.empty())
+    return (std::filesystem::path(in.home) / ".local" / "share" / folder)
+        .lexically_normal()
+        .string();
   return (std::filesystem::path("/tmp") / folder).string();
 }
 

@@ -65,7 +65,8 @@ std::string Application::persistentDataPath() {
     setting = s.settings.persistentDataPath;
     product = s.settings.info.productName;
   }
-  std::string path = ResolvePersistentDataPath(PersistentPathInputs::FromProcess(std::move(setting), std::move(product)));
+  std::string path = ResolvePersistentDataPath(
+      PersistentPathInputs::FromProcess(std::move(setting), std::move(product)));
   // Made on every read, under the lock, so a caller never gets a path another thread is still
   // creating, and a folder removed behind our back comes back.
   std::error_code ec;
@@ -76,11 +77,15 @@ std::string Application::persistentDataPath() {
     report = ec && s.settings.reportedFolder != path;
     if (report) s.settings.reportedFolder = path;
   }
-  if (report) Debug::LogError(fmt::format("Application: could not create the persistent data folder {} ({})", path, ec.message()));
+  if (report)
+    Debug::LogError(fmt::format("Application: could not create the persistent data folder {} ({})",
+                                path, ec.message()));
   return path;
 }
 
-void Application::SetPersistentDataPath(std::string path) { SetField(&Settings::persistentDataPath, std::move(path)); }
+void Application::SetPersistentDataPath(std::string path) {
+  SetField(&Settings::persistentDataPath, std::move(path));
+}
 
 std::string Application::dataPath() {
   std::string path = Field(&Settings::dataPath);
@@ -119,10 +124,13 @@ std::string Application::identifier() { return appInfo().identifier; }
 
 SystemLanguage Application::systemLanguage() {
   const int set = state().language.load();
-  return set >= 0 ? static_cast<SystemLanguage>(set) : DetectSystemLanguage(LocaleEnvironment::FromProcess());
+  return set >= 0 ? static_cast<SystemLanguage>(set)
+                  : DetectSystemLanguage(LocaleEnvironment::FromProcess());
 }
 
-void Application::set_systemLanguage(SystemLanguage language) { state().language.store(static_cast<int>(language)); }
+void Application::set_systemLanguage(SystemLanguage language) {
+  state().language.store(static_cast<int>(language));
+}
 
 bool Application::isEditor() { return state().isEditor.load(); }
 void Application::set_isEditor(bool value) { state().isEditor.store(value); }
@@ -131,7 +139,9 @@ void Application::set_isPlaying(bool value) { state().isPlaying.store(value); }
 int Application::targetFrameRate() { return state().targetFrameRate.load(); }
 void Application::set_targetFrameRate(int fps) { state().targetFrameRate.store(fps); }
 NetworkReachability Application::internetReachability() { return state().reachability.load(); }
-void Application::set_internetReachability(NetworkReachability reachability) { state().reachability.store(reachability); }
+void Application::set_internetReachability(NetworkReachability reachability) {
+  state().reachability.store(reachability);
+}
 bool Application::runInBackground() { return state().runInBackground.load(); }
 void Application::set_runInBackground(bool value) { state().runInBackground.store(value); }
 
@@ -148,14 +158,18 @@ void Application::ClearQuitRequest() {
   state().quitExitCode.store(0);
 }
 
-void Application::OpenURL(std::string_view url) { SetField(&Settings::lastOpenedURL, std::string(url)); }
+void Application::OpenURL(std::string_view url) {
+  SetField(&Settings::lastOpenedURL, std::string(url));
+}
 std::string Application::lastOpenedURL() { return Field(&Settings::lastOpenedURL); }
 
 void Application::SetStackTraceLogType(LogType type, StackTraceLogType detail) {
   Debug::logger().set_stackTraceLogType(type, detail);
 }
 
-StackTraceLogType Application::GetStackTraceLogType(LogType type) { return Debug::logger().stackTraceLogType(type); }
+StackTraceLogType Application::GetStackTraceLogType(LogType type) {
+  return Debug::logger().stackTraceLogType(type);
+}
 
 void Application::ResetForTests() {
   State& s = state();

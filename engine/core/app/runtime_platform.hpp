@@ -19,15 +19,24 @@ enum class RuntimePlatform {
 
 constexpr std::string_view ToString(RuntimePlatform platform) noexcept {
   switch (platform) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer:
+      return "WebGLPlayer";
   }
   return "Unknown";
 }

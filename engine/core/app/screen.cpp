@@ -36,10 +36,18 @@ auto Locked(F f) {
 
 }  // namespace
 
-int Screen::width() { return Locked([](ScreenState& s) { return s.width; }); }
-int Screen::height() { return Locked([](ScreenState& s) { return s.height; }); }
-float Screen::dpi() { return Locked([](ScreenState& s) { return s.dpi; }); }
-ScreenOrientation Screen::orientation() { return Locked([](ScreenState& s) { return s.orientation; }); }
+int Screen::width() {
+  return Locked([](ScreenState& s) { return s.width; });
+}
+int Screen::height() {
+  return Locked([](ScreenState& s) { return s.height; });
+}
+float Screen::dpi() {
+  return Locked([](ScreenState& s) { return s.dpi; });
+}
+ScreenOrientation Screen::orientation() {
+  return Locked([](ScreenState& s) { return s.orientation; });
+}
 
 void Screen::set_orientation(ScreenOrientation orientation) {
   Locked([&](ScreenState& s) { s.orientation = orientation; });
@@ -47,7 +55,8 @@ void Screen::set_orientation(ScreenOrientation orientation) {
 
 Rect Screen::safeArea() {
   return Locked([](ScreenState& s) {
-    return s.safeArea ? *s.safeArea : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
+    return s.safeArea ? *s.safeArea
+                      : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
   });
 }
 

@@ -37,7 +37,8 @@ std::string FieldOf(const char* path, std::string_view key, char separator) {
     const auto at = line.find(separator);
     if (at == std::string::npos || Trim(std::string_view(line).substr(0, at)) != key) continue;
     std::string_view value = Trim(std::string_view(line).substr(at + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     return std::string(value);
   }
   return {};
@@ -96,8 +97,9 @@ HostFacts ReadHostFacts() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0)
-    facts.systemMemorySize = static_cast<int>(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) /
-                                              (1024ULL * 1024ULL));
+    facts.systemMemorySize =
+        static_cast<int>(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) /
+                         (1024ULL * 1024ULL));
   return facts;
 }
 
@@ -134,7 +136,8 @@ std::string DeviceIdentifierFromMachineId(std::string_view machineId) {
   if (machineId.empty()) return std::string(SystemInfo::unsupportedIdentifier);
   // Salted so the value differs from what other programs derive from the same machine id.
   const std::string salted = std::string("alder.deviceUniqueIdentifier:") + std::string(machineId);
-  return fmt::format("{:016x}{:016x}", Fnv1a(salted, 0xcbf29ce484222325ULL), Fnv1a(salted, 0x84222325cbf29ce4ULL));
+  return fmt::format("{:016x}{:016x}", Fnv1a(salted, 0xcbf29ce484222325ULL),
+                     Fnv1a(salted, 0x84222325cbf29ce4ULL));
 }
 
 std::string SystemInfo::deviceModel() { return Host().deviceModel; }

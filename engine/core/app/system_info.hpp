@@ -32,10 +32,10 @@ class SystemInfo {
   static std::string operatingSystem();  // "Linux 6.1.0-18-amd64 x86_64 (Debian GNU/Linux 12)"
   static std::string processorType();    // CPU model name, else the machine architecture
   static int processorCount();
-  static int systemMemorySize();         // MB
+  static int systemMemorySize();  // MB
 
   static std::string graphicsDeviceName();
-  static int graphicsMemorySize();       // MB
+  static int graphicsMemorySize();  // MB
   static int maxTextureSize();
   static void SetGraphicsDevice(GraphicsDeviceInfo info);
 

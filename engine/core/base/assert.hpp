@@ -16,18 +16,19 @@ inline constexpr bool AssertionsEnabled = false;
 
 namespace detail {
 // Prints "file:line: in function: assertion 'expression' failed: message" and aborts.
-[[noreturn]] void AssertionFailed(const char* expression, const char* message, const char* file, int line,
-                                  const char* function) noexcept;
+[[noreturn]] void AssertionFailed(const char* expression, const char* message, const char* file,
+                                  int line, const char* function) noexcept;
 }  // namespace detail
 
 }  // namespace alder
 
 #if defined(ALDER_ASSERTIONS)
-#define ALDER_ASSERT(condition, message)                                                                  \
-  (static_cast<bool>(condition) ? static_cast<void>(0)                                                    \
-                                : ::alder::detail::AssertionFailed(#condition, message, __FILE__, __LINE__, \
-                                                                   __func__))
+#define ALDER_ASSERT(condition, message) \
+  (static_cast<bool>(condition)          \
+       ? static_cast<void>(0)            \
+       : ::alder::detail::AssertionFailed(#condition, message, __FILE__, __LINE__, __func__))
 #else
-// sizeof keeps the names in the condition used (no unused-variable warnings) without evaluating them.
+// sizeof keeps the names in the condition used (no unused-variable warnings) without evaluating
+// them.
 #define ALDER_ASSERT(condition, message) static_cast<void>(sizeof(static_cast<bool>(condition)))
 #endif

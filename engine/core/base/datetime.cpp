@@ -36,12 +36,16 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 
 namespace {
 
-constexpr const char* kBadDate = "Year, Month, and Day parameters describe an un-representable DateTime.";
-constexpr const char* kBadTime = "Hour, Minute, and Second parameters describe an un-representable DateTime.";
-constexpr const char* kBadAdd = "The added or subtracted value results in an un-representable DateTime.";
+constexpr const char* kBadDate =
+    "Year, Month, and Day parameters describe an un-representable DateTime.";
+constexpr const char* kBadTime =
+    "Hour, Minute, and Second parameters describe an un-representable DateTime.";
+constexpr const char* kBadAdd =
+    "The added or subtracted value results in an un-representable DateTime.";
 
 std::int64_t DateTicks(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month))
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DateTime::DaysInMonth(year, month))
     throw ArgumentOutOfRangeException("", kBadDate);
   return DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay;
 }
@@ -49,12 +53,14 @@ std::int64_t DateTicks(int year, int month, int day) {
 std::int64_t TimeTicks(int hour, int minute, int second) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
     throw ArgumentOutOfRangeException("", kBadTime);
-  return hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond;
+  return hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+         second * TimeSpan::TicksPerSecond;
 }
 
 std::int64_t MillisecondTicks(int millisecond) {
   if (millisecond < 0 || millisecond > 999)
-    throw ArgumentOutOfRangeException("millisecond", "Valid values are between 0 and 999, inclusive.");
+    throw ArgumentOutOfRangeException("millisecond",
+                                      "Valid values are between 0 and 999, inclusive.");
   return millisecond * TimeSpan::TicksPerMillisecond;
 }
 
@@ -71,15 +77,18 @@ ClockOverride& Clock() {
 
 std::int64_t SystemUtcTicks() {
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  return DateTime::UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+  return DateTime::UnixEpochTicks +
+         std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // The local zone's offset at a UTC instant, from the C library (TZ re-read each time).
 std::int64_t OffsetTicksAtUtc(std::int64_t utcTicks) {
-  const std::time_t seconds =
-      static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
+  const std::time_t seconds = static_cast<std::time_t>(
+      FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
   tzset();
   std::tm local{};
   if (!localtime_r(&seconds, &local)) return 0;
@@ -117,18 +126,21 @@ DateTime AddScaled(const DateTime& value, double amount, std::int64_t ticksPerUn
 
 DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : _ticks(ticks), _kind(kind) {
   if (ticks < 0 || ticks > MaxTicks)
-    throw ArgumentOutOfRangeException("ticks",
-                                      "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
+    throw ArgumentOutOfRangeException(
+        "ticks", "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.");
 }
 
 DateTime::DateTime(int year, int month, int day, DateTimeKind kind)
     : _ticks(DateTicks(year, month, day)), _kind(kind) {}
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second,
+                   DateTimeKind kind)
     : _ticks(DateTicks(year, month, day) + TimeTicks(hour, minute, second)), _kind(kind) {}
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
-    : _ticks(DateTicks(year, month, day) + TimeTicks(hour, minute, second) + MillisecondTicks(millisecond)),
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                   DateTimeKind kind)
+    : _ticks(DateTicks(year, month, day) + TimeTicks(hour, minute, second) +
+             MillisecondTicks(millisecond)),
       _kind(kind) {}
 
 DateTime DateTime::UtcNow() {
@@ -162,7 +174,8 @@ DateTime DateTime::FromUnixTimeMilliseconds(std::int64_t milliseconds) {
   constexpr std::int64_t kMin = -UnixEpochTicks / TimeSpan::TicksPerMillisecond;
   constexpr std::int64_t kMax = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerMillisecond;
   if (milliseconds < kMin || milliseconds > kMax)
-    throw ArgumentOutOfRangeException("milliseconds", "Valid values are between " + std::to_string(kMin) + " and " +
+    throw ArgumentOutOfRangeException("milliseconds", "Valid values are between " +
+                                                          std::to_string(kMin) + " and " +
                                                           std::to_string(kMax) + ", inclusive.");
   return DateTime(UnixEpochTicks + milliseconds * TimeSpan::TicksPerMillisecond, DateTimeKind::Utc);
 }
@@ -171,7 +184,8 @@ DateTime DateTime::FromUnixTimeSeconds(std::int64_t seconds) {
   constexpr std::int64_t kMin = -UnixEpochTicks / TimeSpan::TicksPerSecond;
   constexpr std::int64_t kMax = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerSecond;
   if (seconds < kMin || seconds > kMax)
-    throw ArgumentOutOfRangeException("seconds", "Valid values are between " + std::to_string(kMin) + " and " +
+    throw ArgumentOutOfRangeException("seconds", "Valid values are between " +
+                                                     std::to_string(kMin) + " and " +
                                                      std::to_string(kMax) + ", inclusive.");
   return DateTime(UnixEpochTicks + seconds * TimeSpan::TicksPerSecond, DateTimeKind::Utc);
 }
@@ -187,12 +201,14 @@ std::int64_t DateTime::ToUnixTimeSeconds() const {
 }
 
 bool DateTime::IsLeapYear(int year) {
-  if (year < 1 || year > 9999) throw ArgumentOutOfRangeException("year", "Year must be between 1 and 9999.");
+  if (year < 1 || year > 9999)
+    throw ArgumentOutOfRangeException("year", "Year must be between 1 and 9999.");
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 int DateTime::DaysInMonth(int year, int month) {
-  if (month < 1 || month > 12) throw ArgumentOutOfRangeException("month", "Month must be between one and twelve.");
+  if (month < 1 || month > 12)
+    throw ArgumentOutOfRangeException("month", "Month must be between one and twelve.");
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
@@ -231,17 +247,26 @@ int DateTime::DayOfYear() const {
 }
 
 DateTime DateTime::AddTicks(std::int64_t value) const {
-  if (value > MaxTicks - _ticks || value < -_ticks) throw ArgumentOutOfRangeException("value", kBadAdd);
+  if (value > MaxTicks - _ticks || value < -_ticks)
+    throw ArgumentOutOfRangeException("value", kBadAdd);
   return DateTime(_ticks + value, _kind, Unchecked{});
 }
 
 DateTime DateTime::AddMilliseconds(double value) const {
   return AddScaled(*this, value, TimeSpan::TicksPerMillisecond);
 }
-DateTime DateTime::AddSeconds(double value) const { return AddScaled(*this, value, TimeSpan::TicksPerSecond); }
-DateTime DateTime::AddMinutes(double value) const { return AddScaled(*this, value, TimeSpan::TicksPerMinute); }
-DateTime DateTime::AddHours(double value) const { return AddScaled(*this, value, TimeSpan::TicksPerHour); }
-DateTime DateTime::AddDays(double value) const { return AddScaled(*this, value, TimeSpan::TicksPerDay); }
+DateTime DateTime::AddSeconds(double value) const {
+  return AddScaled(*this, value, TimeSpan::TicksPerSecond);
+}
+DateTime DateTime::AddMinutes(double value) const {
+  return AddScaled(*this, value, TimeSpan::TicksPerMinute);
+}
+DateTime DateTime::AddHours(double value) const {
+  return AddScaled(*this, value, TimeSpan::TicksPerHour);
+}
+DateTime DateTime::AddDays(double value) const {
+  return AddScaled(*this, value, TimeSpan::TicksPerDay);
+}
 
 DateTime DateTime::AddMonths(int months) const {
   if (months < -120000 || months > 120000)
@@ -253,8 +278,9 @@ DateTime DateTime::AddMonths(int months) const {
   const int month = total % 12 + 1;
   if (total < 12 || year > 9999) throw ArgumentOutOfRangeException("months", kBadAdd);
   const int day = std::min(d, DaysInMonth(year, month));
-  return DateTime(DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + _ticks % TimeSpan::TicksPerDay,
-                  _kind, Unchecked{});
+  return DateTime(
+      DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + _ticks % TimeSpan::TicksPerDay,
+      _kind, Unchecked{});
 }
 
 DateTime DateTime::AddYears(int years) const {

@@ -52,7 +52,8 @@ constexpr bool HasStyle(DateTimeStyles styles, DateTimeStyles flag) {
 
 class DateTime {
  public:
-  static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t MaxTicks =
+      3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
   static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
   static const DateTime MinValue;
@@ -84,7 +85,9 @@ class DateTime {
   std::int64_t ToUnixTimeMilliseconds() const;
   std::int64_t ToUnixTimeSeconds() const;
 
-  static DateTime SpecifyKind(DateTime value, DateTimeKind kind) { return DateTime(value._ticks, kind); }
+  static DateTime SpecifyKind(DateTime value, DateTimeKind kind) {
+    return DateTime(value._ticks, kind);
+  }
   static int DaysInMonth(int year, int month);
   static bool IsLeapYear(int year);
   // The local zone's offset from UTC at this time (at this UTC instant for Kind Utc, at this
@@ -99,7 +102,9 @@ class DateTime {
   int Hour() const { return static_cast<int>(_ticks / TimeSpan::TicksPerHour % 24); }
   int Minute() const { return static_cast<int>(_ticks / TimeSpan::TicksPerMinute % 60); }
   int Second() const { return static_cast<int>(_ticks / TimeSpan::TicksPerSecond % 60); }
-  int Millisecond() const { return static_cast<int>(_ticks / TimeSpan::TicksPerMillisecond % 1000); }
+  int Millisecond() const {
+    return static_cast<int>(_ticks / TimeSpan::TicksPerMillisecond % 1000);
+  }
   alder::DayOfWeek DayOfWeek() const;
   int DayOfYear() const;
   DateTime Date() const { return DateTime(_ticks - _ticks % TimeSpan::TicksPerDay, _kind); }
@@ -136,7 +141,8 @@ class DateTime {
   // (Kind Local) unless the styles say otherwise. Parse throws FormatException "String was not
   // recognized as a valid DateTime."; a day name that does not match the date fails too.
   static DateTime Parse(std::string_view text, DateTimeStyles styles = DateTimeStyles::None);
-  static bool TryParse(std::string_view text, DateTime& result, DateTimeStyles styles = DateTimeStyles::None);
+  static bool TryParse(std::string_view text, DateTime& result,
+                       DateTimeStyles styles = DateTimeStyles::None);
   // The whole text must match `format` (standard or custom, as for ToString) exactly. Missing
   // date parts default to the current year, month 1 and day 1; no date part at all means today.
   static DateTime ParseExact(std::string_view text, std::string_view format,
@@ -150,11 +156,14 @@ class DateTime {
   DateTime& operator+=(TimeSpan value) { return *this = Add(value); }
   DateTime& operator-=(TimeSpan value) { return *this = Subtract(value); }
   constexpr bool operator==(const DateTime& other) const noexcept { return _ticks == other._ticks; }
-  constexpr std::strong_ordering operator<=>(const DateTime& other) const noexcept { return _ticks <=> other._ticks; }
+  constexpr std::strong_ordering operator<=>(const DateTime& other) const noexcept {
+    return _ticks <=> other._ticks;
+  }
 
  private:
   struct Unchecked {};
-  constexpr DateTime(std::int64_t ticks, DateTimeKind kind, Unchecked) noexcept : _ticks(ticks), _kind(kind) {}
+  constexpr DateTime(std::int64_t ticks, DateTimeKind kind, Unchecked) noexcept
+      : _ticks(ticks), _kind(kind) {}
 
   std::int64_t _ticks = 0;
   DateTimeKind _kind = DateTimeKind::Unspecified;
@@ -174,5 +183,7 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 
 template <>
 struct std::hash<alder::DateTime> {
-  std::size_t operator()(alder::DateTime d) const noexcept { return std::hash<std::int64_t>{}(d.Ticks()); }
+  std::size_t operator()(alder::DateTime d) const noexcept {
+    return std::hash<std::int64_t>{}(d.Ticks());
+  }
 };

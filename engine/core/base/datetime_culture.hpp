@@ -14,9 +14,9 @@ struct DateTimeCulture {
   static constexpr char TimeSeparator = ':';
   static constexpr std::string_view DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                    "Thursday", "Friday", "Saturday"};
-  static constexpr std::string_view MonthNames[12] = {"January",   "February", "March",    "April",
-                                                      "May",       "June",     "July",     "August",
-                                                      "September", "October",  "November", "December"};
+  static constexpr std::string_view MonthNames[12] = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
 };
 
 // The pattern a one-letter standard format stands for; nothing for an unknown letter. 'U' maps

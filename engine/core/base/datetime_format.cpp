@@ -12,26 +12,41 @@ namespace detail {
 
 std::optional<std::string_view> StandardDatePattern(char letter) {
   switch (letter) {
-    case 'd': return "yyyy/M/d";
-    case 'D': return "dddd, dd MMMM yyyy";
-    case 'f': return "dddd, dd MMMM yyyy H:mm";
+    case 'd':
+      return "yyyy/M/d";
+    case 'D':
+      return "dddd, dd MMMM yyyy";
+    case 'f':
+      return "dddd, dd MMMM yyyy H:mm";
     case 'F':
-    case 'U': return "dddd, dd MMMM yyyy H:mm:ss";
-    case 'g': return "yyyy/M/d H:mm";
-    case 'G': return "yyyy/M/d H:mm:ss";
+    case 'U':
+      return "dddd, dd MMMM yyyy H:mm:ss";
+    case 'g':
+      return "yyyy/M/d H:mm";
+    case 'G':
+      return "yyyy/M/d H:mm:ss";
     case 'm':
-    case 'M': return "MMMM dd";
+    case 'M':
+      return "MMMM dd";
     case 'o':
-    case 'O': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+    case 'O':
+      return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
     case 'r':
-    case 'R': return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
-    case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 't': return "H:mm";
-    case 'T': return "H:mm:ss";
-    case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'R':
+      return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+    case 's':
+      return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 't':
+      return "H:mm";
+    case 'T':
+      return "H:mm:ss";
+    case 'u':
+      return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
     case 'y':
-    case 'Y': return "yyyy MMMM";
-    default: return std::nullopt;
+    case 'Y':
+      return "yyyy MMMM";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -50,7 +65,8 @@ int RepeatCount(std::string_view format, std::size_t pos) {
 
 void AppendDigits(std::string& out, long long value, int width) {
   const std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width)
+    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
   out += digits;
 }
 
@@ -160,7 +176,10 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
         break;
       case 'z':
         n = RepeatCount(format, i);
-        AppendOffset(out, value.Kind() == DateTimeKind::Utc ? TimeSpan::Zero : DateTime::GetLocalUtcOffset(value), n);
+        AppendOffset(
+            out,
+            value.Kind() == DateTimeKind::Utc ? TimeSpan::Zero : DateTime::GetLocalUtcOffset(value),
+            n);
         break;
       case 'K':
         if (value.Kind() == DateTimeKind::Utc)
@@ -168,10 +187,16 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
         else if (value.Kind() == DateTimeKind::Local)
           AppendOffset(out, DateTime::GetLocalUtcOffset(value), 3);
         break;
-      case ':': out += DateTimeCulture::TimeSeparator; break;
-      case '/': out += DateTimeCulture::DateSeparator; break;
+      case ':':
+        out += DateTimeCulture::TimeSeparator;
+        break;
+      case '/':
+        out += DateTimeCulture::DateSeparator;
+        break;
       case '\'':
-      case '"': i = AppendQuoted(out, format, i); continue;
+      case '"':
+        i = AppendQuoted(out, format, i);
+        continue;
       case '%':
         // "%d": one specifier on its own; "%%" has no meaning.
         if (i + 1 >= format.size() || format[i + 1] == '%') throw FormatException(kBadFormat);
@@ -181,7 +206,9 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
         out += format[i + 1];
         n = 2;
         break;
-      default: out += c; break;
+      default:
+        out += c;
+        break;
     }
     i += static_cast<std::size_t>(n);
   }
@@ -190,7 +217,9 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
 
 }  // namespace
 
-std::string DateTime::ToString() const { return FormatCustom(*this, *detail::StandardDatePattern('G')); }
+std::string DateTime::ToString() const {
+  return FormatCustom(*this, *detail::StandardDatePattern('G'));
+}
 
 std::string DateTime::ToString(std::string_view format) const {
   if (format.empty()) return ToString();

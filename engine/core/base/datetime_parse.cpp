@@ -184,8 +184,9 @@ bool ParseGeneral(std::string_view text, Fields& f) {
     if (!s.AnyName(DateTimeCulture::DayNames, f.dayOfWeek)) return false;
     s.Match(',');
     s.SkipBlanks();
-    if (!s.Digits(1, 2, f.day) || !s.SkipBlanks() || !s.AnyName(DateTimeCulture::MonthNames, f.month) ||
-        !s.SkipBlanks() || !s.Digits(4, 4, f.year))
+    if (!s.Digits(1, 2, f.day) || !s.SkipBlanks() ||
+        !s.AnyName(DateTimeCulture::MonthNames, f.month) || !s.SkipBlanks() ||
+        !s.Digits(4, 4, f.year))
       return false;
     ++f.month;
     if (s.SkipBlanks() && IsDigit(s.Peek()) && !ReadTime(s, f)) return false;
@@ -280,7 +281,9 @@ bool ParseExactFields(std::string_view text, std::string_view format, Fields& f)
         if (!UtcName(s)) return false;
         f.hasZone = f.utc = true;
         break;
-      case 'g': s.MatchIgnoreCase(DateTimeCulture::Era); break;
+      case 'g':
+        s.MatchIgnoreCase(DateTimeCulture::Era);
+        break;
       case ':':
         step = 1;
         if (!Literal(s, DateTimeCulture::TimeSeparator)) return false;
@@ -300,7 +303,9 @@ bool ParseExactFields(std::string_view text, std::string_view format, Fields& f)
         step = static_cast<int>(j - i + 1);
         break;
       }
-      case '%': step = 1; break;
+      case '%':
+        step = 1;
+        break;
       case '\\':
         if (i + 1 >= format.size() || !Literal(s, format[i + 1])) return false;
         step = 2;
@@ -342,14 +347,17 @@ bool Build(Fields f, DateTimeStyles styles, DateTime& result) {
   const std::int64_t ticks = DaysFromCivil(f.year, f.month, f.day) * TimeSpan::TicksPerDay +
                              f.hour * TimeSpan::TicksPerHour + f.minute * TimeSpan::TicksPerMinute +
                              f.second * TimeSpan::TicksPerSecond + f.fraction;
-  if (f.dayOfWeek >= 0 && static_cast<int>(DateTime(ticks).DayOfWeek()) != f.dayOfWeek) return false;
+  if (f.dayOfWeek >= 0 && static_cast<int>(DateTime(ticks).DayOfWeek()) != f.dayOfWeek)
+    return false;
 
   const bool toUtc = HasStyle(styles, DateTimeStyles::AdjustToUniversal);
   if (f.hasZone) {
     const std::int64_t utc = ticks - f.offsetTicks;
     if (utc < 0 || utc > DateTime::MaxTicks) return false;
     const DateTime instant(utc, DateTimeKind::Utc);
-    result = toUtc || (f.utc && HasStyle(styles, DateTimeStyles::RoundtripKind)) ? instant : instant.ToLocalTime();
+    result = toUtc || (f.utc && HasStyle(styles, DateTimeStyles::RoundtripKind))
+                 ? instant
+                 : instant.ToLocalTime();
   } else if (HasStyle(styles, DateTimeStyles::AssumeUniversal)) {
     const DateTime instant(ticks, DateTimeKind::Utc);
     result = toUtc ? instant : instant.ToLocalTime();
@@ -375,7 +383,8 @@ DateTime DateTime::Parse(std::string_view text, DateTimeStyles styles) {
   return result;
 }
 
-bool DateTime::TryParseExact(std::string_view text, std::string_view format, DateTime& result, DateTimeStyles styles) {
+bool DateTime::TryParseExact(std::string_view text, std::string_view format, DateTime& result,
+                             DateTimeStyles styles) {
   if (format.empty()) return false;
   if (format.size() == 1) {
     const std::optional<std::string_view> pattern = detail::StandardDatePattern(format[0]);
@@ -386,7 +395,8 @@ bool DateTime::TryParseExact(std::string_view text, std::string_view format, Dat
   return ParseExactFields(text, format, fields) && Build(fields, styles, result);
 }
 
-DateTime DateTime::ParseExact(std::string_view text, std::string_view format, DateTimeStyles styles) {
+DateTime DateTime::ParseExact(std::string_view text, std::string_view format,
+                              DateTimeStyles styles) {
   DateTime result;
   if (!TryParseExact(text, format, result, styles)) throw FormatException(kNotDateTime);
   return result;

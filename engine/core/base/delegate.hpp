@@ -78,7 +78,8 @@ class Delegate<R(Args...)> {
       std::is_invocable_v<Method, C*, Args...>
       Delegate(C* object, Method method) {
     using Declaring = typename detail::MemberPointerClass<Method>::type;
-    static_assert(sizeof(Method) <= detail::kMethodPointerSize, "member-function pointer larger than expected");
+    static_assert(sizeof(Method) <= detail::kMethodPointerSize,
+                  "member-function pointer larger than expected");
     if (!object) throw ArgumentException("Delegate to an instance method cannot have null 'this'.");
     if (!method) return;
     _kind = Kind::Member;
@@ -92,9 +93,12 @@ class Delegate<R(Args...)> {
   // Any other callable (lambda, functor, std::function, a function of another signature).
   // Allocates once; the identity is this wrapping.
   template <class F>
-  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_same_v<std::decay_t<F>, Function> &&
-           !std::is_same_v<std::decay_t<F>, std::nullptr_t> && std::is_invocable_v<std::decay_t<F>&, Args...> &&
-           (std::is_void_v<R> || std::is_convertible_v<std::invoke_result_t<std::decay_t<F>&, Args...>, R>))
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
+           !std::is_same_v<std::decay_t<F>, Function> &&
+           !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+           std::is_invocable_v<std::decay_t<F>&, Args...> &&
+           (std::is_void_v<R> ||
+            std::is_convertible_v<std::invoke_result_t<std::decay_t<F>&, Args...>, R>))
       Delegate(F&& callable) {
     using Stored = std::decay_t<F>;
     if constexpr (std::is_pointer_v<Stored> || detail::IsStdFunction<Stored>::value) {
@@ -146,12 +150,15 @@ class Delegate<R(Args...)> {
   bool operator==(const Delegate& other) const noexcept {
     if (_kind != other._kind) return false;
     switch (_kind) {
-      case Kind::Empty: return true;
-      case Kind::Function: return _function == other._function;
+      case Kind::Empty:
+        return true;
+      case Kind::Function:
+        return _function == other._function;
       case Kind::Member:
         return _invoke == other._invoke && _member.self == other._member.self &&
                std::memcmp(_member.method, other._member.method, sizeof _member.method) == 0;
-      case Kind::Callable: return _block == other._block;
+      case Kind::Callable:
+        return _block == other._block;
     }
     return false;
   }
@@ -159,14 +166,17 @@ class Delegate<R(Args...)> {
 
   std::size_t Hash() const noexcept {
     switch (_kind) {
-      case Kind::Empty: return 0;
-      case Kind::Function: return std::hash<const void*>{}(reinterpret_cast<const void*>(_function));
+      case Kind::Empty:
+        return 0;
+      case Kind::Function:
+        return std::hash<const void*>{}(reinterpret_cast<const void*>(_function));
       case Kind::Member: {
         std::size_t h = std::hash<const void*>{}(_member.self);
         for (std::size_t i = 0; i < sizeof _member.method; ++i) h = h * 131 + _member.method[i];
         return h;
       }
-      case Kind::Callable: return std::hash<const void*>{}(_block);
+      case Kind::Callable:
+        return std::hash<const void*>{}(_block);
     }
     return 0;
   }
@@ -199,7 +209,8 @@ class Delegate<R(Args...)> {
   static R CallMember(const Delegate& d, Args&&... args) {
     Method method;
     std::memcpy(&method, d._member.method, sizeof method);
-    return detail::InvokeAs<R>(method, static_cast<Declaring*>(d._member.self), std::forward<Args>(args)...);
+    return detail::InvokeAs<R>(method, static_cast<Declaring*>(d._member.self),
+                               std::forward<Args>(args)...);
   }
   template <class F>
   static R CallCallable(const Delegate& d, Args&&... args) {
@@ -210,9 +221,14 @@ class Delegate<R(Args...)> {
     _kind = other._kind;
     _invoke = other._invoke;
     switch (_kind) {
-      case Kind::Empty: break;
-      case Kind::Function: _function = other._function; break;
-      case Kind::Member: _member = other._member; break;
+      case Kind::Empty:
+        break;
+      case Kind::Function:
+        _function = other._function;
+        break;
+      case Kind::Member:
+        _member = other._member;
+        break;
       case Kind::Callable:
         _block = other._block;
         if (retain) _block->refs.fetch_add(1, std::memory_order_relaxed);
@@ -220,7 +236,8 @@ class Delegate<R(Args...)> {
     }
   }
   void Release() noexcept {
-    if (_kind == Kind::Callable && _block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete _block;
+    if (_kind == Kind::Callable && _block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete _block;
   }
   void ResetToEmpty() noexcept {
     _kind = Kind::Empty;
@@ -339,7 +356,9 @@ class Event {
     return false;
   }
   // A copy of the handlers, in invocation order.
-  std::vector<Handler> GetInvocationList() const { return _list ? _list->items : std::vector<Handler>{}; }
+  std::vector<Handler> GetInvocationList() const {
+    return _list ? _list->items : std::vector<Handler>{};
+  }
 
  private:
   struct List {

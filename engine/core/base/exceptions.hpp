@@ -60,10 +60,12 @@ ALDER_MESSAGE_EXCEPTION(InvalidOperationException, SystemException, "System",
                         "Operation is not valid due to the current state of the object.");
 ALDER_MESSAGE_EXCEPTION(NullReferenceException, SystemException, "System",
                         "Object reference not set to an instance of an object.");
-ALDER_MESSAGE_EXCEPTION(InvalidCastException, SystemException, "System", "Specified cast is not valid.");
+ALDER_MESSAGE_EXCEPTION(InvalidCastException, SystemException, "System",
+                        "Specified cast is not valid.");
 ALDER_MESSAGE_EXCEPTION(FormatException, SystemException, "System",
                         "One of the identified items was in an invalid format.");
-ALDER_MESSAGE_EXCEPTION(NotSupportedException, SystemException, "System", "Specified method is not supported.");
+ALDER_MESSAGE_EXCEPTION(NotSupportedException, SystemException, "System",
+                        "Specified method is not supported.");
 ALDER_MESSAGE_EXCEPTION(NotImplementedException, SystemException, "System",
                         "The method or operation is not implemented.");
 ALDER_MESSAGE_EXCEPTION(KeyNotFoundException, SystemException, "System.Collections.Generic",
@@ -74,11 +76,14 @@ ALDER_MESSAGE_EXCEPTION(ArithmeticException, SystemException, "System",
                         "Overflow or underflow in the arithmetic operation.");
 ALDER_MESSAGE_EXCEPTION(OverflowException, ArithmeticException, "System",
                         "Arithmetic operation resulted in an overflow.");
-ALDER_MESSAGE_EXCEPTION(DivideByZeroException, ArithmeticException, "System", "Attempted to divide by zero.");
-ALDER_MESSAGE_EXCEPTION(TimeoutException, SystemException, "System", "The operation has timed out.");
+ALDER_MESSAGE_EXCEPTION(DivideByZeroException, ArithmeticException, "System",
+                        "Attempted to divide by zero.");
+ALDER_MESSAGE_EXCEPTION(TimeoutException, SystemException, "System",
+                        "The operation has timed out.");
 ALDER_MESSAGE_EXCEPTION(UnauthorizedAccessException, SystemException, "System",
                         "Attempted to perform an unauthorized operation.");
-ALDER_MESSAGE_EXCEPTION(OperationCanceledException, SystemException, "System", "The operation was canceled.");
+ALDER_MESSAGE_EXCEPTION(OperationCanceledException, SystemException, "System",
+                        "The operation was canceled.");
 ALDER_MESSAGE_EXCEPTION(IOException, SystemException, "System.IO", "I/O error occurred.");
 ALDER_MESSAGE_EXCEPTION(DirectoryNotFoundException, IOException, "System.IO",
                         "Attempted to access a path that is not on the disk.");
@@ -122,7 +127,8 @@ class ArgumentNullException : public ArgumentException {
   static constexpr const char* DefaultMessage = "Value cannot be null.";
   ArgumentNullException() : ArgumentException(DefaultMessage) {}
   // (paramName) and (paramName, message), in the managed order.
-  explicit ArgumentNullException(std::string paramName) : ArgumentException(DefaultMessage, std::move(paramName)) {}
+  explicit ArgumentNullException(std::string paramName)
+      : ArgumentException(DefaultMessage, std::move(paramName)) {}
   ArgumentNullException(std::string paramName, std::string message)
       : ArgumentException(std::move(message), std::move(paramName)) {}
   const char* TypeName() const noexcept override { return "ArgumentNullException"; }
@@ -131,7 +137,8 @@ class ArgumentNullException : public ArgumentException {
 
 class ArgumentOutOfRangeException : public ArgumentException {
  public:
-  static constexpr const char* DefaultMessage = "Specified argument was out of the range of valid values.";
+  static constexpr const char* DefaultMessage =
+      "Specified argument was out of the range of valid values.";
   ArgumentOutOfRangeException() : ArgumentException(DefaultMessage) {}
   // (paramName) and (paramName, message), in the managed order.
   explicit ArgumentOutOfRangeException(std::string paramName)
@@ -139,7 +146,9 @@ class ArgumentOutOfRangeException : public ArgumentException {
   ArgumentOutOfRangeException(std::string paramName, std::string message)
       : ArgumentException(std::move(message), std::move(paramName)) {}
   const char* TypeName() const noexcept override { return "ArgumentOutOfRangeException"; }
-  const char* FullTypeName() const noexcept override { return "System.ArgumentOutOfRangeException"; }
+  const char* FullTypeName() const noexcept override {
+    return "System.ArgumentOutOfRangeException";
+  }
 };
 
 class ObjectDisposedException : public InvalidOperationException {

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kBadFormat = StandardMessage::BadFormat;
 constexpr const char* kIndexOutOfRange =
-    "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
+    "Index (zero based) must be greater than or equal to zero and less than the size of the "
+    "argument list.";
 constexpr int kNumberLimit = 1000000;
 
 [[noreturn]] void FormatError() { throw FormatException(kBadFormat); }
@@ -125,7 +126,8 @@ class CompositeParser {
 
 }  // namespace
 
-void FormatInto(std::string& out, std::string_view composite, const FormatArg* args, std::size_t count) {
+void FormatInto(std::string& out, std::string_view composite, const FormatArg* args,
+                std::size_t count) {
   CompositeParser parser(composite);
   std::string scratch;
   while (parser.CopyLiteral(out)) {
@@ -155,7 +157,8 @@ void AppendFormat(std::string& out, std::string_view composite, const std::vecto
     large.resize(args.size());
     table = large.data();
   }
-  for (std::size_t i = 0; i < args.size(); ++i) table[i] = {&args[i], &detail::AppendFormatArg<std::any>};
+  for (std::size_t i = 0; i < args.size(); ++i)
+    table[i] = {&args[i], &detail::AppendFormatArg<std::any>};
   detail::FormatInto(out, composite, table, args.size());
 }
 

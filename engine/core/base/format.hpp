@@ -33,19 +33,22 @@ void AppendFormatArg(std::string& out, const void* value, std::string_view forma
   out += text_forms::FormattedText(*static_cast<const T*>(value), format);
 }
 
-void FormatInto(std::string& out, std::string_view composite, const FormatArg* args, std::size_t count);
+void FormatInto(std::string& out, std::string_view composite, const FormatArg* args,
+                std::size_t count);
 }  // namespace detail
 
 // Appends the formatted text to `out` (lets a caller reuse one buffer).
 template <class... Args>
 void AppendFormat(std::string& out, std::string_view composite, const Args&... args) {
-  static_assert((Textable<Args> && ...),
-                "alder::Format argument has no text form: give its type a ToString() const member or an "
-                "alder::ToText overload");
+  static_assert(
+      (Textable<Args> && ...),
+      "alder::Format argument has no text form: give its type a ToString() const member or an "
+      "alder::ToText overload");
   if constexpr (sizeof...(Args) == 0) {
     detail::FormatInto(out, composite, nullptr, 0);
   } else {
-    const detail::FormatArg table[] = {{static_cast<const void*>(&args), &detail::AppendFormatArg<Args>}...};
+    const detail::FormatArg table[] = {
+        {static_cast<const void*>(&args), &detail::AppendFormatArg<Args>}...};
     detail::FormatInto(out, composite, table, sizeof...(Args));
   }
 }

@@ -70,7 +70,8 @@ template <class Float>
 Number FromFloat(Float value, int significant) {
   char buf[64];
   std::to_chars_result r =
-      significant > 0 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1)
+      significant > 0 ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
+                                      significant - 1)
                       : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   Number n = FromScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
   n.negative = std::signbit(value);
@@ -101,7 +102,9 @@ void RoundNumber(Number& n, int pos) {
 }
 
 char DigitAt(const Number& n, int index) {
-  return index >= 0 && index < static_cast<int>(n.digits.size()) ? n.digits[static_cast<std::size_t>(index)] : '0';
+  return index >= 0 && index < static_cast<int>(n.digits.size())
+             ? n.digits[static_cast<std::size_t>(index)]
+             : '0';
 }
 
 void AppendExponent(std::string& out, int exponent, char letter, int minDigits, bool plusSign) {
@@ -113,7 +116,8 @@ void AppendExponent(std::string& out, int exponent, char letter, int minDigits, 
     out += '+';
   }
   std::string digits = std::to_string(exponent);
-  if (static_cast<int>(digits.size()) < minDigits) out.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits)
+    out.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
   out += digits;
 }
 
@@ -213,7 +217,9 @@ Section FindSection(std::string_view format, int wanted) {
   return FindSection(format, 0);
 }
 
-bool IsPerMille(std::string_view text, std::size_t i) { return text.substr(i, 3) == "\xE2\x80\xB0"; }
+bool IsPerMille(std::string_view text, std::size_t i) {
+  return text.substr(i, 3) == "\xE2\x80\xB0";
+}
 
 struct Pattern {
   int digitCount = 0;
@@ -232,7 +238,9 @@ Pattern Analyze(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     switch (c) {
-      case '#': ++p.digitCount; break;
+      case '#':
+        ++p.digitCount;
+        break;
       case '0':
         if (p.firstDigit == 0x7FFFFFFF) p.firstDigit = p.digitCount;
         ++p.digitCount;
@@ -254,17 +262,22 @@ Pattern Analyze(std::string_view text) {
           thousandCount = 1;
         }
         break;
-      case '%': p.scaleAdjust += 2; break;
+      case '%':
+        p.scaleAdjust += 2;
+        break;
       case '\'':
       case '"':
         while (++i < text.size() && text[i] != c) {
         }
         break;
-      case '\\': ++i; break;
+      case '\\':
+        ++i;
+        break;
       case 'E':
       case 'e':
         if ((i + 1 < text.size() && text[i + 1] == '0') ||
-            (i + 2 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-') && text[i + 2] == '0')) {
+            (i + 2 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-') &&
+             text[i + 2] == '0')) {
           ++i;
           while (i + 1 < text.size() && text[i + 1] == '0') ++i;
           p.scientific = true;
@@ -359,7 +372,8 @@ std::string Custom(Number number, std::string_view format) {
           decimalWritten = true;
         }
         break;
-      case ',': break;
+      case ',':
+        break;
       case '\'':
       case '"':
         while (src < text.size() && text[src] != ch) out += text[src++];
@@ -392,11 +406,14 @@ std::string Custom(Number number, std::string_view format) {
           ++minDigits;
           ++src;
         }
-        AppendExponent(out, digits.empty() ? 0 : number.scale - p.decimalPos, ch, std::min(minDigits, 10), plusSign);
+        AppendExponent(out, digits.empty() ? 0 : number.scale - p.decimalPos, ch,
+                       std::min(minDigits, 10), plusSign);
         scientific = false;
         break;
       }
-      default: out += ch; break;
+      default:
+        out += ch;
+        break;
     }
   }
   return out;
@@ -436,7 +453,8 @@ std::string FormatInteger(Number n, std::uint64_t bits, std::string_view format)
   switch (s.letter) {
     case 0:
     case 'R':
-    case 'r': return General(n, 1 << 20, 'E');
+    case 'r':
+      return General(n, 1 << 20, 'E');
     case 'D':
     case 'd': {
       std::string out = n.negative ? "-" : "";
@@ -452,26 +470,32 @@ std::string FormatInteger(Number n, std::uint64_t bits, std::string_view format)
       auto end = std::to_chars(buf, buf + sizeof buf, bits, 16).ptr;
       std::string digits(buf, end);
       if (s.letter == 'X')
-        std::transform(digits.begin(), digits.end(), digits.begin(),
-                       [](char c) { return static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c); });
+        std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) {
+          return static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+        });
       if (static_cast<int>(digits.size()) < s.precision)
         digits.insert(0, static_cast<std::size_t>(s.precision) - digits.size(), '0');
       return digits;
     }
     case 'F':
-    case 'f': return Fixed(std::move(n), Or(s.precision, 2), false);
+    case 'f':
+      return Fixed(std::move(n), Or(s.precision, 2), false);
     case 'N':
-    case 'n': return Fixed(std::move(n), Or(s.precision, 2), true);
+    case 'n':
+      return Fixed(std::move(n), Or(s.precision, 2), true);
     case 'P':
-    case 'p': return Percent(std::move(n), Or(s.precision, 2));
+    case 'p':
+      return Percent(std::move(n), Or(s.precision, 2));
     case 'E':
-    case 'e': return Scientific(std::move(n), Or(s.precision, 6), s.letter);
+    case 'e':
+      return Scientific(std::move(n), Or(s.precision, 6), s.letter);
     case 'G':
     case 'g':
       if (s.precision <= 0) return General(n, 1 << 20, s.letter == 'G' ? 'E' : 'e');
       RoundNumber(n, s.precision);
       return General(n, s.precision, s.letter == 'G' ? 'E' : 'e');
-    default: throw FormatException(kBadSpecifier);
+    default:
+      throw FormatException(kBadSpecifier);
   }
 }
 
@@ -489,13 +513,17 @@ std::string FormatFloat(Float value, std::string_view format, int digits) {
       return General(n, std::max(static_cast<int>(n.digits.size()), digits), 'E');
     }
     case 'F':
-    case 'f': return Fixed(FromFloat(value, digits), Or(s.precision, 2), false);
+    case 'f':
+      return Fixed(FromFloat(value, digits), Or(s.precision, 2), false);
     case 'N':
-    case 'n': return Fixed(FromFloat(value, digits), Or(s.precision, 2), true);
+    case 'n':
+      return Fixed(FromFloat(value, digits), Or(s.precision, 2), true);
     case 'P':
-    case 'p': return Percent(FromFloat(value, digits), Or(s.precision, 2));
+    case 'p':
+      return Percent(FromFloat(value, digits), Or(s.precision, 2));
     case 'E':
-    case 'e': return Scientific(FromFloat(value, digits), Or(s.precision, 6), s.letter);
+    case 'e':
+      return Scientific(FromFloat(value, digits), Or(s.precision, 6), s.letter);
     case 'G':
     case 'g': {
       const char letter = s.letter == 'G' ? 'E' : 'e';
@@ -507,14 +535,16 @@ std::string FormatFloat(Float value, std::string_view format, int digits) {
       RoundNumber(n, s.precision);
       return General(n, s.precision, letter);
     }
-    default: throw FormatException(kBadSpecifier);
+    default:
+      throw FormatException(kBadSpecifier);
   }
 }
 
 }  // namespace
 
 std::string FormatSignedInteger(std::int64_t value, int byteWidth, std::string_view format) {
-  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::uint64_t bits = static_cast<std::uint64_t>(value);
   if (byteWidth < 8) bits &= (std::uint64_t{1} << (byteWidth * 8)) - 1;
   return FormatInteger(FromMagnitude(magnitude, value < 0), bits, format);
@@ -524,8 +554,12 @@ std::string FormatUnsignedInteger(std::uint64_t value, int /*byteWidth*/, std::s
   return FormatInteger(FromMagnitude(value, false), value, format);
 }
 
-std::string FormatDouble(double value, std::string_view format) { return FormatFloat(value, format, kDoubleDigits); }
+std::string FormatDouble(double value, std::string_view format) {
+  return FormatFloat(value, format, kDoubleDigits);
+}
 
-std::string FormatSingle(float value, std::string_view format) { return FormatFloat(value, format, kSingleDigits); }
+std::string FormatSingle(float value, std::string_view format) {
+  return FormatFloat(value, format, kSingleDigits);
+}
 
 }  // namespace alder::detail

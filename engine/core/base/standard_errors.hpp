@@ -24,7 +24,8 @@ ArgumentOutOfRangeException RoundingDigitsError();
 ArgumentNullException FieldTargetError(std::string paramName);
 // InvalidCastException "Invalid cast from 'From' to 'To'." (the managed Convert's refusal).
 InvalidCastException InvalidCastError(const std::string& from, const std::string& to);
-// InvalidCastException "Unable to cast object of type 'From' to type 'To'." (a failed unboxing cast).
+// InvalidCastException "Unable to cast object of type 'From' to type 'To'." (a failed unboxing
+// cast).
 InvalidCastException UnableToCastError(const std::string& from, const std::string& to);
 // UnauthorizedAccessException "Access to the path 'P' is denied."
 UnauthorizedAccessException PathAccessDeniedError(const std::string& path);

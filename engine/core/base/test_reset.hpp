@@ -22,10 +22,10 @@ namespace alder {
 // before them sees a default it did not start with. Registrations with one key run in the
 // order of their names, so the order never depends on which library loaded first.
 namespace reset_order {
-inline constexpr int kHolders = 100;   // owners of scene objects and routines (the module center)
-inline constexpr int kRecords = 200;   // process-wide records, caches and slots above the engine
-inline constexpr int kContent = 300;   // loaded bundles and resources
-inline constexpr int kWorld = 400;     // scene objects, routines, delayed calls, hooks, scene handlers
+inline constexpr int kHolders = 100;  // owners of scene objects and routines (the module center)
+inline constexpr int kRecords = 200;  // process-wide records, caches and slots above the engine
+inline constexpr int kContent = 300;  // loaded bundles and resources
+inline constexpr int kWorld = 400;  // scene objects, routines, delayed calls, hooks, scene handlers
 inline constexpr int kSettings = 500;  // application settings and facts, screen, device, clock
 inline constexpr int kEverything = INT_MAX;
 }  // namespace reset_order
@@ -44,6 +44,7 @@ bool RegisterReset(int order, const char* name, void (*reset)());
 #define ALDER_DETAIL_RESET_CONCAT2(a, b) a##b
 #define ALDER_DETAIL_RESET_CONCAT(a, b) ALDER_DETAIL_RESET_CONCAT2(a, b)
 // At namespace scope in the module's source; the reset is a function or a capture-less lambda.
-#define ALDER_REGISTER_RESET(order, ...)                                                            \
-  [[maybe_unused]] static const bool ALDER_DETAIL_RESET_CONCAT(alderResetRegistered_, __COUNTER__) = \
+#define ALDER_REGISTER_RESET(order, ...)                                              \
+  [[maybe_unused]] static const bool ALDER_DETAIL_RESET_CONCAT(alderResetRegistered_, \
+                                                               __COUNTER__) =         \
       ::alder::detail::RegisterReset(order, #__VA_ARGS__, __VA_ARGS__)

@@ -67,9 +67,10 @@ class AnyTextForms {
  private:
   template <class T>
   void AddOwn() {
-    _forms[typeid(T)] = std::make_shared<const AnyTextForm>([](const std::any& value, std::string_view format) {
-      return text_forms::FormattedText(*std::any_cast<T>(&value), format);
-    });
+    _forms[typeid(T)] =
+        std::make_shared<const AnyTextForm>([](const std::any& value, std::string_view format) {
+          return text_forms::FormattedText(*std::any_cast<T>(&value), format);
+        });
   }
 
   mutable std::shared_mutex _mutex;
@@ -83,7 +84,9 @@ AnyTextForms& Forms() {
 
 }  // namespace
 
-void RegisterAnyTextForm(std::type_index type, AnyTextForm form) { Forms().Set(type, std::move(form)); }
+void RegisterAnyTextForm(std::type_index type, AnyTextForm form) {
+  Forms().Set(type, std::move(form));
+}
 
 }  // namespace detail
 

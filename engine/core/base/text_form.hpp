@@ -42,8 +42,8 @@ namespace alder {
 namespace text_forms {
 
 template <class T>
-concept CharacterType = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
-                        std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
+concept CharacterType = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
+    std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
 template <class T>
 concept NumberType = std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !CharacterType<T>;
 template <class T>
@@ -63,8 +63,10 @@ std::string NumberText(T value, std::string_view format) {
     return detail::FormatDouble(static_cast<double>(value), format);
   } else {
     if (format.empty()) return std::to_string(value);
-    if constexpr (std::is_signed_v<T>) return detail::FormatSignedInteger(value, sizeof(T), format);
-    else return detail::FormatUnsignedInteger(value, sizeof(T), format);
+    if constexpr (std::is_signed_v<T>)
+      return detail::FormatSignedInteger(value, sizeof(T), format);
+    else
+      return detail::FormatUnsignedInteger(value, sizeof(T), format);
   }
 }
 
@@ -82,33 +84,22 @@ std::string ToText(T value) {
   return NumberText(value, {});
 }
 template <class T>
-  requires std::is_enum_v<T>
-std::string ToText(T value) {
+requires std::is_enum_v<T> std::string ToText(T value) {
   return ToText(static_cast<std::underlying_type_t<T>>(value));
 }
 template <class T>
-  requires HasToString<T>
-std::string ToText(const T& value) {
-  return value.ToString();
-}
+requires HasToString<T> std::string ToText(const T& value) { return value.ToString(); }
 // A template so that nothing converts to std::any by accident.
 template <class T>
-  requires std::same_as<T, std::any>
-std::string ToText(const T& value) {
-  return AnyText(value, {});
-}
+requires std::same_as<T, std::any> std::string ToText(const T& value) { return AnyText(value, {}); }
 template <class T>
-  requires requires(const T& v) { ToText(v); }
-std::string ToText(const std::optional<T>& value) {
-  return value ? ToText(*value) : std::string();
-}
+requires requires(const T& v) { ToText(v); }
+std::string ToText(const std::optional<T>& value) { return value ? ToText(*value) : std::string(); }
 template <class T>
-  requires(!CharacterType<std::remove_cv_t<T>>) && requires(const T& v) { ToText(v); }
-std::string ToText(const T* value) {
-  return value ? ToText(*value) : std::string();
-}
+requires(!CharacterType<std::remove_cv_t<T>>) && requires(const T& v) { ToText(v); }
+std::string ToText(const T* value) { return value ? ToText(*value) : std::string(); }
 template <class T>
-  requires requires(const T& v) { ToText(v); }
+requires requires(const T& v) { ToText(v); }
 std::string ToText(const std::shared_ptr<T>& value) {
   return value ? ToText(*value) : std::string();
 }
@@ -119,13 +110,11 @@ std::string ToText(T value, std::string_view format) {
   return NumberText(value, format);
 }
 template <class T>
-  requires HasFormattedToString<T>
-std::string ToText(const T& value, std::string_view format) {
+requires HasFormattedToString<T> std::string ToText(const T& value, std::string_view format) {
   return value.ToString(format);
 }
 template <class T>
-  requires std::same_as<T, std::any>
-std::string ToText(const T& value, std::string_view format) {
+requires std::same_as<T, std::any> std::string ToText(const T& value, std::string_view format) {
   return AnyText(value, format);
 }
 
@@ -145,8 +134,10 @@ std::string PlainText(const T& value) {
 // The text of a format item: the formatted form where the type has one, else the plain one.
 template <class T>
 std::string FormattedText(const T& value, std::string_view format) {
-  if constexpr (Formatted<T>) return ToText(value, format);
-  else return ToText(value);
+  if constexpr (Formatted<T>)
+    return ToText(value, format);
+  else
+    return ToText(value);
 }
 
 }  // namespace text_forms
@@ -154,13 +145,12 @@ std::string FormattedText(const T& value, std::string_view format) {
 namespace detail {
 struct ToTextFunction {
   template <class T>
-    requires text_forms::Plain<T>
-  std::string operator()(const T& value) const {
+  requires text_forms::Plain<T> std::string operator()(const T& value) const {
     return text_forms::PlainText(value);
   }
   template <class T>
-    requires text_forms::Plain<T>
-  std::string operator()(const T& value, std::string_view format) const {
+  requires text_forms::Plain<T> std::string operator()(const T& value,
+                                                       std::string_view format) const {
     return text_forms::FormattedText(value, format);
   }
 };
@@ -182,9 +172,10 @@ concept Textable = text_forms::Plain<T>;
 // registered from the start.
 template <class T>
 void RegisterTextForm(std::function<std::string(const T&)> form) {
-  detail::RegisterAnyTextForm(typeid(T), [form = std::move(form)](const std::any& value, std::string_view) {
-    return form(*std::any_cast<T>(&value));
-  });
+  detail::RegisterAnyTextForm(typeid(T),
+                              [form = std::move(form)](const std::any& value, std::string_view) {
+                                return form(*std::any_cast<T>(&value));
+                              });
 }
 template <Textable T>
 void RegisterTextForm() {

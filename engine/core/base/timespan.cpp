@@ -14,27 +14,32 @@ constexpr const char* kTooLong = "TimeSpan overflowed because the duration is to
 constexpr const char* kBadFormat = StandardMessage::BadFormat;
 
 TimeSpan FromUnits(double value, std::int64_t ticksPerUnit) {
-  if (std::isnan(value)) throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
+  if (std::isnan(value))
+    throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
   const double ticks = std::round(value * static_cast<double>(ticksPerUnit));
   // 2^63 is exactly representable; anything at or beyond it does not fit.
-  if (ticks >= 9223372036854775808.0 || ticks < -9223372036854775808.0) throw OverflowException(kTooLong);
+  if (ticks >= 9223372036854775808.0 || ticks < -9223372036854775808.0)
+    throw OverflowException(kTooLong);
   return TimeSpan(static_cast<std::int64_t>(ticks));
 }
 
-std::int64_t TotalTicks(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds,
-                        std::int64_t milliseconds) {
+std::int64_t TotalTicks(std::int64_t days, std::int64_t hours, std::int64_t minutes,
+                        std::int64_t seconds, std::int64_t milliseconds) {
   // Computed in milliseconds first, as the managed constructor does, so the range check is exact.
   const __int128 ms =
-      (static_cast<__int128>(days) * 3600 * 24 + hours * 3600 + minutes * 60 + seconds) * 1000 + milliseconds;
+      (static_cast<__int128>(days) * 3600 * 24 + hours * 3600 + minutes * 60 + seconds) * 1000 +
+      milliseconds;
   const __int128 ticks = ms * TimeSpan::TicksPerMillisecond;
-  if (ticks > std::numeric_limits<std::int64_t>::max() || ticks < std::numeric_limits<std::int64_t>::min())
+  if (ticks > std::numeric_limits<std::int64_t>::max() ||
+      ticks < std::numeric_limits<std::int64_t>::min())
     throw ArgumentOutOfRangeException("", kTooLong);
   return static_cast<std::int64_t>(ticks);
 }
 
 void AppendPadded(std::string& out, std::int64_t value, int width) {
   std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width)
+    out.append(static_cast<std::size_t>(width) - digits.size(), '0');
   out += digits;
 }
 
@@ -51,7 +56,8 @@ struct Parts {
 
 Parts Split(std::int64_t ticks) {
   // The magnitude of MinValue does not fit in int64; work unsigned.
-  const std::uint64_t magnitude = ticks < 0 ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+  const std::uint64_t magnitude =
+      ticks < 0 ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
   Parts p{};
   p.negative = ticks < 0;
   p.days = static_cast<std::int64_t>(magnitude / TimeSpan::TicksPerDay);
@@ -115,8 +121,11 @@ std::string Custom(const Parts& p, std::string_view format) {
         out += format[i + 1];
         i += 2;
         break;
-      case '%': ++i; break;
-      default: throw FormatException(kBadFormat);
+      case '%':
+        ++i;
+        break;
+      default:
+        throw FormatException(kBadFormat);
     }
   }
   return out;
@@ -124,7 +133,8 @@ std::string Custom(const Parts& p, std::string_view format) {
 
 }  // namespace
 
-TimeSpan::TimeSpan(int hours, int minutes, int seconds) : _ticks(TotalTicks(0, hours, minutes, seconds, 0)) {}
+TimeSpan::TimeSpan(int hours, int minutes, int seconds)
+    : _ticks(TotalTicks(0, hours, minutes, seconds, 0)) {}
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds)
     : _ticks(TotalTicks(days, hours, minutes, seconds, milliseconds)) {}
@@ -138,7 +148,8 @@ TimeSpan TimeSpan::FromMilliseconds(double value) { return FromUnits(value, Tick
 TimeSpan TimeSpan::Duration() const {
   if (_ticks == INT64_MIN)
     throw OverflowException(
-        "The duration cannot be returned for TimeSpan.MinValue because the absolute value of TimeSpan.MinValue "
+        "The duration cannot be returned for TimeSpan.MinValue because the absolute value of "
+        "TimeSpan.MinValue "
         "exceeds the value of TimeSpan.MaxValue.");
   return TimeSpan(_ticks < 0 ? -_ticks : _ticks);
 }

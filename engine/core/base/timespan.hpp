@@ -46,13 +46,23 @@ class TimeSpan {
   constexpr int Hours() const noexcept { return static_cast<int>(_ticks / TicksPerHour % 24); }
   constexpr int Minutes() const noexcept { return static_cast<int>(_ticks / TicksPerMinute % 60); }
   constexpr int Seconds() const noexcept { return static_cast<int>(_ticks / TicksPerSecond % 60); }
-  constexpr int Milliseconds() const noexcept { return static_cast<int>(_ticks / TicksPerMillisecond % 1000); }
+  constexpr int Milliseconds() const noexcept {
+    return static_cast<int>(_ticks / TicksPerMillisecond % 1000);
+  }
 
   constexpr double TotalDays() const noexcept { return static_cast<double>(_ticks) / TicksPerDay; }
-  constexpr double TotalHours() const noexcept { return static_cast<double>(_ticks) / TicksPerHour; }
-  constexpr double TotalMinutes() const noexcept { return static_cast<double>(_ticks) / TicksPerMinute; }
-  constexpr double TotalSeconds() const noexcept { return static_cast<double>(_ticks) / TicksPerSecond; }
-  constexpr double TotalMilliseconds() const noexcept { return static_cast<double>(_ticks) / TicksPerMillisecond; }
+  constexpr double TotalHours() const noexcept {
+    return static_cast<double>(_ticks) / TicksPerHour;
+  }
+  constexpr double TotalMinutes() const noexcept {
+    return static_cast<double>(_ticks) / TicksPerMinute;
+  }
+  constexpr double TotalSeconds() const noexcept {
+    return static_cast<double>(_ticks) / TicksPerSecond;
+  }
+  constexpr double TotalMilliseconds() const noexcept {
+    return static_cast<double>(_ticks) / TicksPerMillisecond;
+  }
 
   // Throw OverflowException where the managed ones do.
   TimeSpan Duration() const;
@@ -83,5 +93,7 @@ inline constexpr TimeSpan TimeSpan::MinValue{INT64_MIN};
 
 template <>
 struct std::hash<alder::TimeSpan> {
-  std::size_t operator()(alder::TimeSpan t) const noexcept { return std::hash<std::int64_t>{}(t.Ticks()); }
+  std::size_t operator()(alder::TimeSpan t) const noexcept {
+    return std::hash<std::int64_t>{}(t.Ticks());
+  }
 };

@@ -42,7 +42,8 @@ bool ReadOpeningTag(std::string_view text, Color32& color, std::size_t& length) 
   const std::size_t end = text.find('>', kOpen.size());
   if (end == std::string_view::npos) return false;
   Color parsed;
-  if (!ColorUtility::TryParseHtmlString(text.substr(kOpen.size(), end - kOpen.size()), parsed)) return false;
+  if (!ColorUtility::TryParseHtmlString(text.substr(kOpen.size(), end - kOpen.size()), parsed))
+    return false;
   color = parsed;
   length = end + 1;
   return true;
@@ -69,8 +70,11 @@ void AppendConsoleText(std::string& out, std::string_view text, bool terminal) {
     } else if (depth > 0 && rest.starts_with(kClose)) {
       --depth;
       if (terminal) {
-        if (depth == 0) out += kDefaultForeground;
-        else AppendForeground(out, open[depth - 1 < kRememberedLevels ? depth - 1 : kRememberedLevels - 1]);
+        if (depth == 0)
+          out += kDefaultForeground;
+        else
+          AppendForeground(out,
+                           open[depth - 1 < kRememberedLevels ? depth - 1 : kRememberedLevels - 1]);
       }
       at = tag + kClose.size();
     } else {

@@ -8,8 +8,8 @@
 
 #include <fmt/core.h>
 
-#include "engine/core/log/logger.hpp"
 #include "engine/core/log/log_type.hpp"
+#include "engine/core/log/logger.hpp"
 
 namespace alder {
 
@@ -30,9 +30,11 @@ class Debug {
 
   static void LogFormat(LogType type, std::string_view message);
   template <class... Args>
-    requires(sizeof...(Args) > 0)
-  static void LogFormat(LogType type, fmt::format_string<Args...> format, Args&&... args) {
-    if (logger().IsLogTypeAllowed(type)) logger().Log(type, fmt::format(format, std::forward<Args>(args)...));
+  requires(sizeof...(Args) > 0) static void LogFormat(LogType type,
+                                                      fmt::format_string<Args...> format,
+                                                      Args&&... args) {
+    if (logger().IsLogTypeAllowed(type))
+      logger().Log(type, fmt::format(format, std::forward<Args>(args)...));
   }
 
   static bool consoleOutput();

@@ -21,7 +21,8 @@ bool ReadAt(std::ifstream& in, std::uint64_t offset, T* out, std::size_t count =
 
 bool IsFunction(const Elf64_Sym& sym) {
   const unsigned type = ELF64_ST_TYPE(sym.st_info);
-  return (type == STT_FUNC || type == STT_GNU_IFUNC) && sym.st_shndx != SHN_UNDEF && sym.st_value != 0;
+  return (type == STT_FUNC || type == STT_GNU_IFUNC) && sym.st_shndx != SHN_UNDEF &&
+         sym.st_value != 0;
 }
 
 }  // namespace
@@ -40,8 +41,10 @@ ElfSymbolTable::ElfSymbolTable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   Elf64_Ehdr header{};
   if (!in || !ReadAt(in, 0, &header)) return;
-  if (std::string_view(reinterpret_cast<const char*>(header.e_ident), 4) != std::string_view(ELFMAG, SELFMAG) ||
-      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0)
+  if (std::string_view(reinterpret_cast<const char*>(header.e_ident), 4) !=
+          std::string_view(ELFMAG, SELFMAG) ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) ||
+      header.e_shnum == 0)
     return;
   std::vector<Elf64_Shdr> sections(header.e_shnum);
   if (!ReadAt(in, header.e_shoff, sections.data(), sections.size())) return;
@@ -53,7 +56,8 @@ ElfSymbolTable::ElfSymbolTable(const std::string& path) {
   if (!symtab)
     for (const auto& s : sections)
       if (s.sh_type == SHT_DYNSYM) symtab = &s;
-  if (!symtab || symtab->sh_link >= sections.size() || symtab->sh_entsize != sizeof(Elf64_Sym)) return;
+  if (!symtab || symtab->sh_link >= sections.size() || symtab->sh_entsize != sizeof(Elf64_Sym))
+    return;
   const Elf64_Shdr& strtab = sections[symtab->sh_link];
 
   std::vector<Elf64_Sym> symbols(symtab->sh_size / sizeof(Elf64_Sym));
@@ -65,8 +69,10 @@ ElfSymbolTable::ElfSymbolTable(const std::string& path) {
   }
   _names.push_back('\0');  // a malformed table must not let a name run off the end
   for (const auto& sym : symbols)
-    if (IsFunction(sym) && sym.st_name < _names.size()) _symbols.push_back({sym.st_value, sym.st_size, sym.st_name});
-  std::sort(_symbols.begin(), _symbols.end(), [](const Symbol& a, const Symbol& b) { return a.start < b.start; });
+    if (IsFunction(sym) && sym.st_name < _names.size())
+      _symbols.push_back({sym.st_value, sym.st_size, sym.st_name});
+  std::sort(_symbols.begin(), _symbols.end(),
+            [](const Symbol& a, const Symbol& b) { return a.start < b.start; });
 }
 
 std::string_view ElfSymbolTable::FunctionAt(std::uintptr_t address) const {

@@ -52,8 +52,10 @@ bool LogHandlerList::Remove(int token) {
     auto next = std::make_shared<std::vector<std::shared_ptr<Entry>>>();
     next->reserve(_entries->size());
     for (const auto& entry : *_entries) {
-      if (entry->token == token && !removed) removed = entry;
-      else next->push_back(entry);
+      if (entry->token == token && !removed)
+        removed = entry;
+      else
+        next->push_back(entry);
     }
     if (!removed) return false;
     _size.store(next->size(), std::memory_order_release);
@@ -71,7 +73,8 @@ LogHandlerList::Snapshot LogHandlerList::Current() const {
   return _entries;
 }
 
-void LogHandlerList::Call(Entry& entry, const std::string& condition, const std::string& stackTrace, LogType type) {
+void LogHandlerList::Call(Entry& entry, const std::string& condition, const std::string& stackTrace,
+                          LogType type) {
   entry.inFlight.fetch_add(1);
   CallScope scope(entry);
   if (!entry.active.load()) return;

@@ -12,7 +12,8 @@
 
 namespace alder::detail {
 
-using LogHandler = std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+using LogHandler =
+    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
 
 class LogHandlerList {
  public:
@@ -35,7 +36,8 @@ class LogHandlerList {
   bool Empty() const noexcept { return _size.load(std::memory_order_acquire) == 0; }
 
   // Calls the entry unless it has been removed; exceptions from the handler propagate.
-  static void Call(Entry& entry, const std::string& condition, const std::string& stackTrace, LogType type);
+  static void Call(Entry& entry, const std::string& condition, const std::string& stackTrace,
+                   LogType type);
 
  private:
   mutable std::mutex _mutex;

@@ -21,11 +21,16 @@ constexpr bool IsLogTypeAllowed(LogType filter, LogType type) noexcept {
 // The console tag text: "Log", "Warning", "Error", "Assert", "Exception".
 constexpr std::string_view ToString(LogType type) noexcept {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }

@@ -41,7 +41,8 @@ thread_local ConsoleLine t_consoleLine;
 constexpr std::size_t Index(LogType type) noexcept { return static_cast<std::size_t>(type); }
 
 StackTraceLogType DefaultDetail(LogType type) noexcept {
-  return type == LogType::Log || type == LogType::Warning ? StackTraceLogType::None : StackTraceLogType::ScriptOnly;
+  return type == LogType::Log || type == LogType::Warning ? StackTraceLogType::None
+                                                          : StackTraceLogType::ScriptOnly;
 }
 
 }  // namespace
@@ -51,13 +52,15 @@ Logger::Logger() { ResetSettings(); }
 void Logger::ResetSettings() noexcept {
   set_logEnabled(true);
   set_filterLogType(LogType::Log);
-  for (LogType type : {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception})
+  for (LogType type :
+       {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception})
     set_stackTraceLogType(type, DefaultDetail(type));
 }
 
 StackTraceLogType Logger::stackTraceLogType(LogType type) const noexcept {
   const std::size_t i = Index(type);
-  return i < _stackTrace.size() ? _stackTrace[i].load(std::memory_order_relaxed) : StackTraceLogType::None;
+  return i < _stackTrace.size() ? _stackTrace[i].load(std::memory_order_relaxed)
+                                : StackTraceLogType::None;
 }
 
 void Logger::set_stackTraceLogType(LogType type, StackTraceLogType detail) noexcept {
@@ -115,7 +118,8 @@ void Logger::WriteToConsole(LogType type, std::string_view condition) const {
   line += ToString(type);
   line += "] ";
   // Only a line with a tag in it asks whether stderr is a terminal.
-  const bool terminal = condition.find('<') != std::string_view::npos && ::isatty(STDERR_FILENO) == 1;
+  const bool terminal =
+      condition.find('<') != std::string_view::npos && ::isatty(STDERR_FILENO) == 1;
   detail::AppendConsoleText(line, condition, terminal);
   line += '\n';
   // One write per line keeps lines from different threads whole.
@@ -143,11 +147,13 @@ std::size_t Logger::DispatchQueuedLogs() {
   {
     std::lock_guard lock(_queueMutex);
     if (_queue.empty()) return 0;
-    ALDER_ASSERT(_dispatching.empty(), "the last dispatch cleared its batch before this one takes the queue");
+    ALDER_ASSERT(_dispatching.empty(),
+                 "the last dispatch cleared its batch before this one takes the queue");
     _dispatching.swap(_queue);
   }
   const std::size_t count = _dispatching.size();
-  for (const QueuedLog& entry : _dispatching) Deliver(_mainThread, entry.condition, entry.stackTrace, entry.type);
+  for (const QueuedLog& entry : _dispatching)
+    Deliver(_mainThread, entry.condition, entry.stackTrace, entry.type);
   _dispatching.clear();
   return count;
 }

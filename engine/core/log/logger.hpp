@@ -35,14 +35,20 @@ class Logger {
   bool logEnabled() const noexcept { return _enabled.load(std::memory_order_relaxed); }
   void set_logEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }
   LogType filterLogType() const noexcept { return _filter.load(std::memory_order_relaxed); }
-  void set_filterLogType(LogType filter) noexcept { _filter.store(filter, std::memory_order_relaxed); }
+  void set_filterLogType(LogType filter) noexcept {
+    _filter.store(filter, std::memory_order_relaxed);
+  }
   // Whether a message of this type would pass the switch and the filter right now.
-  bool IsLogTypeAllowed(LogType type) const noexcept { return logEnabled() && alder::IsLogTypeAllowed(filterLogType(), type); }
+  bool IsLogTypeAllowed(LogType type) const noexcept {
+    return logEnabled() && alder::IsLogTypeAllowed(filterLogType(), type);
+  }
 
   // The stderr sink: one line per message, "[Type] text", colour tags rendered for a terminal
   // (see console_colors.hpp).
   bool consoleOutput() const noexcept { return _console.load(std::memory_order_relaxed); }
-  void set_consoleOutput(bool enabled) noexcept { _console.store(enabled, std::memory_order_relaxed); }
+  void set_consoleOutput(bool enabled) noexcept {
+    _console.store(enabled, std::memory_order_relaxed);
+  }
 
   // Defaults: Error, Assert and Exception carry the program's own frames (ScriptOnly); Log and
   // Warning none.
@@ -78,8 +84,8 @@ class Logger {
   };
 
   void WriteToConsole(LogType type, std::string_view condition) const;
-  void Deliver(const detail::LogHandlerList& handlers, const std::string& condition, const std::string& stackTrace,
-               LogType type);
+  void Deliver(const detail::LogHandlerList& handlers, const std::string& condition,
+               const std::string& stackTrace, LogType type);
 
   std::atomic<bool> _enabled{true};
   std::atomic<LogType> _filter{LogType::Log};

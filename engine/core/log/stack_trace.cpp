@@ -22,8 +22,8 @@ constexpr int kMaxFrames = 64;
 std::string Demangle(std::string_view mangled) {
   std::string name(mangled);
   int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
-                                                        &std::free);
+  std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status), &std::free);
   if (status == 0 && demangled) return demangled.get();
   return name;
 }
@@ -37,7 +37,9 @@ StackFrame Resolve(void* returnAddress) {
 
   Dl_info info{};
   link_map* map = nullptr;
-  if (!dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map) {
+  if (!dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&map),
+               RTLD_DL_LINKMAP) ||
+      !map) {
     frame.method = fmt::format("0x{:x}", address);
     return frame;
   }
@@ -58,7 +60,8 @@ StackFrame Resolve(void* returnAddress) {
 }
 
 bool IsLoggerFrame(const StackFrame& frame) {
-  constexpr std::string_view kOwnPrefixes[] = {"alder::StackTrace::", "alder::Logger::", "alder::Debug::"};
+  constexpr std::string_view kOwnPrefixes[] = {
+      "alder::StackTrace::", "alder::Logger::", "alder::Debug::"};
   for (std::string_view prefix : kOwnPrefixes)
     if (frame.method.starts_with(prefix)) return true;
   return false;

@@ -140,11 +140,13 @@ void Engine::Reset() {
 ALDER_REGISTER_RESET(reset_order::kWorld, [] { Engine::Instance().Reset(); });
 
 void Engine::SimulateFocus(bool hasFocus) {
-  _world->ForEachActive([&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationFocus(hasFocus); }); });
+  _world->ForEachActive(
+      [&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationFocus(hasFocus); }); });
 }
 
 void Engine::SimulatePause(bool paused) {
-  _world->ForEachActive([&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationPause(paused); }); });
+  _world->ForEachActive(
+      [&](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationPause(paused); }); });
 }
 
 void Engine::SimulateQuit() {
@@ -181,6 +183,8 @@ void Engine::RemoveQuitHandler(int token) {
   std::erase_if(_quitHandlers, [&](const HookEntry& h) { return h.token == token; });
 }
 
-void Engine::RequestBeforeFrame(std::function<void()> action) { _beforeFrame.push_back(std::move(action)); }
+void Engine::RequestBeforeFrame(std::function<void()> action) {
+  _beforeFrame.push_back(std::move(action));
+}
 
 }  // namespace alder

@@ -21,11 +21,11 @@ class RoutineScheduler;
 class InvokeScheduler;
 
 enum class FramePhase {
-  Events,     // platform events and input, before anything else
-  Physics,    // once per fixed step, after FixedUpdate
-  PostUpdate, // after Update and LateUpdate's predecessors, before LateUpdate (animation, tweens)
-  Render,     // after LateUpdate
-  EndOfFrame, // after end-of-frame routines, before deferred destroys
+  Events,      // platform events and input, before anything else
+  Physics,     // once per fixed step, after FixedUpdate
+  PostUpdate,  // after Update and LateUpdate's predecessors, before LateUpdate (animation, tweens)
+  Render,      // after LateUpdate
+  EndOfFrame,  // after end-of-frame routines, before deferred destroys
 };
 
 struct RunOptions {

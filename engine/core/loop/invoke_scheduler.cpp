@@ -11,7 +11,8 @@
 
 namespace alder {
 
-void InvokeScheduler::Schedule(ActorBehaviour& owner, std::string_view method, float delay, float repeatRate) {
+void InvokeScheduler::Schedule(ActorBehaviour& owner, std::string_view method, float delay,
+                               float repeatRate) {
   _entries.push_back({&owner, std::string(method), _clock.time + std::max(0.0f, delay), repeatRate,
                       _clock.frameCount, false});
   ++owner._pendingInvokes;
@@ -36,18 +37,23 @@ void InvokeScheduler::CancelAll(const ActorBehaviour* owner) {
 }
 
 bool InvokeScheduler::IsInvoking(const ActorBehaviour& owner, std::string_view method) const {
-  return std::any_of(_entries.begin(), _entries.end(),
-                     [&](const Entry& e) { return !e.cancelled && e.owner == &owner && e.method == method; });
+  return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) {
+    return !e.cancelled && e.owner == &owner && e.method == method;
+  });
 }
 
-bool InvokeScheduler::IsInvoking(const ActorBehaviour& owner) const { return owner._pendingInvokes > 0; }
+bool InvokeScheduler::IsInvoking(const ActorBehaviour& owner) const {
+  return owner._pendingInvokes > 0;
+}
 
 void InvokeScheduler::Step() {
   ++_stepping;
   // Calls scheduled by a call wait for a later frame; the count is taken before the walk.
   const std::size_t count = _entries.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (_entries[i].cancelled || _entries[i].frame >= _clock.frameCount || _entries[i].due > _clock.time) continue;
+    if (_entries[i].cancelled || _entries[i].frame >= _clock.frameCount ||
+        _entries[i].due > _clock.time)
+      continue;
     ActorBehaviour* owner = _entries[i].owner;
     // The method name is copied: the call may schedule more calls and move the entries.
     std::string method = _entries[i].method;
@@ -58,7 +64,8 @@ void InvokeScheduler::Step() {
       --owner->_pendingInvokes;
     }
     if (!CallByName(*owner, method, {})) {
-      Debug::LogError("Trying to Invoke method: " + owner->GetType().Name() + "." + method + " couldn't be called.");
+      Debug::LogError("Trying to Invoke method: " + owner->GetType().Name() + "." + method +
+                      " couldn't be called.");
     }
   }
   if (--_stepping == 0) std::erase_if(_entries, [](const Entry& e) { return e.cancelled; });

@@ -5,18 +5,18 @@
 namespace alder {
 
 struct FrameClock {
-  double time = 0;              // scaled seconds since start-up, at the start of this frame
+  double time = 0;  // scaled seconds since start-up, at the start of this frame
   double unscaledTime = 0;
-  double realtime = 0;          // real seconds since start-up (manual clock: sum of the steps)
-  double fixedTime = 0;         // scaled time of the last fixed step
-  float deltaTime = 0;          // scaled, clamped to maximumDeltaTime
+  double realtime = 0;   // real seconds since start-up (manual clock: sum of the steps)
+  double fixedTime = 0;  // scaled time of the last fixed step
+  float deltaTime = 0;   // scaled, clamped to maximumDeltaTime
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;
   std::int64_t frameCount = 0;  // frames started so far; the first frame sees 1
   std::int64_t fixedStepCount = 0;
-  bool inFixedStep = false;     // deltaTime reads as fixedDeltaTime inside a fixed step
+  bool inFixedStep = false;  // deltaTime reads as fixedDeltaTime inside a fixed step
 };
 
 class Time {

@@ -33,16 +33,21 @@ float Hermite(const Keyframe& k0, const Keyframe& k1, float time) {
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : _keys(keys) { SortKeys(); }
-AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) : _keys(keys.begin(), keys.end()) { SortKeys(); }
+AnimationCurve::AnimationCurve(std::span<const Keyframe> keys) : _keys(keys.begin(), keys.end()) {
+  SortKeys();
+}
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(keys)) { SortKeys(); }
 
-AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd,
+                                      float valueEnd) {
   if (timeStart == timeEnd) return AnimationCurve{Keyframe(timeStart, valueStart)};
   const float tangent = (valueEnd - valueStart) / (timeEnd - timeStart);
-  return AnimationCurve{Keyframe(timeStart, valueStart, 0.0f, tangent), Keyframe(timeEnd, valueEnd, tangent, 0.0f)};
+  return AnimationCurve{Keyframe(timeStart, valueStart, 0.0f, tangent),
+                        Keyframe(timeEnd, valueEnd, tangent, 0.0f)};
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                         float valueEnd) {
   if (timeStart == timeEnd) return AnimationCurve{Keyframe(timeStart, valueStart)};
   return AnimationCurve{Keyframe(timeStart, valueStart), Keyframe(timeEnd, valueEnd)};
 }

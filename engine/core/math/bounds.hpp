@@ -28,17 +28,19 @@ struct Bounds {
   constexpr bool Contains(Vector3 point) const {
     const Vector3 lo = min();
     const Vector3 hi = max();
-    return point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y && point.z >= lo.z &&
-           point.z <= hi.z;
+    return point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y &&
+           point.z >= lo.z && point.z <= hi.z;
   }
   // Closed: boxes that only touch intersect.
   constexpr bool Intersects(const Bounds& other) const {
     const Vector3 lo = min(), hi = max(), otherLo = other.min(), otherHi = other.max();
-    return lo.x <= otherHi.x && hi.x >= otherLo.x && lo.y <= otherHi.y && hi.y >= otherLo.y && lo.z <= otherHi.z &&
-           hi.z >= otherLo.z;
+    return lo.x <= otherHi.x && hi.x >= otherLo.x && lo.y <= otherHi.y && hi.y >= otherLo.y &&
+           lo.z <= otherHi.z && hi.z >= otherLo.z;
   }
   // Grows the box to include point.
-  constexpr void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
+  constexpr void Encapsulate(Vector3 point) {
+    SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
+  }
   constexpr void Encapsulate(const Bounds& bounds) {
     Encapsulate(bounds.center - bounds.extents);
     Encapsulate(bounds.center + bounds.extents);
@@ -50,7 +52,8 @@ struct Bounds {
   constexpr Vector3 ClosestPoint(Vector3 point) const {
     const Vector3 lo = min();
     const Vector3 hi = max();
-    return {Mathf::Clamp(point.x, lo.x, hi.x), Mathf::Clamp(point.y, lo.y, hi.y), Mathf::Clamp(point.z, lo.z, hi.z)};
+    return {Mathf::Clamp(point.x, lo.x, hi.x), Mathf::Clamp(point.y, lo.y, hi.y),
+            Mathf::Clamp(point.z, lo.z, hi.z)};
   }
 
   // Approximate, with Vector3's == on center and extents.

@@ -30,13 +30,23 @@ struct Color {
   static constexpr Color grey() { return gray(); }
   static constexpr Color clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
-  friend constexpr Color operator+(Color x, Color y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-  friend constexpr Color operator-(Color x, Color y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
+  friend constexpr Color operator+(Color x, Color y) {
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+  }
+  friend constexpr Color operator-(Color x, Color y) {
+    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+  }
   // Channel by channel.
-  friend constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
-  friend constexpr Color operator*(Color x, float d) { return {x.r * d, x.g * d, x.b * d, x.a * d}; }
+  friend constexpr Color operator*(Color x, Color y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+  }
+  friend constexpr Color operator*(Color x, float d) {
+    return {x.r * d, x.g * d, x.b * d, x.a * d};
+  }
   friend constexpr Color operator*(float d, Color x) { return x * d; }
-  friend constexpr Color operator/(Color x, float d) { return {x.r / d, x.g / d, x.b / d, x.a / d}; }
+  friend constexpr Color operator/(Color x, float d) {
+    return {x.r / d, x.g / d, x.b / d, x.a / d};
+  }
   constexpr Color& operator+=(Color y) { return *this = *this + y; }
   constexpr Color& operator-=(Color y) { return *this = *this - y; }
   constexpr Color& operator*=(Color y) { return *this = *this * y; }
@@ -47,10 +57,12 @@ struct Color {
     return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < kEqualitySqrEpsilon;
   }
 
-  static constexpr Color Lerp(Color from, Color to, float t) { return LerpUnclamped(from, to, Mathf::Clamp01(t)); }
+  static constexpr Color Lerp(Color from, Color to, float t) {
+    return LerpUnclamped(from, to, Mathf::Clamp01(t));
+  }
   static constexpr Color LerpUnclamped(Color from, Color to, float t) {
-    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-            from.a + (to.a - from.a) * t};
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t,
+            from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
   }
 };
 

@@ -15,9 +15,14 @@ struct Color32 {
   std::uint8_t a = 0;
 
   constexpr Color32() = default;
-  constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+  constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
+      : r(r_), g(g_), b(b_), a(a_) {}
   // Each channel becomes round(clamp01(c) * 255), halves to even as Mathf::Round does; NaN gives 0.
-  Color32(Color c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}  // NOLINT(google-explicit-constructor)
+  Color32(Color c)
+      : r(ToByte(c.r)),
+        g(ToByte(c.g)),
+        b(ToByte(c.b)),
+        a(ToByte(c.a)) {}  // NOLINT(google-explicit-constructor)
   // Each channel becomes byte / 255.
   constexpr operator Color() const {  // NOLINT(google-explicit-constructor)
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

@@ -18,7 +18,9 @@ int ToInt(float f) {
 
 }  // namespace
 
-float Mathf::Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Mathf::Repeat(float t, float length) {
+  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float Mathf::PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
@@ -39,8 +41,8 @@ float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
   return MoveTowards(current, current + deltaAngle, maxDelta);
 }
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                        float deltaTime) {
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                        float maxSpeed, float deltaTime) {
   smoothTime = Max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float decay = detail::SmoothDampDecay(omega, deltaTime);
@@ -62,8 +64,8 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
   return output;
 }
 
-float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                             float deltaTime) {
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
+                             float maxSpeed, float deltaTime) {
   target = current + DeltaAngle(current, target);
   return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
@@ -88,7 +90,9 @@ float Mathf::Sqrt(float f) { return std::sqrt(f); }
 float Mathf::Pow(float f, float p) { return std::pow(f, p); }
 float Mathf::Exp(float power) { return std::exp(power); }
 float Mathf::Log(float f) { return std::log(f); }
-float Mathf::Log(float f, float p) { return static_cast<float>(std::log(static_cast<double>(f)) / std::log(static_cast<double>(p))); }
+float Mathf::Log(float f, float p) {
+  return static_cast<float>(std::log(static_cast<double>(f)) / std::log(static_cast<double>(p)));
+}
 float Mathf::Log10(float f) { return std::log10(f); }
 float Mathf::Sin(float f) { return std::sin(f); }
 float Mathf::Cos(float f) { return std::cos(f); }

@@ -20,26 +20,41 @@ struct Mathf {
   static constexpr float Epsilon = 1.17549435E-38f;
 
   static constexpr float Abs(float f) { return f < 0.0f ? -f : (f == 0.0f ? 0.0f : f); }
-  static constexpr int Abs(int value) { return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value; }
+  static constexpr int Abs(int value) {
+    return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value;
+  }
 
   // The int overloads are chosen only when every argument is an int, so that mixed calls such as
-  // Clamp(x, 0, 1) with a float x resolve to the float overload, as they do in the engine's language.
+  // Clamp(x, 0, 1) with a float x resolve to the float overload, as they do in the engine's
+  // language.
   static constexpr float Min(float a, float b) { return a < b ? a : b; }
   template <std::same_as<int> A, std::same_as<int> B>
-  static constexpr int Min(A a, B b) { return a < b ? a : b; }
+  static constexpr int Min(A a, B b) {
+    return a < b ? a : b;
+  }
   static constexpr float Max(float a, float b) { return a > b ? a : b; }
   template <std::same_as<int> A, std::same_as<int> B>
-  static constexpr int Max(A a, B b) { return a > b ? a : b; }
+  static constexpr int Max(A a, B b) {
+    return a > b ? a : b;
+  }
 
   // Over a list: 0 for an empty one, as the engine's params overloads return.
   static constexpr float Min(std::span<const float> values) { return Reduce(values, true); }
-  static constexpr float Min(std::initializer_list<float> values) { return Min(std::span<const float>(values.begin(), values.size())); }
+  static constexpr float Min(std::initializer_list<float> values) {
+    return Min(std::span<const float>(values.begin(), values.size()));
+  }
   static constexpr int Min(std::span<const int> values) { return Reduce(values, true); }
-  static constexpr int Min(std::initializer_list<int> values) { return Min(std::span<const int>(values.begin(), values.size())); }
+  static constexpr int Min(std::initializer_list<int> values) {
+    return Min(std::span<const int>(values.begin(), values.size()));
+  }
   static constexpr float Max(std::span<const float> values) { return Reduce(values, false); }
-  static constexpr float Max(std::initializer_list<float> values) { return Max(std::span<const float>(values.begin(), values.size())); }
+  static constexpr float Max(std::initializer_list<float> values) {
+    return Max(std::span<const float>(values.begin(), values.size()));
+  }
   static constexpr int Max(std::span<const int> values) { return Reduce(values, false); }
-  static constexpr int Max(std::initializer_list<int> values) { return Max(std::span<const int>(values.begin(), values.size())); }
+  static constexpr int Max(std::initializer_list<int> values) {
+    return Max(std::span<const int>(values.begin(), values.size()));
+  }
 
   static constexpr float Clamp(float value, float min, float max) {
     if (value < min) return min;
@@ -81,8 +96,8 @@ struct Mathf {
   // no hidden clock. maxSpeed limits the speed (Mathf::Infinity for none).
   static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                           float maxSpeed, float deltaTime);
-  static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                               float maxSpeed, float deltaTime);
+  static float SmoothDampAngle(float current, float target, float& currentVelocity,
+                               float smoothTime, float maxSpeed, float deltaTime);
 
   // 1 for zero and positive values, -1 for negative ones.
   static constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }

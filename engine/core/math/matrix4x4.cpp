@@ -10,7 +10,7 @@ namespace {
 
 // Fields in column-major order, so that an index maps onto a named field without pointer
 // arithmetic across members.
-constexpr float Matrix4x4::* kFields[16] = {
+constexpr float Matrix4x4::*kFields[16] = {
     &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30,
     &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
     &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
@@ -22,7 +22,8 @@ int CheckedIndex(int index) {
 }
 
 int CheckedIndex(int row, int column) {
-  if (row < 0 || row >= 4 || column < 0 || column >= 4) throw IndexOutOfRangeException("Invalid matrix index!");
+  if (row < 0 || row >= 4 || column < 0 || column >= 4)
+    throw IndexOutOfRangeException("Invalid matrix index!");
   return row + column * 4;
 }
 
@@ -39,8 +40,12 @@ struct Wide {
 
 float& Matrix4x4::operator[](int index) { return this->*kFields[CheckedIndex(index)]; }
 float Matrix4x4::operator[](int index) const { return this->*kFields[CheckedIndex(index)]; }
-float& Matrix4x4::operator()(int row, int column) { return this->*kFields[CheckedIndex(row, column)]; }
-float Matrix4x4::operator()(int row, int column) const { return this->*kFields[CheckedIndex(row, column)]; }
+float& Matrix4x4::operator()(int row, int column) {
+  return this->*kFields[CheckedIndex(row, column)];
+}
+float Matrix4x4::operator()(int row, int column) const {
+  return this->*kFields[CheckedIndex(row, column)];
+}
 
 Vector4 Matrix4x4::GetColumn(int index) const {
   if (index < 0 || index >= 4) throw IndexOutOfRangeException("Invalid column index!");
@@ -115,7 +120,8 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s) {
   return m;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear,
+                           float zFar) {
   Matrix4x4 m = identity();
   m.m00 = 2.0f / (right - left);
   m.m11 = 2.0f / (top - bottom);
@@ -169,7 +175,9 @@ struct Minors {
 };
 }  // namespace
 
-float Matrix4x4::determinant() const { return static_cast<float>(Minors(Wide(*this).a).Determinant()); }
+float Matrix4x4::determinant() const {
+  return static_cast<float>(Minors(Wide(*this).a).Determinant());
+}
 
 Matrix4x4 Matrix4x4::inverse() const {
   const Wide wide(*this);
@@ -218,14 +226,16 @@ Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-  return {m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z, m20 * v.x + m21 * v.y + m22 * v.z};
+  return {m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z,
+          m20 * v.x + m21 * v.y + m22 * v.z};
 }
 
 Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs) {
   Matrix4x4 m;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      m(r, c) = lhs(r, 0) * rhs(0, c) + lhs(r, 1) * rhs(1, c) + lhs(r, 2) * rhs(2, c) + lhs(r, 3) * rhs(3, c);
+      m(r, c) = lhs(r, 0) * rhs(0, c) + lhs(r, 1) * rhs(1, c) + lhs(r, 2) * rhs(2, c) +
+                lhs(r, 3) * rhs(3, c);
   return m;
 }
 

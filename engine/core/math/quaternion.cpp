@@ -87,7 +87,8 @@ Vector3 Quaternion::eulerAngles() const {
     angleY = std::atan2(-m20, m00);
     angleZ = 0.0;
   }
-  return {WrapDegrees(angleX / kDegToRadD), WrapDegrees(angleY / kDegToRadD), WrapDegrees(angleZ / kDegToRadD)};
+  return {WrapDegrees(angleX / kDegToRadD), WrapDegrees(angleY / kDegToRadD),
+          WrapDegrees(angleZ / kDegToRadD)};
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
@@ -127,12 +128,14 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     wa = std::sin((1.0f - t) * angle) * invSin;
     wb = std::sin(t * angle) * invSin;
   }
-  return Normalize({wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
+  return Normalize(
+      {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w});
 }
 
 Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
   if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-  return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+  return Normalize(
+      {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {

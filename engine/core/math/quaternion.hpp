@@ -31,7 +31,9 @@ struct Quaternion {
   static Quaternion AngleAxis(float angle, Vector3 axis);
   // Smallest angle in degrees between two rotations; 0 when they are equal.
   static float Angle(Quaternion a, Quaternion b);
-  static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static constexpr float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   // The true inverse (conjugate over squared norm); the conjugate for a unit quaternion.
   static constexpr Quaternion Inverse(Quaternion q) {
     const float n = Dot(q, q);
@@ -44,10 +46,14 @@ struct Quaternion {
   Quaternion normalized() const { return Normalize(*this); }
 
   // Spherical interpolation along the shorter arc.
-  static Quaternion Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static Quaternion Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
   // Normalised linear interpolation along the shorter arc; t is clamped to [0, 1].
-  static Quaternion Lerp(Quaternion a, Quaternion b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static Quaternion Lerp(Quaternion a, Quaternion b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t);
   // Turns from toward to by at most maxDegreesDelta (a negative delta turns away).
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
@@ -77,7 +83,9 @@ struct Quaternion {
             (xz - wy) * point.x + (yz + wx) * point.y + (1.0f - (xx + yy)) * point.z};
   }
   // Approximate, by the dot product: q and -q (the same rotation) do not compare equal.
-  friend constexpr bool operator==(Quaternion a, Quaternion b) { return Dot(a, b) > 1.0f - kEpsilon; }
+  friend constexpr bool operator==(Quaternion a, Quaternion b) {
+    return Dot(a, b) > 1.0f - kEpsilon;
+  }
 };
 
 }  // namespace alder

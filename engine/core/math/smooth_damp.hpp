@@ -15,7 +15,8 @@ inline float SmoothDampDecay(float omega, float deltaTime) {
 // V has x, y (and z) fields and the vector operators; the speed limit applies to the length of
 // the whole offset, not per component.
 template <class V>
-V SmoothDampVector(V current, V target, V& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
+V SmoothDampVector(V current, V target, V& currentVelocity, float smoothTime, float maxSpeed,
+                   float deltaTime) {
   smoothTime = Mathf::Max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float decay = SmoothDampDecay(omega, deltaTime);

@@ -20,7 +20,8 @@ std::string Vector2::ToString() const {
 Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
   const Vector2 toVector = target - current;
   const float sqDist = toVector.sqrMagnitude();
-  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta)) return target;
+  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta))
+    return target;
   return current + toVector / std::sqrt(sqDist) * maxDistanceDelta;
 }
 
@@ -41,9 +42,10 @@ float Vector2::SignedAngle(Vector2 from, Vector2 to) {
   return Angle(from, to) * Mathf::Sign(from.x * to.y - from.y * to.x);
 }
 
-Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
-  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity,
+                            float smoothTime, float maxSpeed, float deltaTime) {
+  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed,
+                                  deltaTime);
 }
 
 }  // namespace alder

@@ -39,8 +39,14 @@ struct Vector2 {
     return mag > kEpsilon ? Vector2(x / mag, y / mag) : zero();
   }
   void Normalize() { *this = normalized(); }
-  void Set(float newX, float newY) { x = newX; y = newY; }
-  constexpr void Scale(Vector2 scale) { x *= scale.x; y *= scale.y; }
+  void Set(float newX, float newY) {
+    x = newX;
+    y = newY;
+  }
+  constexpr void Scale(Vector2 scale) {
+    x *= scale.x;
+    y *= scale.y;
+  }
 
   // "(x.xx, y.yy)": each component as the engine's "F2" number format writes it.
   std::string ToString() const;
@@ -58,18 +64,28 @@ struct Vector2 {
   constexpr Vector2& operator*=(float d) { return *this = *this * d; }
   constexpr Vector2& operator/=(float d) { return *this = *this / d; }
   // Approximate: true when the squared distance is below kEqualitySqrEpsilon.
-  friend constexpr bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < kEqualitySqrEpsilon; }
+  friend constexpr bool operator==(Vector2 a, Vector2 b) {
+    return (a - b).sqrMagnitude() < kEqualitySqrEpsilon;
+  }
 
   static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
   static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-  static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-  static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
-  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Vector2 Min(Vector2 a, Vector2 b) {
+    return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+  }
+  static constexpr Vector2 Max(Vector2 a, Vector2 b) {
+    return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+  }
+  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
   // Rotated a quarter turn counter-clockwise.
-  static constexpr Vector2 Perpendicular(Vector2 inDirection) { return {-inDirection.y, inDirection.x}; }
+  static constexpr Vector2 Perpendicular(Vector2 inDirection) {
+    return {-inDirection.y, inDirection.x};
+  }
   static constexpr Vector2 Reflect(Vector2 inDirection, Vector2 inNormal) {
     const float factor = -2.0f * Dot(inNormal, inDirection);
     return {factor * inNormal.x + inDirection.x, factor * inNormal.y + inDirection.y};
@@ -82,8 +98,8 @@ struct Vector2 {
   // Positive counter-clockwise.
   static float SignedAngle(Vector2 from, Vector2 to);
   // See Mathf::SmoothDamp; deltaTime is explicit.
-  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
+  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity,
+                            float smoothTime, float maxSpeed, float deltaTime);
 
  private:
   [[noreturn]] static float& Invalid();

@@ -20,7 +20,8 @@ std::string Vector3::ToString() const {
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
   const Vector3 toVector = target - current;
   const float sqDist = toVector.sqrMagnitude();
-  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta)) return target;
+  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta))
+    return target;
   return current + toVector / std::sqrt(sqDist) * maxDistanceDelta;
 }
 
@@ -41,9 +42,10 @@ float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
   return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
-  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
+                            float smoothTime, float maxSpeed, float deltaTime) {
+  return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed,
+                                  deltaTime);
 }
 
 }  // namespace alder

@@ -47,14 +47,26 @@ struct Vector3 {
     return mag > kEpsilon ? Vector3(x / mag, y / mag, z / mag) : zero();
   }
   void Normalize() { *this = normalized(); }
-  void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
-  constexpr void Scale(Vector3 scale) { x *= scale.x; y *= scale.y; z *= scale.z; }
+  void Set(float newX, float newY, float newZ) {
+    x = newX;
+    y = newY;
+    z = newZ;
+  }
+  constexpr void Scale(Vector3 scale) {
+    x *= scale.x;
+    y *= scale.y;
+    z *= scale.z;
+  }
 
   // "(x.xx, y.yy, z.zz)": each component as the engine's "F2" number format writes it.
   std::string ToString() const;
 
-  friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-  friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend constexpr Vector3 operator+(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+  }
+  friend constexpr Vector3 operator-(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+  }
   friend constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
   friend constexpr Vector3 operator*(Vector3 a, float d) { return {a.x * d, a.y * d, a.z * d}; }
   friend constexpr Vector3 operator*(float d, Vector3 a) { return {a.x * d, a.y * d, a.z * d}; }
@@ -64,7 +76,9 @@ struct Vector3 {
   constexpr Vector3& operator*=(float d) { return *this = *this * d; }
   constexpr Vector3& operator/=(float d) { return *this = *this / d; }
   // Approximate: true when the squared distance is below kEqualitySqrEpsilon.
-  friend constexpr bool operator==(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < kEqualitySqrEpsilon; }
+  friend constexpr bool operator==(Vector3 a, Vector3 b) {
+    return (a - b).sqrMagnitude() < kEqualitySqrEpsilon;
+  }
 
   static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
   static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
@@ -77,7 +91,9 @@ struct Vector3 {
   static constexpr Vector3 Max(Vector3 a, Vector3 b) {
     return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
   }
-  static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
   }
@@ -100,8 +116,8 @@ struct Vector3 {
   // axis, the way Quaternion::AngleAxis(angle, axis) turns.
   static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
   // See Mathf::SmoothDamp; deltaTime is explicit.
-  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity,
+                            float smoothTime, float maxSpeed, float deltaTime);
 
  private:
   [[noreturn]] static float& Invalid();

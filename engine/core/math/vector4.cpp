@@ -19,7 +19,8 @@ std::string Vector4::ToString() const {
 Vector4 Vector4::MoveTowards(Vector4 current, Vector4 target, float maxDistanceDelta) {
   const Vector4 toVector = target - current;
   const float sqDist = toVector.sqrMagnitude();
-  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta)) return target;
+  if (sqDist == 0.0f || (maxDistanceDelta >= 0.0f && sqDist <= maxDistanceDelta * maxDistanceDelta))
+    return target;
   return current + toVector / std::sqrt(sqDist) * maxDistanceDelta;
 }
 

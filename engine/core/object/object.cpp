@@ -24,7 +24,9 @@ Anchor* AnchorOf(const Object* object) noexcept {
 Object::Object() : Object(std::string{}) {}
 
 Object::Object(std::string name)
-    : _name(std::move(name)), _instanceId(g_nextInstanceId.fetch_add(1)), _anchor(new detail::Anchor{this, 1}) {
+    : _name(std::move(name)),
+      _instanceId(g_nextInstanceId.fetch_add(1)),
+      _anchor(new detail::Anchor{this, 1}) {
   ALDER_ASSERT(_instanceId != 0, "instance ids are never 0");
 }
 

@@ -7,7 +7,9 @@
 
 namespace alder {
 
-namespace detail { struct Anchor; }
+namespace detail {
+struct Anchor;
+}
 class TypeInfo;
 
 class Object {

@@ -4,8 +4,8 @@
 // Engine objects are owned by the engine (a scene owns its scene objects, a scene object its
 // components). Code keeps them through Ref<T>: testing a Ref is the engine's null test, false
 // once the object has been destroyed, and never touches freed memory.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 
@@ -21,7 +21,9 @@ struct Anchor {
   Object* object = nullptr;
   std::uint32_t refs = 0;
 };
-inline void Retain(Anchor* a) noexcept { if (a) ++a->refs; }
+inline void Retain(Anchor* a) noexcept {
+  if (a) ++a->refs;
+}
 inline void Release(Anchor* a) noexcept {
   if (a && --a->refs == 0) delete a;
 }
@@ -56,7 +58,9 @@ class Ref {
   Ref(const Ref& other) noexcept : _anchor(other._anchor) { detail::Retain(_anchor); }
   Ref(Ref&& other) noexcept : _anchor(other._anchor) { other._anchor = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) noexcept : _anchor(other.anchor()) { detail::Retain(_anchor); }
+  Ref(const Ref<U>& other) noexcept : _anchor(other.anchor()) {
+    detail::Retain(_anchor);
+  }
   ~Ref() { detail::Release(_anchor); }
 
   Ref& operator=(const Ref& other) noexcept {
@@ -73,7 +77,10 @@ class Ref {
     }
     return *this;
   }
-  Ref& operator=(std::nullptr_t) noexcept { reset(); return *this; }
+  Ref& operator=(std::nullptr_t) noexcept {
+    reset();
+    return *this;
+  }
 
   // The engine null test: true while the object is alive.
   explicit operator bool() const noexcept { return _anchor && _anchor->object; }
@@ -82,11 +89,16 @@ class Ref {
   bool IsAssigned() const noexcept { return _anchor != nullptr; }
 
   // The object, or nullptr once destroyed.
-  T* get() const noexcept { return _anchor && _anchor->object ? static_cast<T*>(cast(_anchor->object)) : nullptr; }
+  T* get() const noexcept {
+    return _anchor && _anchor->object ? static_cast<T*>(cast(_anchor->object)) : nullptr;
+  }
   T* operator->() const noexcept { return get(); }
   T& operator*() const noexcept { return *get(); }
 
-  void reset() noexcept { detail::Release(_anchor); _anchor = nullptr; }
+  void reset() noexcept {
+    detail::Release(_anchor);
+    _anchor = nullptr;
+  }
   detail::Anchor* anchor() const noexcept { return _anchor; }
   // The null test's state without a count (RefView).
   RefView view() const noexcept { return RefView(_anchor); }
@@ -121,12 +133,16 @@ Ref(T*) -> Ref<T>;
 namespace alder {
 template <class T>
 T* Ref<T>::cast(Object* object) noexcept {
-  if constexpr (std::is_same_v<T, Object>) return object;
-  else return static_cast<T*>(object);
+  if constexpr (std::is_same_v<T, Object>)
+    return object;
+  else
+    return static_cast<T*>(object);
 }
 }  // namespace alder
 
 template <class T>
 struct std::hash<alder::Ref<T>> {
-  std::size_t operator()(const alder::Ref<T>& r) const noexcept { return std::hash<const void*>{}(r.anchor()); }
+  std::size_t operator()(const alder::Ref<T>& r) const noexcept {
+    return std::hash<const void*>{}(r.anchor());
+  }
 };

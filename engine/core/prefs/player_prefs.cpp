@@ -44,7 +44,8 @@ std::string DefaultPath() { return Application::persistentDataPath() + "/" + kFi
 bool MoveAside(const std::string& path, std::string& error) {
   std::error_code ec;
   std::filesystem::remove(path + "-shm", ec);
-  if (std::filesystem::exists(path + "-wal", ec)) std::filesystem::rename(path + "-wal", path + ".damaged-wal", ec);
+  if (std::filesystem::exists(path + "-wal", ec))
+    std::filesystem::rename(path + "-wal", path + ".damaged-wal", ec);
   ec.clear();
   std::filesystem::rename(path, path + ".damaged", ec);
   if (!ec) return true;
@@ -77,18 +78,21 @@ Store& Opened(std::unique_lock<std::mutex>& lock, std::vector<std::string>& erro
   std::vector<PrefsDatabase::Row> rows;
   PrefsDatabase::OpenResult result = s.database.Open(s.path, rows);
   if (result.status == PrefsDatabase::OpenStatus::Damaged) {
-    errors.push_back(fmt::format("PlayerPrefs: the store at {} is damaged ({}); starting with an empty store", s.path,
-                                 result.message));
+    errors.push_back(
+        fmt::format("PlayerPrefs: the store at {} is damaged ({}); starting with an empty store",
+                    s.path, result.message));
     std::string moveError;
     if (MoveAside(s.path, moveError)) {
       result = s.database.Open(s.path, rows);
     } else {
-      result = {PrefsDatabase::OpenStatus::Failed, "could not move the damaged file aside: " + moveError};
+      result = {PrefsDatabase::OpenStatus::Failed,
+                "could not move the damaged file aside: " + moveError};
     }
   }
   if (result.status != PrefsDatabase::OpenStatus::Ok) {
-    errors.push_back(fmt::format("PlayerPrefs: could not open the store at {} ({}); values will be kept in memory only",
-                                 s.path, result.message));
+    errors.push_back(fmt::format(
+        "PlayerPrefs: could not open the store at {} ({}); values will be kept in memory only",
+        s.path, result.message));
     return s;
   }
   Load(s, rows);
@@ -106,10 +110,13 @@ void Set(std::string_view key, PrefValue value) {
     Store& s = Opened(lock, errors);
     std::string error;
     if (s.database.IsOpen() && !s.database.Put(key, value, error))
-      errors.push_back(fmt::format("PlayerPrefs: could not save \"{}\" to {} ({})", key, s.path, error));
+      errors.push_back(
+          fmt::format("PlayerPrefs: could not save \"{}\" to {} ({})", key, s.path, error));
     auto it = s.values.find(key);
-    if (it != s.values.end()) it->second = std::move(value);
-    else s.values.emplace(std::string(key), std::move(value));
+    if (it != s.values.end())
+      it->second = std::move(value);
+    else
+      s.values.emplace(std::string(key), std::move(value));
   }
   LogAll(errors);
 }
@@ -137,9 +144,13 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, value); }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+  return Get<float>(key, defaultValue);
+}
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   return Get<std::string>(key, defaultValue);
 }
@@ -165,7 +176,8 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
       s.values.erase(it);
       std::string error;
       if (s.database.IsOpen() && !s.database.Erase(key, error))
-        errors.push_back(fmt::format("PlayerPrefs: could not delete \"{}\" from {} ({})", key, s.path, error));
+        errors.push_back(
+            fmt::format("PlayerPrefs: could not delete \"{}\" from {} ({})", key, s.path, error));
     }
   }
   LogAll(errors);

@@ -29,7 +29,8 @@ bool IsDamage(int code) noexcept {
 
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+  return text ? std::string_view(text,
+                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
               : std::string_view{};
 }
 
@@ -40,14 +41,18 @@ bool ReadValue(sqlite3_stmt* statement, PrefValue& out) {
   if (kind == "int") {
     if (storage != SQLITE_INTEGER) return false;
     const sqlite3_int64 v = sqlite3_column_int64(statement, 2);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
+      return false;
     out = static_cast<std::int32_t>(v);
     return true;
   }
   if (kind == "float") {
     // SQLite stores NaN as NULL.
-    if (storage == SQLITE_NULL) out = std::numeric_limits<float>::quiet_NaN();
-    else out = static_cast<float>(sqlite3_column_double(statement, 2));
+    if (storage == SQLITE_NULL)
+      out = std::numeric_limits<float>::quiet_NaN();
+    else
+      out = static_cast<float>(sqlite3_column_double(statement, 2));
     return true;
   }
   if (kind == "string") {
@@ -76,12 +81,15 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::vect
   sqlite3_busy_timeout(_db, 2000);
 
   // The first statements read the header, so a file that is not a database fails here.
-  if ((rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
-  if ((rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
+  if ((rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return Fail(rc);
+  if ((rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return Fail(rc);
 
   // A truncated or overwritten file can have a valid header; the check walks every page.
   sqlite3_stmt* check = nullptr;
-  if ((rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return Fail(rc);
+  if ((rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK)
+    return Fail(rc);
   rc = sqlite3_step(check);
   const bool healthy = rc == SQLITE_ROW && ColumnText(check, 0) == "ok";
   sqlite3_finalize(check);
@@ -93,10 +101,12 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::vect
 
   if ((rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
   const std::string version = "PRAGMA user_version=" + std::to_string(kFormatVersion);
-  if ((rc = sqlite3_exec(_db, version.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
+  if ((rc = sqlite3_exec(_db, version.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return Fail(rc);
 
   sqlite3_stmt* select = nullptr;
-  if ((rc = sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr)) != SQLITE_OK)
+  if ((rc = sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr)) !=
+      SQLITE_OK)
     return Fail(rc);
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     Row row{std::string(ColumnText(select, 0)), 0};
@@ -109,7 +119,8 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::vect
   }
 
   if (!Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &_put) ||
-      !Prepare("DELETE FROM prefs WHERE key = ?1", &_erase) || !Prepare("DELETE FROM prefs", &_eraseAll)) {
+      !Prepare("DELETE FROM prefs WHERE key = ?1", &_erase) ||
+      !Prepare("DELETE FROM prefs", &_eraseAll)) {
     rows.clear();
     return Fail(sqlite3_errcode(_db));
   }
@@ -126,7 +137,8 @@ void PrefsDatabase::Close() noexcept {
 }
 
 bool PrefsDatabase::Prepare(const char* sql, sqlite3_stmt** statement) {
-  return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) == SQLITE_OK;
+  return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+         SQLITE_OK;
 }
 
 bool PrefsDatabase::Step(sqlite3_stmt* statement, std::string& error) {
@@ -146,8 +158,10 @@ bool PrefsDatabase::Put(std::string_view key, const PrefValue& value, std::strin
     sqlite3_bind_int(_put, 3, *i);
   } else if (const auto* f = std::get_if<float>(&value)) {
     sqlite3_bind_text(_put, 2, "float", 5, SQLITE_STATIC);
-    if (std::isnan(*f)) sqlite3_bind_null(_put, 3);
-    else sqlite3_bind_double(_put, 3, static_cast<double>(*f));
+    if (std::isnan(*f))
+      sqlite3_bind_null(_put, 3);
+    else
+      sqlite3_bind_double(_put, 3, static_cast<double>(*f));
   } else {
     const auto& s = std::get<std::string>(value);
     sqlite3_bind_text(_put, 2, "string", 6, SQLITE_STATIC);
@@ -169,7 +183,8 @@ bool PrefsDatabase::EraseAll(std::string& error) {
 
 bool PrefsDatabase::Checkpoint(std::string& error) {
   if (!_db) return false;
-  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  const int rc =
+      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   error = sqlite3_errmsg(_db);
   return false;

@@ -19,23 +19,28 @@ namespace alder::detail {
 template <class... Ts>
 struct TypeList {};
 
-using ArithmeticTypes = TypeList<bool, char, signed char, unsigned char, wchar_t, char8_t, char16_t, char32_t, short,
-                                 unsigned short, int, unsigned, long, unsigned long, long long, unsigned long long,
-                                 float, double, long double>;
+using ArithmeticTypes =
+    TypeList<bool, char, signed char, unsigned char, wchar_t, char8_t, char16_t, char32_t, short,
+             unsigned short, int, unsigned, long, unsigned long, long long, unsigned long long,
+             float, double, long double>;
 
 template <class T>
-inline constexpr bool kConvertible = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
+inline constexpr bool kConvertible =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
 
 // False where the C++ conversion would be undefined: a floating value outside the target's range.
 template <class To, class From>
 bool FitsIn(From value) {
-  if constexpr (std::is_floating_point_v<From> && std::is_integral_v<To> && !std::is_same_v<To, bool>) {
+  if constexpr (std::is_floating_point_v<From> && std::is_integral_v<To> &&
+                !std::is_same_v<To, bool>) {
     if (!std::isfinite(value)) return false;
     const long double whole = std::trunc(static_cast<long double>(value));
     return whole >= static_cast<long double>(std::numeric_limits<To>::lowest()) &&
            whole <= static_cast<long double>(std::numeric_limits<To>::max());
-  } else if constexpr (std::is_floating_point_v<From> && std::is_floating_point_v<To> && sizeof(To) < sizeof(From)) {
-    return !std::isfinite(value) || std::fabs(value) <= static_cast<From>(std::numeric_limits<To>::max());
+  } else if constexpr (std::is_floating_point_v<From> && std::is_floating_point_v<To> &&
+                       sizeof(To) < sizeof(From)) {
+    return !std::isfinite(value) ||
+           std::fabs(value) <= static_cast<From>(std::numeric_limits<To>::max());
   } else {
     return true;
   }
@@ -73,8 +78,10 @@ template <class T>
 T ConvertAny(const std::any& value) {
   static_assert(kConvertible<T>);
   if constexpr (std::is_same_v<T, std::string>) {
-    if (const auto* text = std::any_cast<const char*>(&value)) return *text ? std::string(*text) : std::string();
-    if (const auto* text = std::any_cast<char*>(&value)) return *text ? std::string(*text) : std::string();
+    if (const auto* text = std::any_cast<const char*>(&value))
+      return *text ? std::string(*text) : std::string();
+    if (const auto* text = std::any_cast<char*>(&value))
+      return *text ? std::string(*text) : std::string();
     if (const auto* text = std::any_cast<std::string_view>(&value)) return std::string(*text);
   } else {
     T out{};
@@ -136,8 +143,10 @@ template <class T>
 class AnyMutableRef {
  public:
   explicit AnyMutableRef(const std::any& value) {
-    if (const auto* p = std::any_cast<T*>(&value)) _target = *p;
-    else if (const auto* r = std::any_cast<std::reference_wrapper<T>>(&value)) _target = &r->get();
+    if (const auto* p = std::any_cast<T*>(&value))
+      _target = *p;
+    else if (const auto* r = std::any_cast<std::reference_wrapper<T>>(&value))
+      _target = &r->get();
     if (!_target) ThrowCannotConvert(value.type(), typeid(T), "&");
   }
   T& get() const noexcept { return *_target; }

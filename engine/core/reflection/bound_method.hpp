@@ -16,12 +16,12 @@ namespace alder::detail {
 template <class Pointer>
 struct MethodSignature;
 
-#define ALDER_DETAIL_MEMBER_SIGNATURE(qualifiers)            \
-  template <class C, class R, class... A>                    \
-  struct MethodSignature<R (C::*)(A...) qualifiers> {        \
-    using Return = R;                                        \
-    using Parameters = TypeList<A...>;                       \
-    static constexpr bool kStatic = false;                   \
+#define ALDER_DETAIL_MEMBER_SIGNATURE(qualifiers)     \
+  template <class C, class R, class... A>             \
+  struct MethodSignature<R (C::*)(A...) qualifiers> { \
+    using Return = R;                                 \
+    using Parameters = TypeList<A...>;                \
+    static constexpr bool kStatic = false;            \
   };
 ALDER_DETAIL_MEMBER_SIGNATURE()
 ALDER_DETAIL_MEMBER_SIGNATURE(const)
@@ -41,12 +41,13 @@ struct MethodSignature<R (*)(A...) noexcept> : MethodSignature<R (*)(A...)> {};
 // How one argument reaches a parameter of type P.
 template <class P>
 struct ParameterReader {
-  static_assert(!std::is_rvalue_reference_v<P>, "methods called by name cannot take rvalue-reference parameters");
+  static_assert(!std::is_rvalue_reference_v<P>,
+                "methods called by name cannot take rvalue-reference parameters");
   using type = AnyValue<std::remove_cvref_t<P>>;
 };
 template <class P>
-  requires(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
-struct ParameterReader<P> {
+requires(std::is_lvalue_reference_v<P> &&
+         !std::is_const_v<std::remove_reference_t<P>>) struct ParameterReader<P> {
   using type = AnyMutableRef<std::remove_reference_t<P>>;
 };
 
@@ -55,7 +56,8 @@ using Returned = std::conditional_t<std::is_void_v<R>, void, std::decay_t<R>>;
 
 // std::any holds only copyable values; a move-only result travels as std::shared_ptr<R>.
 template <class R>
-inline constexpr bool kBoxedReturn = !std::is_void_v<R> && !std::is_copy_constructible_v<Returned<R>>;
+inline constexpr bool kBoxedReturn =
+    !std::is_void_v<R> && !std::is_copy_constructible_v<Returned<R>>;
 
 template <class Self, class Pointer, class R, class... A>
 class BoundMethod final : public MethodInfo {
@@ -63,8 +65,8 @@ class BoundMethod final : public MethodInfo {
 
  public:
   BoundMethod(const char* name, Pointer pointer, const TypeInfo& declaringType)
-      : MethodInfo(name, {std::type_index(typeid(std::remove_cvref_t<A>))...}, typeid(Returned<R>), kBoxedReturn<R>,
-                   Signature::kStatic, declaringType),
+      : MethodInfo(name, {std::type_index(typeid(std::remove_cvref_t<A>))...}, typeid(Returned<R>),
+                   kBoxedReturn<R>, Signature::kStatic, declaringType),
         _pointer(pointer) {}
 
   std::any InvokeWith(void* instance, std::span<const std::any> args) const override {
@@ -84,7 +86,8 @@ class BoundMethod final : public MethodInfo {
       if constexpr (Signature::kStatic) {
         return std::invoke(_pointer, typename ParameterReader<A>::type(args[I]).get()...);
       } else {
-        return std::invoke(_pointer, *static_cast<Self*>(instance), typename ParameterReader<A>::type(args[I]).get()...);
+        return std::invoke(_pointer, *static_cast<Self*>(instance),
+                           typename ParameterReader<A>::type(args[I]).get()...);
       }
     };
     if constexpr (std::is_void_v<R>) {
@@ -101,16 +104,17 @@ class BoundMethod final : public MethodInfo {
 };
 
 template <class Self, class Pointer, class R, class... A>
-std::unique_ptr<MethodInfo> MakeBoundMethod(const char* name, Pointer pointer, const TypeInfo& declaringType,
-                                            TypeList<A...>) {
+std::unique_ptr<MethodInfo> MakeBoundMethod(const char* name, Pointer pointer,
+                                            const TypeInfo& declaringType, TypeList<A...>) {
   return std::make_unique<BoundMethod<Self, Pointer, R, A...>>(name, pointer, declaringType);
 }
 
 template <class Self, class Pointer>
-std::unique_ptr<MethodInfo> MakeMethod(const char* name, Pointer pointer, const TypeInfo& declaringType) {
+std::unique_ptr<MethodInfo> MakeMethod(const char* name, Pointer pointer,
+                                       const TypeInfo& declaringType) {
   using Signature = MethodSignature<Pointer>;
-  return MakeBoundMethod<Self, Pointer, typename Signature::Return>(name, pointer, declaringType,
-                                                                    typename Signature::Parameters{});
+  return MakeBoundMethod<Self, Pointer, typename Signature::Return>(
+      name, pointer, declaringType, typename Signature::Parameters{});
 }
 
 // Picks one overload of a member (or static) function by its signature, e.g. void(int) const.
@@ -119,9 +123,7 @@ constexpr Signature Self::*PickOverload(Signature Self::*pointer) noexcept {
   return pointer;
 }
 template <class Self, class Signature>
-  requires std::is_function_v<Signature>
-constexpr Signature* PickOverload(Signature* pointer) noexcept {
-  return pointer;
-}
+requires std::is_function_v<Signature>
+constexpr Signature* PickOverload(Signature* pointer) noexcept { return pointer; }
 
 }  // namespace alder::detail

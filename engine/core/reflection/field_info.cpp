@@ -10,8 +10,8 @@ namespace alder {
 std::string FieldInfo::ValueTypeName() const { return TypeDisplayName(_valueType); }
 
 void FieldInfo::ThrowUnsupported(const char* what) const {
-  detail::ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what +
-                            ".");
+  detail::ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " +
+                            what + ".");
 }
 
 nlohmann::json FieldInfo::ToJson(const void* instance, const JsonWriteContext& context) const {
@@ -22,7 +22,8 @@ nlohmann::json FieldInfo::ToJson(const void* instance, const JsonWriteContext& c
   return json;
 }
 
-void FieldInfo::FromJson(void* instance, const nlohmann::json& json, const JsonReadContext& context) const {
+void FieldInfo::FromJson(void* instance, const nlohmann::json& json,
+                         const JsonReadContext& context) const {
   if (!_json.read) ThrowUnsupported("read from JSON");
   if (!instance) detail::ThrowTargetRequired("Non-static field requires a target.");
   _json.read(json, Address(instance), context);

@@ -48,7 +48,9 @@ class FieldInfo {
   // The field itself inside `instance`, for callers that bind once and then read or write
   // every frame without going through std::any.
   virtual void* Address(void* instance) const noexcept = 0;
-  const void* Address(const void* instance) const noexcept { return Address(const_cast<void*>(instance)); }
+  const void* Address(const void* instance) const noexcept {
+    return Address(const_cast<void*>(instance));
+  }
   // Typed form of Address: nullptr unless V is exactly the value type.
   template <class V>
   V* Pointer(void* instance) const noexcept {

@@ -7,7 +7,8 @@
 namespace alder {
 
 namespace {
-bool Call(Object& target, const TypeInfo& type, const MethodInfo& method, const std::vector<std::any>& args) {
+bool Call(Object& target, const TypeInfo& type, const MethodInfo& method,
+          const std::vector<std::any>& args) {
   void* self = type.Upcast(type.FromObject(&target), method.DeclaringType());
   Guarded(&target, [&] { method.Invoke(self, args); });
   return true;
@@ -29,7 +30,8 @@ bool CallMessage(Object& target, std::string_view name, const std::any& value) {
   if (const MethodInfo* none = type.GetMethod(name, 0)) return Call(target, type, *none, {});
   if (!value.has_value()) {
     // A method with one parameter called without a value gets the parameter's default.
-    if (const MethodInfo* one = type.GetMethod(name, 1)) return Call(target, type, *one, {std::any{}});
+    if (const MethodInfo* one = type.GetMethod(name, 1))
+      return Call(target, type, *one, {std::any{}});
   }
   return false;
 }

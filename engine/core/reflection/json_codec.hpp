@@ -16,16 +16,14 @@ namespace alder {
 
 template <class T>
 struct JsonCodec {
-  static nlohmann::json ToJson(const T& value, const JsonWriteContext& context)
-    requires detail::JsonField<T>::kWritable
-  {
+  static nlohmann::json ToJson(
+      const T& value, const JsonWriteContext& context) requires detail::JsonField<T>::kWritable {
     nlohmann::json json;
     detail::JsonField<T>::Write(value, json, context);
     return json;
   }
-  static void FromJson(const nlohmann::json& json, T& out, const JsonReadContext& context)
-    requires detail::JsonField<T>::kReadable
-  {
+  static void FromJson(const nlohmann::json& json, T& out,
+                       const JsonReadContext& context) requires detail::JsonField<T>::kReadable {
     detail::JsonField<T>::Read(json, out, context);
   }
 };
@@ -36,7 +34,8 @@ concept JsonWritable = requires(const T& value, const JsonWriteContext& context)
 };
 
 template <class T>
-concept JsonReadable = requires(const nlohmann::json& json, T& out, const JsonReadContext& context) {
+concept JsonReadable = requires(const nlohmann::json& json, T& out,
+                                const JsonReadContext& context) {
   JsonCodec<T>::FromJson(json, out, context);
 };
 

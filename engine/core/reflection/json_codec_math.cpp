@@ -3,12 +3,14 @@
 
 namespace alder {
 
-#define ALDER_DETAIL_DEFINE_OWN_JSON_CODEC(Type)                                                     \
-  void JsonOwnCodec<Type>::Write(const Type& value, nlohmann::json& out, const JsonWriteContext& context) { \
-    out = JsonCodec<Type>::ToJson(value, context);                                                     \
-  }                                                                                                    \
-  void JsonOwnCodec<Type>::Read(const nlohmann::json& json, Type& out, const JsonReadContext& context) {    \
-    JsonCodec<Type>::FromJson(json, out, context);                                                     \
+#define ALDER_DETAIL_DEFINE_OWN_JSON_CODEC(Type)                         \
+  void JsonOwnCodec<Type>::Write(const Type& value, nlohmann::json& out, \
+                                 const JsonWriteContext& context) {      \
+    out = JsonCodec<Type>::ToJson(value, context);                       \
+  }                                                                      \
+  void JsonOwnCodec<Type>::Read(const nlohmann::json& json, Type& out,   \
+                                const JsonReadContext& context) {        \
+    JsonCodec<Type>::FromJson(json, out, context);                       \
   }
 ALDER_DETAIL_DEFINE_OWN_JSON_CODEC(Vector2)
 ALDER_DETAIL_DEFINE_OWN_JSON_CODEC(Vector3)

@@ -35,14 +35,16 @@ struct MemberwiseCodec {
   static nlohmann::json ToJson(const T& value, const JsonWriteContext& context) {
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [name, member] : Codec::kMembers) {
-      json[name] = JsonCodec<std::remove_cvref_t<decltype(value.*member)>>::ToJson(value.*member, context);
+      json[name] =
+          JsonCodec<std::remove_cvref_t<decltype(value.*member)>>::ToJson(value.*member, context);
     }
     return json;
   }
   static void FromJson(const nlohmann::json& json, T& out, const JsonReadContext& context) {
     for (const auto& [name, member] : Codec::kMembers) {
       const auto it = json.find(name);
-      if (it != json.end()) JsonCodec<std::remove_cvref_t<decltype(out.*member)>>::FromJson(*it, out.*member, context);
+      if (it != json.end())
+        JsonCodec<std::remove_cvref_t<decltype(out.*member)>>::FromJson(*it, out.*member, context);
     }
   }
 };
@@ -50,7 +52,8 @@ struct MemberwiseCodec {
 
 template <>
 struct JsonCodec<Vector2> : detail::MemberwiseCodec<JsonCodec<Vector2>, Vector2> {
-  static constexpr std::array<detail::NamedMember<Vector2, float>, 2> kMembers{{{"x", &Vector2::x}, {"y", &Vector2::y}}};
+  static constexpr std::array<detail::NamedMember<Vector2, float>, 2> kMembers{
+      {{"x", &Vector2::x}, {"y", &Vector2::y}}};
 };
 
 template <>
@@ -97,10 +100,11 @@ struct JsonCodec<Bounds> : detail::MemberwiseCodec<JsonCodec<Bounds>, Bounds> {
 
 template <>
 struct JsonCodec<Keyframe> : detail::MemberwiseCodec<JsonCodec<Keyframe>, Keyframe> {
-  static constexpr std::array<detail::NamedMember<Keyframe, float>, 4> kMembers{{{"time", &Keyframe::time},
-                                                                                {"value", &Keyframe::value},
-                                                                                {"inTangent", &Keyframe::inTangent},
-                                                                                {"outTangent", &Keyframe::outTangent}}};
+  static constexpr std::array<detail::NamedMember<Keyframe, float>, 4> kMembers{
+      {{"time", &Keyframe::time},
+       {"value", &Keyframe::value},
+       {"inTangent", &Keyframe::inTangent},
+       {"outTangent", &Keyframe::outTangent}}};
 };
 
 template <>
@@ -108,7 +112,8 @@ struct JsonCodec<AnimationCurve> {
   static nlohmann::json ToJson(const AnimationCurve& curve, const JsonWriteContext& context) {
     return {{"keys", JsonCodec<std::vector<Keyframe>>::ToJson(curve.keys(), context)}};
   }
-  static void FromJson(const nlohmann::json& json, AnimationCurve& out, const JsonReadContext& context) {
+  static void FromJson(const nlohmann::json& json, AnimationCurve& out,
+                       const JsonReadContext& context) {
     const auto it = json.find("keys");
     if (it == json.end()) return;
     std::vector<Keyframe> keys;

@@ -21,7 +21,8 @@ N ReadNumber(const nlohmann::json& json) {
     if constexpr (std::is_same_v<N, float>) {
       if (json.is_number_float()) {
         const double d = json.get<double>();
-        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) throw OverflowException();
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+          throw OverflowException();
       }
     }
     return json.get<N>();
@@ -38,7 +39,8 @@ N ReadNumber(const nlohmann::json& json) {
             i > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
           throw OverflowException();
       } else {
-        if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+        if (i < 0 || static_cast<std::uint64_t>(i) >
+                         static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
           throw OverflowException();
       }
       return static_cast<N>(i);
@@ -77,7 +79,7 @@ void ReadJsonScalar(const nlohmann::json& json, T& out) {
   }
 }
 
-#define ALDER_DETAIL_JSON_SCALAR(T)                                         \
+#define ALDER_DETAIL_JSON_SCALAR(T)                                      \
   template void WriteJsonScalar<T>(const T& value, nlohmann::json& out); \
   template void ReadJsonScalar<T>(const nlohmann::json& json, T& out);
 ALDER_DETAIL_JSON_SCALAR(bool)
@@ -119,18 +121,20 @@ const nlohmann::json& JsonAt(const nlohmann::json& json, std::size_t index) { re
 
 bool JsonIsNull(const nlohmann::json& json) { return json.is_null(); }
 
-void ForEachJsonElement(const nlohmann::json& json, void (*visit)(void* state, const nlohmann::json& element),
-                        void* state) {
+void ForEachJsonElement(const nlohmann::json& json,
+                        void (*visit)(void* state, const nlohmann::json& element), void* state) {
   for (const nlohmann::json& element : json) visit(state, element);
 }
 
 void ForEachJsonItem(const nlohmann::json& json,
-                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value),
+                     void (*visit)(void* state, const std::string& key,
+                                   const nlohmann::json& value),
                      void* state) {
   for (const auto& [key, value] : json.items()) visit(state, key, value);
 }
 
-void WriteJsonReference(const Object* object, nlohmann::json& out, const JsonWriteContext& context) {
+void WriteJsonReference(const Object* object, nlohmann::json& out,
+                        const JsonWriteContext& context) {
   if (!object) return;
   if (!context.refer) {
     ThrowInvalidOperation("Cannot write an object reference without JsonWriteContext::refer.");

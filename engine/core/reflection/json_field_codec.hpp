@@ -49,11 +49,11 @@ class AnimationCurve;
 template <class T>
 struct JsonOwnCodec {};
 
-#define ALDER_DETAIL_DECLARE_OWN_JSON_CODEC(Type)                                            \
-  template <>                                                                                \
-  struct JsonOwnCodec<Type> {                                                                \
+#define ALDER_DETAIL_DECLARE_OWN_JSON_CODEC(Type)                                               \
+  template <>                                                                                   \
+  struct JsonOwnCodec<Type> {                                                                   \
     static void Write(const Type& value, nlohmann::json& out, const JsonWriteContext& context); \
-    static void Read(const nlohmann::json& json, Type& out, const JsonReadContext& context);     \
+    static void Read(const nlohmann::json& json, Type& out, const JsonReadContext& context);    \
   }
 // Defined in json_codec_math.cpp.
 ALDER_DETAIL_DECLARE_OWN_JSON_CODEC(Vector2);
@@ -69,10 +69,10 @@ ALDER_DETAIL_DECLARE_OWN_JSON_CODEC(AnimationCurve);
 #undef ALDER_DETAIL_DECLARE_OWN_JSON_CODEC
 
 template <class T>
-concept JsonOwnCodecDeclared =
-    requires(const T& value, nlohmann::json& out, const JsonWriteContext& context) {
-      JsonOwnCodec<T>::Write(value, out, context);
-    };
+concept JsonOwnCodecDeclared = requires(const T& value, nlohmann::json& out,
+                                        const JsonWriteContext& context) {
+  JsonOwnCodec<T>::Write(value, out, context);
+};
 
 namespace detail {
 
@@ -92,10 +92,11 @@ std::size_t JsonSize(const nlohmann::json& json);
 const nlohmann::json& JsonAt(const nlohmann::json& json, std::size_t index);
 bool JsonIsNull(const nlohmann::json& json);
 // What a range-for over `json` gives; what its items() give.
-void ForEachJsonElement(const nlohmann::json& json, void (*visit)(void* state, const nlohmann::json& element),
-                        void* state);
+void ForEachJsonElement(const nlohmann::json& json,
+                        void (*visit)(void* state, const nlohmann::json& element), void* state);
 void ForEachJsonItem(const nlohmann::json& json,
-                     void (*visit)(void* state, const std::string& key, const nlohmann::json& value),
+                     void (*visit)(void* state, const std::string& key,
+                                   const nlohmann::json& value),
                      void* state);
 void WriteJsonReference(const Object* object, nlohmann::json& out, const JsonWriteContext& context);
 // `wanted` is asked for only when the reference is resolved.
@@ -167,18 +168,19 @@ void MapFromJson(const nlohmann::json& json, Map& out, const JsonReadContext& co
 }
 
 template <class T>
-  requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
-struct JsonField<T> {
+requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) struct JsonField<T> {
   static constexpr bool kWritable = true;
   static constexpr bool kReadable = true;
   static void Write(const T& value, nlohmann::json& out, const JsonWriteContext&) {
     WriteJsonScalar(value, out);
   }
-  static void Read(const nlohmann::json& json, T& out, const JsonReadContext&) { ReadJsonScalar(json, out); }
+  static void Read(const nlohmann::json& json, T& out, const JsonReadContext&) {
+    ReadJsonScalar(json, out);
+  }
 };
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct JsonField<T> {
   using Underlying = std::underlying_type_t<T>;
   static constexpr bool kWritable = true;
@@ -195,17 +197,20 @@ struct JsonField<T> {
 
 // A class with a codec of its own, else a record of its registered fields.
 template <class T>
-  requires(std::is_class_v<T> && !std::is_same_v<T, std::string>)
-struct JsonField<T> {
+requires(std::is_class_v<T> && !std::is_same_v<T, std::string>) struct JsonField<T> {
   static constexpr bool kWritable = true;
   static constexpr bool kReadable = true;
   static void Write(const T& value, nlohmann::json& out, const JsonWriteContext& context) {
-    if constexpr (JsonOwnCodecDeclared<T>) JsonOwnCodec<T>::Write(value, out, context);
-    else WriteJsonRecord(TypeRegistry::Get<T>(), &value, out, context);
+    if constexpr (JsonOwnCodecDeclared<T>)
+      JsonOwnCodec<T>::Write(value, out, context);
+    else
+      WriteJsonRecord(TypeRegistry::Get<T>(), &value, out, context);
   }
   static void Read(const nlohmann::json& json, T& out, const JsonReadContext& context) {
-    if constexpr (JsonOwnCodecDeclared<T>) JsonOwnCodec<T>::Read(json, out, context);
-    else TypeRegistry::Get<T>().FromJson(&out, json, context);
+    if constexpr (JsonOwnCodecDeclared<T>)
+      JsonOwnCodec<T>::Read(json, out, context);
+    else
+      TypeRegistry::Get<T>().FromJson(&out, json, context);
   }
 };
 
@@ -231,11 +236,13 @@ template <class T, std::size_t N>
 struct JsonField<std::array<T, N>> {
   static constexpr bool kWritable = JsonField<T>::kWritable;
   static constexpr bool kReadable = JsonField<T>::kReadable;
-  static void Write(const std::array<T, N>& value, nlohmann::json& out, const JsonWriteContext& context) {
+  static void Write(const std::array<T, N>& value, nlohmann::json& out,
+                    const JsonWriteContext& context) {
     SequenceToJson(value, out, context);
   }
   // Reads as many elements as both sides have; the rest keep their values.
-  static void Read(const nlohmann::json& json, std::array<T, N>& out, const JsonReadContext& context) {
+  static void Read(const nlohmann::json& json, std::array<T, N>& out,
+                   const JsonReadContext& context) {
     for (std::size_t i = 0; i < N && i < JsonSize(json); ++i) {
       JsonField<T>::Read(JsonAt(json, i), out[i], context);
     }
@@ -272,10 +279,12 @@ template <class T>
 struct JsonField<std::optional<T>> {
   static constexpr bool kWritable = JsonField<T>::kWritable;
   static constexpr bool kReadable = JsonElement<T>;
-  static void Write(const std::optional<T>& value, nlohmann::json& out, const JsonWriteContext& context) {
+  static void Write(const std::optional<T>& value, nlohmann::json& out,
+                    const JsonWriteContext& context) {
     if (value) JsonField<T>::Write(*value, out, context);
   }
-  static void Read(const nlohmann::json& json, std::optional<T>& out, const JsonReadContext& context) {
+  static void Read(const nlohmann::json& json, std::optional<T>& out,
+                   const JsonReadContext& context) {
     if (JsonIsNull(json)) {
       out.reset();
     } else {

@@ -21,7 +21,9 @@ class MemberField final : public FieldInfo {
                   FieldJsonCodecOf<V>()),
         _member(member) {}
 
-  void* Address(void* instance) const noexcept override { return &(static_cast<Self*>(instance)->*_member); }
+  void* Address(void* instance) const noexcept override {
+    return &(static_cast<Self*>(instance)->*_member);
+  }
 
   std::any GetValue(const void* instance) const override {
     if constexpr (std::is_copy_constructible_v<V>) {

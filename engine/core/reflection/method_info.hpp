@@ -34,7 +34,9 @@ class MethodInfo {
   // FieldInfo::SetValue does; a class-type parameter also takes a pointer to the object or a
   // std::reference_wrapper (the only ways to fill a non-const reference parameter). Throws
   // ArgumentException "Parameter count mismatch." on wrong arity. The result is empty for void.
-  std::any Invoke(void* instance, const std::vector<std::any>& args) const { return InvokeWith(instance, args); }
+  std::any Invoke(void* instance, const std::vector<std::any>& args) const {
+    return InvokeWith(instance, args);
+  }
   // The same without requiring a vector: allocates nothing beyond what the method itself does
   // and its result needs (small results fit inside std::any).
   virtual std::any InvokeWith(void* instance, std::span<const std::any> args) const = 0;
@@ -42,8 +44,9 @@ class MethodInfo {
   std::any InvokeOn(Object& target, std::span<const std::any> args) const;
 
  protected:
-  MethodInfo(std::string name, std::vector<std::type_index> parameterTypes, std::type_index returnType,
-             bool returnBoxed, bool isStatic, const TypeInfo& declaringType)
+  MethodInfo(std::string name, std::vector<std::type_index> parameterTypes,
+             std::type_index returnType, bool returnBoxed, bool isStatic,
+             const TypeInfo& declaringType)
       : _name(std::move(name)),
         _parameterTypes(std::move(parameterTypes)),
         _returnType(returnType),

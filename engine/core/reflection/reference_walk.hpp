@@ -62,19 +62,26 @@ inline constexpr bool kIsRefSequence<std::array<T, N>> = kIsRef<T>;
 // The T of a Ref<T> field or of a sequence of them; nullptr otherwise.
 template <class V>
 const TypeInfo* ReferencedTypeOf() {
-  if constexpr (kIsRef<V>) return &TypeRegistry::Get<typename RefTarget<V>::type>();
-  else if constexpr (kIsRefSequence<V>) return ReferencedTypeOf<typename ElementOf<V>::type>();
-  else return nullptr;
+  if constexpr (kIsRef<V>)
+    return &TypeRegistry::Get<typename RefTarget<V>::type>();
+  else if constexpr (kIsRefSequence<V>)
+    return ReferencedTypeOf<typename ElementOf<V>::type>();
+  else
+    return nullptr;
 }
 
 // Conservative: an unknown class may be a registered record with Refs inside.
 template <class V>
 constexpr bool CanHoldReferences() {
   using Element = typename ElementOf<V>::type;
-  if constexpr (kIsRef<V>) return true;
-  else if constexpr (kPlainValue<V>) return false;
-  else if constexpr (!std::is_void_v<Element>) return CanHoldReferences<Element>();
-  else return std::is_class_v<V>;
+  if constexpr (kIsRef<V>)
+    return true;
+  else if constexpr (kPlainValue<V>)
+    return false;
+  else if constexpr (!std::is_void_v<Element>)
+    return CanHoldReferences<Element>();
+  else
+    return std::is_class_v<V>;
 }
 
 template <class T>

@@ -31,10 +31,12 @@
 // expansion.
 #define ALDER_DETAIL_PARENS ()
 
-#define ALDER_DETAIL_EXPAND_CLAUSES(...) \
-  ALDER_DETAIL_EXPAND_CLAUSES1(ALDER_DETAIL_EXPAND_CLAUSES1(ALDER_DETAIL_EXPAND_CLAUSES1(ALDER_DETAIL_EXPAND_CLAUSES1(__VA_ARGS__))))
-#define ALDER_DETAIL_EXPAND_CLAUSES1(...) \
-  ALDER_DETAIL_EXPAND_CLAUSES0(ALDER_DETAIL_EXPAND_CLAUSES0(ALDER_DETAIL_EXPAND_CLAUSES0(ALDER_DETAIL_EXPAND_CLAUSES0(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_CLAUSES(...)                     \
+  ALDER_DETAIL_EXPAND_CLAUSES1(ALDER_DETAIL_EXPAND_CLAUSES1( \
+      ALDER_DETAIL_EXPAND_CLAUSES1(ALDER_DETAIL_EXPAND_CLAUSES1(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_CLAUSES1(...)                    \
+  ALDER_DETAIL_EXPAND_CLAUSES0(ALDER_DETAIL_EXPAND_CLAUSES0( \
+      ALDER_DETAIL_EXPAND_CLAUSES0(ALDER_DETAIL_EXPAND_CLAUSES0(__VA_ARGS__))))
 #define ALDER_DETAIL_EXPAND_CLAUSES0(...) __VA_ARGS__
 #define ALDER_DETAIL_FOR_EACH_CLAUSE(macro, ...) \
   __VA_OPT__(ALDER_DETAIL_EXPAND_CLAUSES(ALDER_DETAIL_CLAUSE_STEP(macro, __VA_ARGS__)))
@@ -42,14 +44,18 @@
   macro(first) __VA_OPT__(ALDER_DETAIL_CLAUSE_AGAIN ALDER_DETAIL_PARENS(macro, __VA_ARGS__))
 #define ALDER_DETAIL_CLAUSE_AGAIN() ALDER_DETAIL_CLAUSE_STEP
 
-#define ALDER_DETAIL_EXPAND_NAMES(...) \
-  ALDER_DETAIL_EXPAND_NAMES3(ALDER_DETAIL_EXPAND_NAMES3(ALDER_DETAIL_EXPAND_NAMES3(ALDER_DETAIL_EXPAND_NAMES3(__VA_ARGS__))))
-#define ALDER_DETAIL_EXPAND_NAMES3(...) \
-  ALDER_DETAIL_EXPAND_NAMES2(ALDER_DETAIL_EXPAND_NAMES2(ALDER_DETAIL_EXPAND_NAMES2(ALDER_DETAIL_EXPAND_NAMES2(__VA_ARGS__))))
-#define ALDER_DETAIL_EXPAND_NAMES2(...) \
-  ALDER_DETAIL_EXPAND_NAMES1(ALDER_DETAIL_EXPAND_NAMES1(ALDER_DETAIL_EXPAND_NAMES1(ALDER_DETAIL_EXPAND_NAMES1(__VA_ARGS__))))
-#define ALDER_DETAIL_EXPAND_NAMES1(...) \
-  ALDER_DETAIL_EXPAND_NAMES0(ALDER_DETAIL_EXPAND_NAMES0(ALDER_DETAIL_EXPAND_NAMES0(ALDER_DETAIL_EXPAND_NAMES0(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_NAMES(...)                   \
+  ALDER_DETAIL_EXPAND_NAMES3(ALDER_DETAIL_EXPAND_NAMES3( \
+      ALDER_DETAIL_EXPAND_NAMES3(ALDER_DETAIL_EXPAND_NAMES3(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_NAMES3(...)                  \
+  ALDER_DETAIL_EXPAND_NAMES2(ALDER_DETAIL_EXPAND_NAMES2( \
+      ALDER_DETAIL_EXPAND_NAMES2(ALDER_DETAIL_EXPAND_NAMES2(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_NAMES2(...)                  \
+  ALDER_DETAIL_EXPAND_NAMES1(ALDER_DETAIL_EXPAND_NAMES1( \
+      ALDER_DETAIL_EXPAND_NAMES1(ALDER_DETAIL_EXPAND_NAMES1(__VA_ARGS__))))
+#define ALDER_DETAIL_EXPAND_NAMES1(...)                  \
+  ALDER_DETAIL_EXPAND_NAMES0(ALDER_DETAIL_EXPAND_NAMES0( \
+      ALDER_DETAIL_EXPAND_NAMES0(ALDER_DETAIL_EXPAND_NAMES0(__VA_ARGS__))))
 #define ALDER_DETAIL_EXPAND_NAMES0(...) __VA_ARGS__
 #define ALDER_DETAIL_FOR_EACH_NAME(macro, ...) \
   __VA_OPT__(ALDER_DETAIL_EXPAND_NAMES(ALDER_DETAIL_NAME_STEP(macro, __VA_ARGS__)))
@@ -60,11 +66,13 @@
 // `fields(a, b)` becomes ALDER_DETAIL_CLAUSE_fields(a, b).
 #define ALDER_DETAIL_CLAUSE(clause) ALDER_DETAIL_CLAUSE_##clause
 #define ALDER_DETAIL_CLAUSE_fields(...) ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_FIELD, __VA_ARGS__)
-#define ALDER_DETAIL_CLAUSE_methods(...) ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_METHOD, __VA_ARGS__)
+#define ALDER_DETAIL_CLAUSE_methods(...) \
+  ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_METHOD, __VA_ARGS__)
 #define ALDER_DETAIL_CLAUSE_overload(name, ...) \
   builder.Method(#name, ::alder::detail::PickOverload<Self, __VA_ARGS__>(&Self::name));
 #define ALDER_DETAIL_CLAUSE_traits(...) ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_TRAIT, __VA_ARGS__)
-#define ALDER_DETAIL_CLAUSE_interfaces(...) ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_INTERFACE, __VA_ARGS__)
+#define ALDER_DETAIL_CLAUSE_interfaces(...) \
+  ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_INTERFACE, __VA_ARGS__)
 #define ALDER_DETAIL_CLAUSE_abstract() builder.Abstract();
 
 #define ALDER_DETAIL_FIELD(name) builder.Field(#name, &Self::name);
@@ -72,12 +80,13 @@
 #define ALDER_DETAIL_TRAIT(tag) builder.Trait<tag>();
 #define ALDER_DETAIL_INTERFACE(type) builder.Implements<type>();
 
-#define ALDER_TYPE(Class, Base, FullName, ...)                                                           \
-  template <>                                                                                            \
-  struct alder::detail::Reflector<Class> {                                                               \
-    using Self = Class;                                                                                  \
-    static void Describe([[maybe_unused]] ::alder::detail::TypeBuilder<Class>& builder) {                \
-      ALDER_DETAIL_FOR_EACH_CLAUSE(ALDER_DETAIL_CLAUSE, __VA_ARGS__)                                     \
-    }                                                                                                    \
-    static inline const bool registered = ::alder::detail::RegisterType<Class, Base>(FullName, #Class, &Describe); \
+#define ALDER_TYPE(Class, Base, FullName, ...)                                            \
+  template <>                                                                             \
+  struct alder::detail::Reflector<Class> {                                                \
+    using Self = Class;                                                                   \
+    static void Describe([[maybe_unused]] ::alder::detail::TypeBuilder<Class>& builder) { \
+      ALDER_DETAIL_FOR_EACH_CLAUSE(ALDER_DETAIL_CLAUSE, __VA_ARGS__)                      \
+    }                                                                                     \
+    static inline const bool registered =                                                 \
+        ::alder::detail::RegisterType<Class, Base>(FullName, #Class, &Describe);          \
   }

@@ -6,8 +6,9 @@
 namespace alder::detail {
 
 void ThrowCannotConvert(std::type_index from, std::type_index to, const char* toSuffix) {
-  throw InvalidCastException("Object of type '" + TypeDisplayName(from) + "' cannot be converted to type '" +
-                             TypeDisplayName(to) + toSuffix + "'.");
+  throw InvalidCastException("Object of type '" + TypeDisplayName(from) +
+                             "' cannot be converted to type '" + TypeDisplayName(to) + toSuffix +
+                             "'.");
 }
 
 void ThrowParameterCountMismatch() { throw ArgumentException("Parameter count mismatch."); }

@@ -8,7 +8,8 @@ namespace alder::detail {
 
 // InvalidCastException: "Object of type 'From' cannot be converted to type 'To'." (`toSuffix`
 // marks a reference target: "...to type 'To&'.").
-[[noreturn]] void ThrowCannotConvert(std::type_index from, std::type_index to, const char* toSuffix = "");
+[[noreturn]] void ThrowCannotConvert(std::type_index from, std::type_index to,
+                                     const char* toSuffix = "");
 // ArgumentException: "Parameter count mismatch."
 [[noreturn]] void ThrowParameterCountMismatch();
 // ArgumentNullException for the instance pointer of a member access.

@@ -28,13 +28,15 @@ class TypeBuilder {
 
   template <class B>
   void SetBase() {
-    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "ALDER_TYPE: Base must be a base class");
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>,
+                  "ALDER_TYPE: Base must be a base class");
     TypeInfoAccess::SetBase(_info, LinkTo<T, B>());
   }
 
   template <class V, class Owner>
   void Field(const char* name, V Owner::*member) {
-    static_assert(!std::is_function_v<V>, "fields(...) lists data members; member functions go in methods(...)");
+    static_assert(!std::is_function_v<V>,
+                  "fields(...) lists data members; member functions go in methods(...)");
     static_assert(!std::is_const_v<V>, "fields(...) cannot list a const data member");
     static_assert(!std::is_reference_v<V>, "fields(...) cannot list a reference member");
     TypeInfoAccess::AddField(_info, std::make_unique<MemberField<T, V>>(name, member, _info));
@@ -68,7 +70,8 @@ void PublishType(TypeInfo& info, std::string_view fullName, std::string_view cpp
 
 // Runs once per class (an ALDER_TYPE in a header included by many sources registers once).
 template <class T, class Base>
-bool RegisterType(std::string_view fullName, std::string_view cppName, void (*describe)(TypeBuilder<T>&)) {
+bool RegisterType(std::string_view fullName, std::string_view cppName,
+                  void (*describe)(TypeBuilder<T>&)) {
   TypeInfo& info = TypeSlot(typeid(T), &kTypeOps<T>);
   if (info.IsRegistered()) return true;
   TypeBuilder<T> builder(info);

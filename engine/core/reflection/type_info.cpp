@@ -25,7 +25,9 @@ std::vector<const TypeInfo*> TypeInfo::Interfaces() const {
   return result;
 }
 
-bool TypeInfo::IsAbstract() const noexcept { return _declaredAbstract || (_ops && _ops->isAbstract); }
+bool TypeInfo::IsAbstract() const noexcept {
+  return _declaredAbstract || (_ops && _ops->isAbstract);
+}
 
 bool TypeInfo::IsObject() const noexcept { return _seenAsObject || (_ops && _ops->isObject); }
 
@@ -36,7 +38,9 @@ bool TypeInfo::IsSubclassOf(const TypeInfo& other) const {
   });
 }
 
-bool TypeInfo::IsAssignableFrom(const TypeInfo& other) const { return &other == this || other.IsSubclassOf(*this); }
+bool TypeInfo::IsAssignableFrom(const TypeInfo& other) const {
+  return &other == this || other.IsSubclassOf(*this);
+}
 
 bool TypeInfo::IsComponent() const {
   const TypeInfo* root = TypeRegistry::ComponentRoot();
@@ -44,7 +48,8 @@ bool TypeInfo::IsComponent() const {
 }
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-  std::vector<const FieldInfo*> result = _base.type ? _base.type->AllFields() : std::vector<const FieldInfo*>{};
+  std::vector<const FieldInfo*> result =
+      _base.type ? _base.type->AllFields() : std::vector<const FieldInfo*>{};
   for (const detail::BaseLink& link : _interfaces) {
     const std::vector<const FieldInfo*> inherited = link.type->AllFields();
     result.insert(result.end(), inherited.begin(), inherited.end());
@@ -111,14 +116,17 @@ bool TypeInfo::CanCreate() const noexcept { return !IsAbstract() && _ops && _ops
 namespace {
 [[noreturn]] void ThrowCannotCreate(const TypeInfo& type) {
   if (type.IsAbstract()) {
-    detail::ThrowInvalidOperation("Cannot create an instance of abstract type '" + type.FullName() + "'.");
+    detail::ThrowInvalidOperation("Cannot create an instance of abstract type '" + type.FullName() +
+                                  "'.");
   }
-  detail::ThrowInvalidOperation("Type '" + type.FullName() + "' has no public default constructor.");
+  detail::ThrowInvalidOperation("Type '" + type.FullName() +
+                                "' has no public default constructor.");
 }
 }  // namespace
 
 std::unique_ptr<Object> TypeInfo::CreateObject() const {
-  if (!IsObject()) detail::ThrowInvalidOperation("Type '" + _fullName + "' does not derive from Object.");
+  if (!IsObject())
+    detail::ThrowInvalidOperation("Type '" + _fullName + "' does not derive from Object.");
   if (!CanCreate() || !_ops->createObject) ThrowCannotCreate(*this);
   return _ops->createObject();
 }
@@ -135,8 +143,8 @@ std::any TypeInfo::CreateAny() const {
 
 std::unique_ptr<Object> TypeInfo::CloneObject(const Object& source) const {
   if (std::type_index(typeid(source)) != _id) {
-    detail::ThrowArgument("Cannot clone an object of type '" + TypeDisplayName(typeid(source)) + "' as '" +
-                          _fullName + "'.");
+    detail::ThrowArgument("Cannot clone an object of type '" + TypeDisplayName(typeid(source)) +
+                          "' as '" + _fullName + "'.");
   }
   if (_ops && _ops->copyObject) return _ops->copyObject(source);
   if (!_ops || !_ops->createObject) {
@@ -178,7 +186,9 @@ void* TypeInfo::FromObject(Object* object) const {
   return runtime.Upcast(runtime._ops->fromObject(object), *this);
 }
 
-const void* TypeInfo::FromObject(const Object* object) const { return FromObject(const_cast<Object*>(object)); }
+const void* TypeInfo::FromObject(const Object* object) const {
+  return FromObject(const_cast<Object*>(object));
+}
 
 bool TypeInfo::HasTrait(std::type_index tag) const noexcept {
   return std::find(_traits.begin(), _traits.end(), tag) != _traits.end();
@@ -186,12 +196,14 @@ bool TypeInfo::HasTrait(std::type_index tag) const noexcept {
 
 void TypeInfo::RemapReferences(void* self, const ReferenceMap& map) const {
   for (const FieldInfo* field : AllFields()) {
-    if (field->MayHoldReferences()) field->RemapReferences(Upcast(self, field->DeclaringType()), map);
+    if (field->MayHoldReferences())
+      field->RemapReferences(Upcast(self, field->DeclaringType()), map);
   }
 }
 
 nlohmann::json TypeInfo::ToJson(const void* self, const JsonWriteContext& context) const {
-  if (!_registered) detail::ThrowNotSupported("Type '" + _fullName + "' has no JSON codec and is not registered.");
+  if (!_registered)
+    detail::ThrowNotSupported("Type '" + _fullName + "' has no JSON codec and is not registered.");
   nlohmann::json json = nlohmann::json::object();
   for (const FieldInfo* field : AllFields()) {
     json[field->Name()] = field->ToJson(Upcast(self, field->DeclaringType()), context);
@@ -199,10 +211,13 @@ nlohmann::json TypeInfo::ToJson(const void* self, const JsonWriteContext& contex
   return json;
 }
 
-void TypeInfo::FromJson(void* self, const nlohmann::json& json, const JsonReadContext& context) const {
-  if (!_registered) detail::ThrowNotSupported("Type '" + _fullName + "' has no JSON codec and is not registered.");
+void TypeInfo::FromJson(void* self, const nlohmann::json& json,
+                        const JsonReadContext& context) const {
+  if (!_registered)
+    detail::ThrowNotSupported("Type '" + _fullName + "' has no JSON codec and is not registered.");
   if (!json.is_object()) {
-    detail::ThrowArgument("Expected a JSON object for '" + _fullName + "', got " + json.type_name() + ".");
+    detail::ThrowArgument("Expected a JSON object for '" + _fullName + "', got " +
+                          json.type_name() + ".");
   }
   for (const FieldInfo* field : AllFields()) {
     const auto it = json.find(field->Name());
@@ -236,7 +251,9 @@ void TypeInfoAccess::MarkRegistered(TypeInfo& info) noexcept { info._registered 
 
 void TypeInfoAccess::SetBase(TypeInfo& info, BaseLink base) noexcept { info._base = base; }
 
-void TypeInfoAccess::AddInterface(TypeInfo& info, BaseLink link) { info._interfaces.push_back(link); }
+void TypeInfoAccess::AddInterface(TypeInfo& info, BaseLink link) {
+  info._interfaces.push_back(link);
+}
 
 void TypeInfoAccess::AddField(TypeInfo& info, std::unique_ptr<FieldInfo> field) {
   info._fieldViews.push_back(field.get());

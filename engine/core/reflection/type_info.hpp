@@ -120,7 +120,9 @@ class TypeInfo {
   // Traits are tags listed in the class's own registration (`traits(...)` clause); a trait of
   // a base class does not count for the derived class.
   template <class Tag>
-  bool HasTrait() const noexcept { return HasTrait(std::type_index(typeid(Tag))); }
+  bool HasTrait() const noexcept {
+    return HasTrait(std::type_index(typeid(Tag)));
+  }
   bool HasTrait(std::type_index tag) const noexcept;
 
   // Every registered field's references (see FieldInfo::RemapReferences); Instantiate runs it

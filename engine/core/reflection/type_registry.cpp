@@ -38,7 +38,8 @@ TypeInfo& SlotLocked(RegistryState& state, std::type_index id) {
   return *slot;
 }
 
-const TypeInfo* FindIn(const std::map<std::string, const TypeInfo*, std::less<>>& names, std::string_view name) {
+const TypeInfo* FindIn(const std::map<std::string, const TypeInfo*, std::less<>>& names,
+                       std::string_view name) {
   const auto it = names.find(name);
   return it == names.end() ? nullptr : it->second;
 }

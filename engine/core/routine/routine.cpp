@@ -6,7 +6,9 @@ namespace alder {
 
 bool Coroutine::IsRunning() const noexcept { return _state && !_state->finished; }
 
-Routine Routine::promise_type::get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
+Routine Routine::promise_type::get_return_object() noexcept {
+  return Routine(Handle::from_promise(*this));
+}
 
 std::suspend_always Routine::promise_type::yield_value(std::nullptr_t) noexcept {
   wait = WaitKind::NextFrame;
@@ -50,7 +52,8 @@ std::suspend_always Routine::promise_type::yield_value(const Coroutine& started)
   awaited = started.state();
   return {};
 }
-std::suspend_always Routine::promise_type::yield_value(std::shared_ptr<CustomYieldInstruction> instruction) {
+std::suspend_always Routine::promise_type::yield_value(
+    std::shared_ptr<CustomYieldInstruction> instruction) {
   wait = WaitKind::Instruction;
   predicate = [held = std::move(instruction)]() { return held && held->keepWaiting(); };
   return {};

@@ -23,7 +23,9 @@
 namespace alder {
 
 class Routine;
-namespace detail { struct CoroutineState; }
+namespace detail {
+struct CoroutineState;
+}
 
 // Handle to a started routine; returned by StartCoroutine, accepted by StopCoroutine and
 // yieldable from another routine to wait until it has finished.
@@ -41,17 +43,17 @@ class Coroutine {
 };
 
 enum class WaitKind : std::uint8_t {
-  None,        // just started or resumed inline
+  None,  // just started or resumed inline
   NextFrame,
   Seconds,
   Realtime,
   EndOfFrame,
   FixedUpdate,
-  Until,       // predicate must hold
-  While,       // predicate must stop holding
-  Instruction, // keepWaiting() must turn false
-  Nested,      // a child routine runs on top of this one
-  Handle,      // another started routine must finish
+  Until,        // predicate must hold
+  While,        // predicate must stop holding
+  Instruction,  // keepWaiting() must turn false
+  Nested,       // a child routine runs on top of this one
+  Handle,       // another started routine must finish
 };
 
 class Routine {
@@ -82,7 +84,9 @@ class Routine {
     template <YieldInstruction T>
     std::suspend_always yield_value(T&& instruction) {
       wait = WaitKind::Instruction;
-      predicate = [held = std::forward<T>(instruction)]() { return static_cast<bool>(held.keepWaiting()); };
+      predicate = [held = std::forward<T>(instruction)]() {
+        return static_cast<bool>(held.keepWaiting());
+      };
       return {};
     }
     // A shared custom instruction, kept alive while waited on.

@@ -42,8 +42,10 @@ void RoutineScheduler::StopAll(const ActorBehaviour* owner) {
   for (std::size_t i = 0; i < _states.size(); ++i) {
     auto state = _states[i];
     if (state->finished || (owner && state->owner != owner)) continue;
-    if (state->running) state->stopRequested = true;
-    else Finish(*state);
+    if (state->running)
+      state->stopRequested = true;
+    else
+      Finish(*state);
   }
   ALDER_ASSERT(_stepping > 0, "every step that ends has begun");
   if (--_stepping == 0 && _needsCompact) Compact();
@@ -52,7 +54,8 @@ void RoutineScheduler::StopAll(const ActorBehaviour* owner) {
 void RoutineScheduler::Clear() { StopAll(nullptr); }
 
 std::size_t RoutineScheduler::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(_states.begin(), _states.end(), [](auto& s) { return !s->finished; }));
+  return static_cast<std::size_t>(
+      std::count_if(_states.begin(), _states.end(), [](auto& s) { return !s->finished; }));
 }
 
 void RoutineScheduler::Step(RoutinePhase phase) {
@@ -75,10 +78,14 @@ bool RoutineScheduler::Ready(const CoroutineState& state, RoutinePhase phase) {
   // Waits that end "on a later frame" never end on the frame they began.
   if (state.yieldFrame >= _clock.frameCount) return false;
   switch (promise.wait) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return _clock.time >= promise.until;
-    case WaitKind::Realtime: return _clock.unscaledTime >= promise.until;
-    case WaitKind::Handle: return !promise.awaited || promise.awaited->finished;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Seconds:
+      return _clock.time >= promise.until;
+    case WaitKind::Realtime:
+      return _clock.unscaledTime >= promise.until;
+    case WaitKind::Handle:
+      return !promise.awaited || promise.awaited->finished;
     case WaitKind::Until:
     case WaitKind::While:
     case WaitKind::Instruction: {
@@ -91,7 +98,8 @@ bool RoutineScheduler::Ready(const CoroutineState& state, RoutinePhase phase) {
       if (promise.wait == WaitKind::Until) return holds;
       return !holds;  // While: predicate stopped holding; Instruction: keepWaiting turned false
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -13,11 +13,11 @@ struct FrameClock;
 
 namespace detail {
 struct CoroutineState {
-  ActorBehaviour* owner = nullptr;          // cleared when the owner stops it
-  std::vector<Routine::Handle> stack;       // innermost routine last
+  ActorBehaviour* owner = nullptr;     // cleared when the owner stops it
+  std::vector<Routine::Handle> stack;  // innermost routine last
   std::int64_t yieldFrame = 0;
   std::int64_t yieldFixedStep = 0;
-  bool running = false;                     // inside resume(): stopping is deferred
+  bool running = false;  // inside resume(): stopping is deferred
   bool stopRequested = false;
   bool finished = false;
 };

@@ -13,7 +13,8 @@ namespace alder {
 ActorBehaviour::~ActorBehaviour() {
   // Normally unregistered by its destroy notification; this covers a component that was
   // freed without one (engine shut-down).
-  if (_dispatchIndex != static_cast<std::size_t>(-1) || _pendingStart) Engine::Instance().world().Unregister(*this);
+  if (_dispatchIndex != static_cast<std::size_t>(-1) || _pendingStart)
+    Engine::Instance().world().Unregister(*this);
 }
 
 void ActorBehaviour::EngineAwake() {
@@ -43,7 +44,9 @@ Coroutine ActorBehaviour::StartCoroutine(Routine routine) {
   return Engine::Instance().routines().Start(this, std::move(routine));
 }
 
-void ActorBehaviour::StopCoroutine(const Coroutine& coroutine) { Engine::Instance().routines().Stop(coroutine); }
+void ActorBehaviour::StopCoroutine(const Coroutine& coroutine) {
+  Engine::Instance().routines().Stop(coroutine);
+}
 
 void ActorBehaviour::StopAllCoroutines() { Engine::Instance().routines().StopAll(this); }
 
@@ -57,7 +60,9 @@ void ActorBehaviour::InvokeRepeating(std::string_view methodName, float delay, f
 
 void ActorBehaviour::CancelInvoke() { Engine::Instance().invokes().CancelAll(this); }
 
-void ActorBehaviour::CancelInvoke(std::string_view methodName) { Engine::Instance().invokes().Cancel(*this, methodName); }
+void ActorBehaviour::CancelInvoke(std::string_view methodName) {
+  Engine::Instance().invokes().Cancel(*this, methodName);
+}
 
 bool ActorBehaviour::IsInvoking() const { return Engine::Instance().invokes().IsInvoking(*this); }
 

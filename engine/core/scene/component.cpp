@@ -10,7 +10,9 @@ namespace alder {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const noexcept { return _sceneObject ? _sceneObject->transform() : nullptr; }
+Transform* Component::transform() const noexcept {
+  return _sceneObject ? _sceneObject->transform() : nullptr;
+}
 
 const std::string& Component::tag() const {
   static const std::string untagged = "Untagged";
@@ -23,15 +25,18 @@ Component* Component::GetComponent(const TypeInfo& type) const {
   return _sceneObject ? _sceneObject->GetComponent(type) : nullptr;
 }
 
-void Component::SendMessage(std::string_view methodName, std::any value, SendMessageOptions options) const {
+void Component::SendMessage(std::string_view methodName, std::any value,
+                            SendMessageOptions options) const {
   if (_sceneObject) _sceneObject->SendMessage(methodName, std::move(value), options);
 }
 
-void Component::SendMessageUpwards(std::string_view methodName, std::any value, SendMessageOptions options) const {
+void Component::SendMessageUpwards(std::string_view methodName, std::any value,
+                                   SendMessageOptions options) const {
   if (_sceneObject) _sceneObject->SendMessageUpwards(methodName, std::move(value), options);
 }
 
-void Component::BroadcastMessage(std::string_view methodName, std::any value, SendMessageOptions options) const {
+void Component::BroadcastMessage(std::string_view methodName, std::any value,
+                                 SendMessageOptions options) const {
   if (_sceneObject) _sceneObject->BroadcastMessage(methodName, std::move(value), options);
 }
 
@@ -40,8 +45,10 @@ void Behaviour::set_enabled(bool value) {
   _enabled = value;
   if (!sceneObject() || !sceneObject()->activeInHierarchy() || !IsAwake()) return;
   World& world = Engine::Instance().world();
-  if (value) world.WakeAndEnable(*this);
-  else world.Disable(*this);
+  if (value)
+    world.WakeAndEnable(*this);
+  else
+    world.Disable(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const noexcept {
@@ -55,5 +62,6 @@ ALDER_TYPE(alder::Behaviour, alder::Component, "Alder.Behaviour", abstract());
 
 namespace {
 // Components are recognised by name lookups (AddComponent by type name, scene files).
-const bool kComponentRootSet = (alder::TypeRegistry::SetComponentRoot(typeid(alder::Component)), true);
+const bool kComponentRootSet =
+    (alder::TypeRegistry::SetComponentRoot(typeid(alder::Component)), true);
 }  // namespace

@@ -34,7 +34,8 @@ void Walk(const SceneObject& start, Reach reach, bool includeInactive, Visit&& v
 }
 }  // namespace
 
-Component* FindComponent(const SceneObject& start, Reach reach, bool includeInactive, ComponentMatch match) {
+Component* FindComponent(const SceneObject& start, Reach reach, bool includeInactive,
+                         ComponentMatch match) {
   Component* found = nullptr;
   Walk(start, reach, includeInactive, [&](const SceneObject& o) {
     for (std::size_t i = 0; i < o.GetComponentCount(); ++i)
@@ -47,8 +48,8 @@ Component* FindComponent(const SceneObject& start, Reach reach, bool includeInac
   return found;
 }
 
-void CollectComponents(const SceneObject& start, Reach reach, bool includeInactive, ComponentMatch match,
-                       ComponentSink sink, void* out) {
+void CollectComponents(const SceneObject& start, Reach reach, bool includeInactive,
+                       ComponentMatch match, ComponentSink sink, void* out) {
   Walk(start, reach, includeInactive, [&](const SceneObject& o) {
     for (std::size_t i = 0; i < o.GetComponentCount(); ++i)
       if (match(o.GetComponentAtIndex(i))) sink(o.GetComponentAtIndex(i), out);

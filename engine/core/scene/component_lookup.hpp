@@ -22,9 +22,10 @@ void Collect(Component* c, void* out) {
 }
 
 enum class Reach { Self, Children, Parents };
-Component* FindComponent(const SceneObject& start, Reach reach, bool includeInactive, ComponentMatch match);
-void CollectComponents(const SceneObject& start, Reach reach, bool includeInactive, ComponentMatch match,
-                       ComponentSink sink, void* out);
+Component* FindComponent(const SceneObject& start, Reach reach, bool includeInactive,
+                         ComponentMatch match);
+void CollectComponents(const SceneObject& start, Reach reach, bool includeInactive,
+                       ComponentMatch match, ComponentSink sink, void* out);
 
 }  // namespace detail
 
@@ -43,7 +44,8 @@ T* SceneObject::GetComponent() const {
 template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
   out.clear();
-  detail::CollectComponents(*this, detail::Reach::Self, true, &detail::IsA<T>, &detail::Collect<T>, &out);
+  detail::CollectComponents(*this, detail::Reach::Self, true, &detail::IsA<T>, &detail::Collect<T>,
+                            &out);
 }
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
@@ -53,22 +55,26 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-  return dynamic_cast<T*>(detail::FindComponent(*this, detail::Reach::Children, includeInactive, &detail::IsA<T>));
+  return dynamic_cast<T*>(
+      detail::FindComponent(*this, detail::Reach::Children, includeInactive, &detail::IsA<T>));
 }
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  detail::CollectComponents(*this, detail::Reach::Children, includeInactive, &detail::IsA<T>, &detail::Collect<T>, &out);
+  detail::CollectComponents(*this, detail::Reach::Children, includeInactive, &detail::IsA<T>,
+                            &detail::Collect<T>, &out);
   return out;
 }
 template <class T>
 T* SceneObject::GetComponentInParent(bool includeInactive) const {
-  return dynamic_cast<T*>(detail::FindComponent(*this, detail::Reach::Parents, includeInactive, &detail::IsA<T>));
+  return dynamic_cast<T*>(
+      detail::FindComponent(*this, detail::Reach::Parents, includeInactive, &detail::IsA<T>));
 }
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInParent(bool includeInactive) const {
   std::vector<T*> out;
-  detail::CollectComponents(*this, detail::Reach::Parents, includeInactive, &detail::IsA<T>, &detail::Collect<T>, &out);
+  detail::CollectComponents(*this, detail::Reach::Parents, includeInactive, &detail::IsA<T>,
+                            &detail::Collect<T>, &out);
   return out;
 }
 
@@ -90,7 +96,8 @@ std::vector<T*> Component::GetComponents() const {
 }
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-  return _sceneObject ? _sceneObject->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+  return _sceneObject ? _sceneObject->GetComponentsInChildren<T>(includeInactive)
+                      : std::vector<T*>{};
 }
 
 }  // namespace alder

@@ -33,8 +33,8 @@ SceneObject* CloneTree(const SceneObject& source, CloneMap& map, std::vector<Com
     std::unique_ptr<Object> made = c->GetType().CloneObject(*c);
     auto* component = dynamic_cast<Component*>(made.get());
     if (!component) {
-      Debug::LogError("Instantiate: the component type " + c->GetType().Name() + " of '" + source.name() +
-                      "' cannot be cloned; it is left out of the clone");
+      Debug::LogError("Instantiate: the component type " + c->GetType().Name() + " of '" +
+                      source.name() + "' cannot be cloned; it is left out of the clone");
       continue;
     }
     made.release();
@@ -60,7 +60,8 @@ void RemapReferences(const std::vector<Component*>& cloned, const CloneMap& map)
     const TypeInfo& type = c->GetType();
     void* self = type.FromObject(c);
     for (const FieldInfo* field : type.AllFields())
-      if (field->IsObjectReference()) field->RemapReferences(type.Upcast(self, field->DeclaringType()), remap);
+      if (field->IsObjectReference())
+        field->RemapReferences(type.Upcast(self, field->DeclaringType()), remap);
   }
 }
 
@@ -92,8 +93,8 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
   return copy;
 }
 
-SceneObject* Instantiate(const SceneObject& original, const Vector3& position, const Quaternion& rotation,
-                         Transform* parent) {
+SceneObject* Instantiate(const SceneObject& original, const Vector3& position,
+                         const Quaternion& rotation, Transform* parent) {
   CloneMap map;
   SceneObject* copy = InstantiateTree(original, map);
   if (parent) copy->transform()->SetParent(parent, false);
@@ -102,7 +103,8 @@ SceneObject* Instantiate(const SceneObject& original, const Vector3& position, c
   return copy;
 }
 
-Component* InstantiateComponent(const Component& original, Transform* parent, bool worldPositionStays) {
+Component* InstantiateComponent(const Component& original, Transform* parent,
+                                bool worldPositionStays) {
   if (!original.sceneObject()) return nullptr;
   CloneMap map;
   SceneObject* copy = InstantiateTree(*original.sceneObject(), map);

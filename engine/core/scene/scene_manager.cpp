@@ -49,10 +49,12 @@ SceneProvider* ProviderFor(std::string_view name) {
   return nullptr;
 }
 
-void Load(const std::string& name, LoadSceneMode mode, const std::shared_ptr<SceneLoadOperation>& op) {
+void Load(const std::string& name, LoadSceneMode mode,
+          const std::shared_ptr<SceneLoadOperation>& op) {
   SceneProvider* provider = ProviderFor(name);
   if (!provider) {
-    Debug::LogError("Scene '" + name + "' couldn't be loaded: its provider was removed before the load ran.");
+    Debug::LogError("Scene '" + name +
+                    "' couldn't be loaded: its provider was removed before the load ran.");
     return;
   }
   World& world = TheWorld();
@@ -79,11 +81,13 @@ bool Request(std::string_view name, LoadSceneMode mode, std::shared_ptr<SceneLoa
   SceneProvider* provider = ProviderFor(name);
   if (!provider) {
     Debug::LogError("Scene '" + std::string(name) +
-                    "' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+                    "' couldn't be loaded because it has not been added to the build settings or "
+                    "the AssetBundle "
                     "has not been loaded.");
     return false;
   }
-  Engine::Instance().RequestBeforeFrame([name = std::string(name), mode, op] { Load(name, mode, op); });
+  Engine::Instance().RequestBeforeFrame(
+      [name = std::string(name), mode, op] { Load(name, mode, op); });
   return true;
 }
 }  // namespace
@@ -106,9 +110,12 @@ Scene SceneManager::GetSceneByName(std::string_view name) {
 
 int SceneManager::sceneCount() { return static_cast<int>(TheWorld().scenes().size()); }
 
-void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { Request(name, mode, nullptr); }
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  Request(name, mode, nullptr);
+}
 
-std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                                 LoadSceneMode mode) {
   auto op = std::make_shared<SceneLoadOperation>();
   if (!Request(name, mode, op)) return nullptr;
   return op;
@@ -123,9 +130,13 @@ void SceneManager::RemoveProvider(const std::shared_ptr<SceneProvider>& provider
 void SceneManager::ClearProviders() { S().providers.clear(); }
 ALDER_REGISTER_RESET(reset_order::kWorld + 1, &SceneManager::ClearProviders);
 
-int SceneManager::AddSceneLoaded(std::function<void(Scene, LoadSceneMode)> h) { return S().loaded.Add(std::move(h)); }
+int SceneManager::AddSceneLoaded(std::function<void(Scene, LoadSceneMode)> h) {
+  return S().loaded.Add(std::move(h));
+}
 void SceneManager::RemoveSceneLoaded(int token) { S().loaded.Remove(token); }
-int SceneManager::AddSceneUnloaded(std::function<void(Scene)> h) { return S().unloaded.Add(std::move(h)); }
+int SceneManager::AddSceneUnloaded(std::function<void(Scene)> h) {
+  return S().unloaded.Add(std::move(h));
+}
 void SceneManager::RemoveSceneUnloaded(int token) { S().unloaded.Remove(token); }
 int SceneManager::AddActiveSceneChanged(std::function<void(Scene, Scene)> h) {
   return S().activeChanged.Add(std::move(h));

@@ -43,8 +43,8 @@ class SceneManager {
   // Loads the scene at the start of the next frame. Single mode first destroys every object
   // that is not kept across loads. An unknown name is an error and changes nothing.
   static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name,
-                                                            LoadSceneMode mode = LoadSceneMode::Single);
+  static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(
+      std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
 
   // Providers are asked newest first.
   static void AddProvider(std::shared_ptr<SceneProvider> provider);

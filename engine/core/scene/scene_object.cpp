@@ -21,7 +21,9 @@ SceneObject::SceneObject(std::string name) : Object(std::move(name)) { _componen
 
 SceneObject::~SceneObject() = default;
 
-SceneObject* SceneObject::Create(std::string name) { return TheWorld().CreateObject(std::move(name)); }
+SceneObject* SceneObject::Create(std::string name) {
+  return TheWorld().CreateObject(std::move(name));
+}
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
@@ -35,7 +37,8 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   if (!component) return nullptr;
   if (dynamic_cast<Transform*>(component.get()) && _transform) {
-    Debug::LogError("Can't add component 'Transform' to " + name() + " because such a component is already added to the game object!");
+    Debug::LogError("Can't add component 'Transform' to " + name() +
+                    " because such a component is already added to the game object!");
     return nullptr;
   }
   return Attach(std::move(component));
@@ -76,12 +79,15 @@ void SceneObject::SetActive(bool value) {
 
 Scene SceneObject::scene() const {
   const SceneObject* root = this;
-  while (root->_transform && root->_transform->parent()) root = root->_transform->parent()->sceneObject();
+  while (root->_transform && root->_transform->parent())
+    root = root->_transform->parent()->sceneObject();
   return Scene{root->_sceneHandle};
 }
 
 bool SceneObject::isTemplate() const {
-  for (const SceneObject* o = this; o; o = o->_transform && o->_transform->parent() ? o->_transform->parent()->sceneObject() : nullptr)
+  for (const SceneObject* o = this; o; o = o->_transform && o->_transform->parent()
+                                               ? o->_transform->parent()->sceneObject()
+                                               : nullptr)
     if (o->_isTemplate) return true;
   return false;
 }
@@ -106,11 +112,13 @@ void NoReceiver(std::string_view methodName, SendMessageOptions options) {
 }
 }  // namespace
 
-void SceneObject::SendMessage(std::string_view methodName, std::any value, SendMessageOptions options) {
+void SceneObject::SendMessage(std::string_view methodName, std::any value,
+                              SendMessageOptions options) {
   if (DeliverMessage(methodName, value) == 0) NoReceiver(methodName, options);
 }
 
-void SceneObject::SendMessageUpwards(std::string_view methodName, std::any value, SendMessageOptions options) {
+void SceneObject::SendMessageUpwards(std::string_view methodName, std::any value,
+                                     SendMessageOptions options) {
   int receivers = 0;
   Ref<Transform> at = _transform;
   while (at) {
@@ -120,7 +128,8 @@ void SceneObject::SendMessageUpwards(std::string_view methodName, std::any value
   if (receivers == 0) NoReceiver(methodName, options);
 }
 
-void SceneObject::BroadcastMessage(std::string_view methodName, std::any value, SendMessageOptions options) {
+void SceneObject::BroadcastMessage(std::string_view methodName, std::any value,
+                                   SendMessageOptions options) {
   if (BroadcastTo(methodName, value) == 0) NoReceiver(methodName, options);
 }
 
@@ -156,7 +165,8 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
       continue;
     }
     if (o._transform->parent() || o.name() != first) continue;
-    if (Transform* t = o._transform->Find(rest); t && t->sceneObject()->_activeInHierarchy) return t->sceneObject();
+    if (Transform* t = o._transform->Find(rest); t && t->sceneObject()->_activeInHierarchy)
+      return t->sceneObject();
   }
   return nullptr;
 }

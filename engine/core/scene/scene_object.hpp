@@ -36,18 +36,26 @@ class SceneObject final : public Object {
 
   Transform* transform() const noexcept { return _transform; }
 
-  template <class T> T* AddComponent();
+  template <class T>
+  T* AddComponent();
   Component* AddComponent(const TypeInfo& type);
   // Attaches a component made elsewhere (scene loading, cloning); runs its wake-up.
   Component* AddComponent(std::unique_ptr<Component> component);
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> void GetComponents(std::vector<T*>& out) const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
   // By registered type: the first component whose class is the type or derives from it.
   Component* GetComponent(const TypeInfo& type) const;
   Component* GetComponent(std::string_view typeName) const;
@@ -99,7 +107,7 @@ class SceneObject final : public Object {
   Transform* _transform = nullptr;
   std::string _tag = "Untagged";
   int _layer = 0;
-  int _sceneHandle = 0;      // meaningful on root objects; children belong to their root's scene
+  int _sceneHandle = 0;  // meaningful on root objects; children belong to their root's scene
   std::size_t _worldIndex = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;

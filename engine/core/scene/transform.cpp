@@ -26,7 +26,9 @@ void Transform::set_position(const Vector3& value) {
   set_localPosition(_parent ? _parent->worldToLocalMatrix().MultiplyPoint3x4(value) : value);
 }
 
-Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quaternion Transform::rotation() const {
+  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::set_rotation(const Quaternion& value) {
   set_localRotation(_parent ? Quaternion::Inverse(_parent->rotation()) * value : value);
@@ -38,14 +40,18 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
-  if (relativeTo == Space::World) set_position(position() + translation);
-  else set_position(position() + TransformDirection(translation));
+  if (relativeTo == Space::World)
+    set_position(position() + translation);
+  else
+    set_position(position() + TransformDirection(translation));
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
   const Quaternion delta = Quaternion::Euler(eulerDegrees);
-  if (relativeTo == Space::Self) set_localRotation(_localRotation * delta);
-  else set_rotation(delta * rotation());
+  if (relativeTo == Space::Self)
+    set_localRotation(_localRotation * delta);
+  else
+    set_rotation(delta * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -88,7 +94,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   if (parent && parent->IsChildOf(this)) {
-    Debug::LogError("Can't set '" + sceneObject()->name() + "' as a child of itself or of its own descendant.");
+    Debug::LogError("Can't set '" + sceneObject()->name() +
+                    "' as a child of itself or of its own descendant.");
     return;
   }
   const Vector3 worldPosition = position();
@@ -98,8 +105,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   Unlink();
   _parent = parent;
-  if (parent) parent->_children.push_back(this);
-  else sceneObject()->_sceneHandle = sceneHandle;  // a new root stays in the scene it was in
+  if (parent)
+    parent->_children.push_back(this);
+  else
+    sceneObject()->_sceneHandle = sceneHandle;  // a new root stays in the scene it was in
 
   if (worldPositionStays) {
     set_position(worldPosition);
@@ -107,7 +116,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
       const Vector3 p = parent->lossyScale();
       auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-      set_localScale({divide(worldScale.x, p.x), divide(worldScale.y, p.y), divide(worldScale.z, p.z)});
+      set_localScale(
+          {divide(worldScale.x, p.x), divide(worldScale.y, p.y), divide(worldScale.z, p.z)});
     } else {
       set_localScale(worldScale);
     }

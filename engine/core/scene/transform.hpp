@@ -17,18 +17,31 @@ class Transform : public Component {
   Transform() = default;
   // A copy keeps the local values but not the place in a hierarchy.
   Transform(const Transform& other)
-      : Component(other), _localPosition(other._localPosition), _localRotation(other._localRotation),
+      : Component(other),
+        _localPosition(other._localPosition),
+        _localRotation(other._localRotation),
         _localScale(other._localScale) {}
   ~Transform() override;
 
   const Vector3& localPosition() const noexcept { return _localPosition; }
-  void set_localPosition(const Vector3& value) { _localPosition = value; _hasChanged = true; }
+  void set_localPosition(const Vector3& value) {
+    _localPosition = value;
+    _hasChanged = true;
+  }
   const Quaternion& localRotation() const noexcept { return _localRotation; }
-  void set_localRotation(const Quaternion& value) { _localRotation = value; _hasChanged = true; }
+  void set_localRotation(const Quaternion& value) {
+    _localRotation = value;
+    _hasChanged = true;
+  }
   const Vector3& localScale() const noexcept { return _localScale; }
-  void set_localScale(const Vector3& value) { _localScale = value; _hasChanged = true; }
+  void set_localScale(const Vector3& value) {
+    _localScale = value;
+    _hasChanged = true;
+  }
   Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
-  void set_localEulerAngles(const Vector3& degrees) { set_localRotation(Quaternion::Euler(degrees)); }
+  void set_localEulerAngles(const Vector3& degrees) {
+    set_localRotation(Quaternion::Euler(degrees));
+  }
 
   Vector3 position() const;
   void set_position(const Vector3& value);
@@ -46,12 +59,20 @@ class Transform : public Component {
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
-  Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-  Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+  Vector3 TransformPoint(const Vector3& p) const {
+    return localToWorldMatrix().MultiplyPoint3x4(p);
+  }
+  Vector3 InverseTransformPoint(const Vector3& p) const {
+    return worldToLocalMatrix().MultiplyPoint3x4(p);
+  }
   Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-  Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const {
+    return Quaternion::Inverse(rotation()) * d;
+  }
   Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
-  Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+  Vector3 InverseTransformVector(const Vector3& v) const {
+    return worldToLocalMatrix().MultiplyVector(v);
+  }
 
   void Translate(const Vector3& translation, Space relativeTo = Space::Self);
   void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);

@@ -57,7 +57,8 @@ SceneObject* World::CreateTemplate(std::string name) {
 void World::RefreshActive(SceneObject& object) {
   Transform* parent = object._transform ? object._transform->parent() : nullptr;
   const bool parentActive = !parent || parent->sceneObject()->_activeInHierarchy;
-  const bool active = object._activeSelf && parentActive && !object._destroying && !object._isTemplate;
+  const bool active =
+      object._activeSelf && parentActive && !object._destroying && !object._isTemplate;
   if (active == object._activeInHierarchy) return;
   object._activeInHierarchy = active;
   // Index loops: callbacks may add components or children, which wake up on their own.
@@ -124,9 +125,10 @@ void World::DestroyImmediate(Object* object) {
     DestroyTree(*sceneObject);
   } else if (auto* component = dynamic_cast<Component*>(object)) {
     if (dynamic_cast<Transform*>(component)) {
-      Debug::LogError("Can't destroy Transform component of '" + component->sceneObject()->name() +
-                      "'. If you want to destroy the game object, please call 'Destroy' on the game object "
-                      "instead. Destroying the transform component is not allowed.");
+      Debug::LogError(
+          "Can't destroy Transform component of '" + component->sceneObject()->name() +
+          "'. If you want to destroy the game object, please call 'Destroy' on the game object "
+          "instead. Destroying the transform component is not allowed.");
       return;
     }
     DestroyComponent(*component);
@@ -187,7 +189,8 @@ void World::DestroyAll() {
   // Roots first; each takes its children along.
   while (!_objects.empty()) {
     SceneObject* root = _objects.back().get();
-    while (root->_transform && root->_transform->parent()) root = root->_transform->parent()->sceneObject();
+    while (root->_transform && root->_transform->parent())
+      root = root->_transform->parent()->sceneObject();
     DestroyTree(*root);
   }
   _pendingDestroys.clear();
@@ -285,7 +288,8 @@ void World::KeepAcrossLoads(Object* object) {
     if (auto* c = dynamic_cast<Component*>(object)) target = c->sceneObject();
   if (!target || !target->IsAlive()) return;
   if (target->transform()->parent()) {
-    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    Debug::LogWarning(
+        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     return;
   }
   target->_sceneHandle = kKeptAcrossLoadsSceneHandle;

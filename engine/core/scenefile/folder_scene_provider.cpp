@@ -19,11 +19,12 @@ constexpr std::string_view kTemplateSuffix = ".template.json";
 // A name is a plain file name stem; anything that could climb out of the folder (or into a
 // subfolder) is refused rather than interpreted.
 bool IsPlainName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
-std::filesystem::path FileFor(const std::filesystem::path& folder, std::string_view name, std::string_view suffix) {
+std::filesystem::path FileFor(const std::filesystem::path& folder, std::string_view name,
+                              std::string_view suffix) {
   return folder / (std::string(name) + std::string(suffix));
 }
 

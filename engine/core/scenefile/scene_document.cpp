@@ -51,7 +51,8 @@ class EntryReader {
     out = value->get<bool>();
   }
   // An integer in [min, max]; false when the key is absent.
-  bool Integer(const char* key, std::int64_t min, std::int64_t max, std::string_view kind, std::int64_t& out) const {
+  bool Integer(const char* key, std::int64_t min, std::int64_t max, std::string_view kind,
+               std::int64_t& out) const {
     const json* value = Find(key);
     if (!value) return false;
     if (!value->is_number_integer()) Fail(key, kind);
@@ -92,7 +93,8 @@ class EntryReader {
     for (const FloatMember& member : members) {
       auto it = value->find(member.name);
       if (it == value->end()) continue;
-      // JSON has no NaN; the codecs write it as null, and so may a file written from a broken scene.
+      // JSON has no NaN; the codecs write it as null, and so may a file written from a broken
+      // scene.
       if (it->is_null()) {
         *member.out = std::numeric_limits<float>::quiet_NaN();
         continue;
@@ -110,7 +112,9 @@ class EntryReader {
   std::string _where;
 };
 
-void ReadVector(const EntryReader& r, const char* key, Vector3& v) { r.Floats(key, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}}); }
+void ReadVector(const EntryReader& r, const char* key, Vector3& v) {
+  r.Floats(key, {{"x", &v.x}, {"y", &v.y}, {"z", &v.z}});
+}
 
 void ReadTransform(const EntryReader& object, ObjectEntry& entry) {
   const json* transform = object.Object("transform");
@@ -147,13 +151,16 @@ ObjectEntry ReadObject(const json& value, const std::string& where) {
   r.Id(entry.id);
   r.String("tag", entry.tag);
   std::int64_t layer = 0;
-  if (r.Integer("layer", 0, 31, "an integer from 0 to 31", layer)) entry.layer = static_cast<int>(layer);
+  if (r.Integer("layer", 0, 31, "an integer from 0 to 31", layer))
+    entry.layer = static_cast<int>(layer);
   r.Bool("active", entry.active);
-  r.Integer("parent", 0, std::numeric_limits<std::int64_t>::max(), "a non-negative integer", entry.parentId);
+  r.Integer("parent", 0, std::numeric_limits<std::int64_t>::max(), "a non-negative integer",
+            entry.parentId);
   ReadTransform(r, entry);
   if (const json* components = r.Array("components")) {
     for (std::size_t i = 0; i < components->size(); ++i)
-      entry.components.push_back(ReadComponent((*components)[i], where + ".components[" + std::to_string(i) + "]"));
+      entry.components.push_back(
+          ReadComponent((*components)[i], where + ".components[" + std::to_string(i) + "]"));
   }
   return entry;
 }
@@ -161,7 +168,8 @@ ObjectEntry ReadObject(const json& value, const std::string& where) {
 void CheckHeader(const json& document) {
   if (!document.is_object()) throw Failure{NotASceneDocument()};
   auto format = document.find("format");
-  if (format == document.end() || !format->is_string() || format->get_ref<const std::string&>() != "alder-scene")
+  if (format == document.end() || !format->is_string() ||
+      format->get_ref<const std::string&>() != "alder-scene")
     throw Failure{NotASceneDocument()};
   auto version = document.find("version");
   if (version == document.end()) throw Failure{UnsupportedVersion(nullptr)};
@@ -184,14 +192,17 @@ void LinkIds(SceneDocument& doc) {
   for (ObjectEntry& o : doc.objects) {
     if (o.parentId == 0) continue;
     auto it = objectIndex.find(o.parentId);
-    if (it == objectIndex.end()) o.parentMissing = true;
-    else o.parent = it->second;
+    if (it == objectIndex.end())
+      o.parentMissing = true;
+    else
+      o.parent = it->second;
   }
 }
 
 }  // namespace
 
-std::optional<SceneDocument> ReadDocument(const json& document, FileKind kind, std::string_view fileName) {
+std::optional<SceneDocument> ReadDocument(const json& document, FileKind kind,
+                                          std::string_view fileName) {
   try {
     CheckHeader(document);
     SceneDocument doc;
@@ -205,7 +216,8 @@ std::optional<SceneDocument> ReadDocument(const json& document, FileKind kind, s
     if (auto problem = CheckHierarchy(doc)) throw Failure{std::move(*problem)};
     for (std::size_t i = 0; i < doc.objects.size(); ++i)
       if (doc.objects[i].parent == kNoParent) doc.roots.push_back(i);
-    if (kind == FileKind::Template && doc.roots.size() != 1) throw Failure{TemplateRootCount(doc.roots.size())};
+    if (kind == FileKind::Template && doc.roots.size() != 1)
+      throw Failure{TemplateRootCount(doc.roots.size())};
     return doc;
   } catch (const Failure& failure) {
     Debug::LogError(Prefix(kind, fileName) + failure.message);

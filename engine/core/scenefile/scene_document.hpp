@@ -50,6 +50,7 @@ struct SceneDocument {
 // Checks `json` and extracts its entries. On a structural error, logs it (one line, with the
 // file's prefix) and returns nothing. The document must outlive the result (component fields
 // point into it).
-std::optional<SceneDocument> ReadDocument(const nlohmann::json& json, FileKind kind, std::string_view fileName);
+std::optional<SceneDocument> ReadDocument(const nlohmann::json& json, FileKind kind,
+                                          std::string_view fileName);
 
 }  // namespace alder::scenefile

@@ -6,13 +6,16 @@ namespace alder::scenefile {
 
 namespace {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-std::string OnComponent(std::string_view field, std::string_view typeName, std::string_view objectName) {
-  return "field " + Quoted(field) + " of component " + Quoted(typeName) + " on object " + Quoted(objectName);
+std::string OnComponent(std::string_view field, std::string_view typeName,
+                        std::string_view objectName) {
+  return "field " + Quoted(field) + " of component " + Quoted(typeName) + " on object " +
+         Quoted(objectName);
 }
 }  // namespace
 
 std::string Prefix(FileKind kind, std::string_view name) {
-  return std::string(kind == FileKind::Scene ? "Scene file " : "Template file ") + Quoted(name) + ": ";
+  return std::string(kind == FileKind::Scene ? "Scene file " : "Template file ") + Quoted(name) +
+         ": ";
 }
 
 std::string Describe(const nlohmann::json& value) {
@@ -31,7 +34,8 @@ std::string NumberOutOfRange() { return "invalid JSON: a number is out of range"
 std::string NotASceneDocument() { return "not an alder-scene document"; }
 
 std::string UnsupportedVersion(const nlohmann::json* version) {
-  return "unsupported version " + (version ? Describe(*version) : std::string("none")) + " (this engine reads version 1)";
+  return "unsupported version " + (version ? Describe(*version) : std::string("none")) +
+         " (this engine reads version 1)";
 }
 
 std::string MustBe(std::string_view where, std::string_view key, std::string_view kind) {
@@ -48,8 +52,8 @@ std::string ParentCycle(std::string_view objectName, std::int64_t id) {
 }
 
 std::string NestedTooDeep(std::string_view objectName, std::int64_t id, std::size_t limit) {
-  return "object " + Quoted(objectName) + " (id " + std::to_string(id) + ") is nested deeper than " +
-         std::to_string(limit) + " levels";
+  return "object " + Quoted(objectName) + " (id " + std::to_string(id) +
+         ") is nested deeper than " + std::to_string(limit) + " levels";
 }
 
 std::string TemplateRootCount(std::size_t roots) {
@@ -66,27 +70,32 @@ std::string UnknownComponentType(std::string_view typeName, std::string_view obj
 }
 
 std::string NotAddableComponent(std::string_view typeName, std::string_view objectName) {
-  return "type " + Quoted(typeName) + " on object " + Quoted(objectName) + " is not a component that can be added";
+  return "type " + Quoted(typeName) + " on object " + Quoted(objectName) +
+         " is not a component that can be added";
 }
 
-std::string UnknownField(std::string_view field, std::string_view typeName, std::string_view objectName) {
+std::string UnknownField(std::string_view field, std::string_view typeName,
+                         std::string_view objectName) {
   return "unknown " + OnComponent(field, typeName, objectName);
 }
 
-std::string BadFieldValue(std::string_view field, std::string_view typeName, std::string_view objectName) {
+std::string BadFieldValue(std::string_view field, std::string_view typeName,
+                          std::string_view objectName) {
   return "bad value for " + OnComponent(field, typeName, objectName);
 }
 
-std::string UnresolvedReference(const nlohmann::json& reference, std::string_view field, std::string_view typeName,
-                                std::string_view objectName) {
+std::string UnresolvedReference(const nlohmann::json& reference, std::string_view field,
+                                std::string_view typeName, std::string_view objectName) {
   std::string shown;
   if (reference.is_object() && reference.size() == 1) {
     auto it = reference.begin();
     if ((it.key() == "ref" || it.key() == "asset") && !it->is_structured())
       shown = "{\"" + it.key() + "\":" + Describe(*it) + "}";
   }
-  if (shown.empty()) shown = reference.is_structured() ? "a malformed reference" : Describe(reference);
-  return "unresolved reference " + shown + " in " + OnComponent(field, typeName, objectName) + "; set to null";
+  if (shown.empty())
+    shown = reference.is_structured() ? "a malformed reference" : Describe(reference);
+  return "unresolved reference " + shown + " in " + OnComponent(field, typeName, objectName) +
+         "; set to null";
 }
 
 std::string WriterUnregisteredComponent(std::string_view typeName, std::string_view objectName) {
@@ -94,14 +103,19 @@ std::string WriterUnregisteredComponent(std::string_view typeName, std::string_v
          " is not registered; it is left out";
 }
 
-std::string WriterFieldNotWritable(std::string_view field, std::string_view typeName, std::string_view objectName) {
-  return "Scene writer: " + OnComponent(field, typeName, objectName) + " cannot be written; it is left out";
+std::string WriterFieldNotWritable(std::string_view field, std::string_view typeName,
+                                   std::string_view objectName) {
+  return "Scene writer: " + OnComponent(field, typeName, objectName) +
+         " cannot be written; it is left out";
 }
 
 std::string RejectedName(std::string_view name) {
-  return "Scene folder: rejected name " + Quoted(name) + "; a name may not be empty or contain '/', '\\' or '..'";
+  return "Scene folder: rejected name " + Quoted(name) +
+         "; a name may not be empty or contain '/', '\\' or '..'";
 }
 
-std::string CannotRead(std::string_view path) { return "Scene folder: cannot read " + Quoted(path); }
+std::string CannotRead(std::string_view path) {
+  return "Scene folder: cannot read " + Quoted(path);
+}
 
 }  // namespace alder::scenefile

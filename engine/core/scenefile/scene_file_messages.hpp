@@ -33,13 +33,16 @@ std::string TemplateRootCount(std::size_t roots);
 std::string UnknownParent(std::string_view objectName, std::int64_t parentId);
 std::string UnknownComponentType(std::string_view typeName, std::string_view objectName);
 std::string NotAddableComponent(std::string_view typeName, std::string_view objectName);
-std::string UnknownField(std::string_view field, std::string_view typeName, std::string_view objectName);
-std::string BadFieldValue(std::string_view field, std::string_view typeName, std::string_view objectName);
-std::string UnresolvedReference(const nlohmann::json& reference, std::string_view field, std::string_view typeName,
-                                std::string_view objectName);
+std::string UnknownField(std::string_view field, std::string_view typeName,
+                         std::string_view objectName);
+std::string BadFieldValue(std::string_view field, std::string_view typeName,
+                          std::string_view objectName);
+std::string UnresolvedReference(const nlohmann::json& reference, std::string_view field,
+                                std::string_view typeName, std::string_view objectName);
 
 std::string WriterUnregisteredComponent(std::string_view typeName, std::string_view objectName);
-std::string WriterFieldNotWritable(std::string_view field, std::string_view typeName, std::string_view objectName);
+std::string WriterFieldNotWritable(std::string_view field, std::string_view typeName,
+                                   std::string_view objectName);
 
 std::string RejectedName(std::string_view name);
 std::string CannotRead(std::string_view path);

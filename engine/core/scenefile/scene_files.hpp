@@ -22,7 +22,8 @@ class SceneFiles {
   // Builds the document's objects in the active scene and wakes them. Returns the root objects
   // in file order that are alive after waking; empty when the document has a structural error.
   // `sceneName` names the file in messages.
-  static std::vector<SceneObject*> LoadInto(const nlohmann::json& document, std::string_view sceneName);
+  static std::vector<SceneObject*> LoadInto(const nlohmann::json& document,
+                                            std::string_view sceneName);
   static std::vector<SceneObject*> LoadTextInto(std::string_view text, std::string_view sceneName);
 
   // Builds the document's single root hierarchy as a template (asleep, in no scene, never found;

@@ -35,7 +35,8 @@ std::optional<std::string> CheckHierarchy(const SceneDocument& doc) {
     }
   }
   for (std::size_t i = 0; i < n; ++i)
-    if (level[i] > kMaxNestingLevels) return NestedTooDeep(doc.objects[i].name, doc.objects[i].id, kMaxNestingLevels);
+    if (level[i] > kMaxNestingLevels)
+      return NestedTooDeep(doc.objects[i].name, doc.objects[i].id, kMaxNestingLevels);
   return std::nullopt;
 }
 

@@ -29,7 +29,8 @@ struct BuiltComponent {
 
 class Builder {
  public:
-  Builder(const SceneDocument& doc, FileKind kind, const std::string& fileName, const AssetResolver& assets)
+  Builder(const SceneDocument& doc, FileKind kind, const std::string& fileName,
+          const AssetResolver& assets)
       : _doc(doc), _kind(kind), _prefix(Prefix(kind, fileName)), _references(assets) {}
 
   std::vector<SceneObject*> Run() {
@@ -38,7 +39,8 @@ class Builder {
     CreateObjects();
     SetFields();
     SetParents();
-    return _kind == FileKind::Template ? std::vector<SceneObject*>{_objects[_doc.roots.front()]} : WakeRoots();
+    return _kind == FileKind::Template ? std::vector<SceneObject*>{_objects[_doc.roots.front()]}
+                                       : WakeRoots();
   }
 
  private:
@@ -48,7 +50,8 @@ class Builder {
     _objects.reserve(_doc.objects.size());
     for (std::size_t i = 0; i < _doc.objects.size(); ++i) {
       const ObjectEntry& e = _doc.objects[i];
-      SceneObject* o = isTemplate && i == _doc.roots.front() ? world.CreateTemplate(e.name) : world.CreateDormant(e.name);
+      SceneObject* o = isTemplate && i == _doc.roots.front() ? world.CreateTemplate(e.name)
+                                                             : world.CreateDormant(e.name);
       _objects.push_back(o);
       o->set_tag(e.tag);
       o->set_layer(e.layer);
@@ -75,7 +78,8 @@ class Builder {
         !TypeRegistry::Get<Transform>().IsAssignableFrom(*type)) {
       try {
         std::unique_ptr<Object> made = type->CreateObject();
-        if (dynamic_cast<Component*>(made.get())) component.reset(static_cast<Component*>(made.release()));
+        if (dynamic_cast<Component*>(made.get()))
+          component.reset(static_cast<Component*>(made.release()));
       } catch (...) {
         // A constructor that throws makes the type unusable here, like one that cannot be created.
       }
@@ -84,7 +88,8 @@ class Builder {
       Debug::LogError(_prefix + NotAddableComponent(entry.type, object.name()));
       return;
     }
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviour->set_enabled(entry.enabled);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+      behaviour->set_enabled(entry.enabled);
     // The object is asleep, so attaching runs no callback.
     Component* attached = object.AddComponent(std::move(component));
     if (!attached) return;
@@ -97,7 +102,8 @@ class Builder {
     context.resolve = [this](const nlohmann::json& reference, const TypeInfo& wanted) -> Object* {
       Object* found = _references.Resolve(reference, wanted);
       if (!found) {
-        std::string message = _prefix + UnresolvedReference(reference, *_field, *_typeName, *_objectName);
+        std::string message =
+            _prefix + UnresolvedReference(reference, *_field, *_typeName, *_objectName);
         if (_warned.insert(message).second) Debug::LogWarning(message);
       }
       return found;
@@ -132,7 +138,8 @@ class Builder {
       const ObjectEntry& e = _doc.objects[i];
       if (e.parentMissing) Debug::LogError(_prefix + UnknownParent(e.name, e.parentId));
       if (e.parent == kNoParent) continue;
-      ALDER_ASSERT(e.parent < _objects.size(), "the document check resolves every parent within the file");
+      ALDER_ASSERT(e.parent < _objects.size(),
+                   "the document check resolves every parent within the file");
       // Local values as the file gives them; the hierarchy is asleep, so nothing wakes here.
       _objects[i]->transform()->SetParent(_objects[e.parent]->transform(), false);
     }
@@ -158,7 +165,8 @@ class Builder {
   FileKind _kind;
   std::string _prefix;
   SceneReferences _references;
-  std::vector<SceneObject*> _objects;  // by document index; no callback runs before WakeRoots to destroy one
+  std::vector<SceneObject*>
+      _objects;  // by document index; no callback runs before WakeRoots to destroy one
   std::vector<BuiltComponent> _components;
   std::set<std::string> _warned;
   const std::string* _field = nullptr;

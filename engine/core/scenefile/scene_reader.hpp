@@ -3,8 +3,8 @@
 // structural error creates nothing; what is built is built asleep and woken at the end, root by
 // root, once every field and parent is in place.
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>

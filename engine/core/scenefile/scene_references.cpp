@@ -12,7 +12,9 @@
 namespace alder::scenefile {
 
 namespace {
-bool Holds(const TypeInfo& wanted, const Object& object) { return wanted.IsAssignableFrom(object.GetType()); }
+bool Holds(const TypeInfo& wanted, const Object& object) {
+  return wanted.IsAssignableFrom(object.GetType());
+}
 }  // namespace
 
 Object* SceneReferences::Resolve(const nlohmann::json& reference, const TypeInfo& wanted) const {
@@ -21,7 +23,9 @@ Object* SceneReferences::Resolve(const nlohmann::json& reference, const TypeInfo
     if (!id->is_number_integer()) return nullptr;
     if (id->is_number_unsigned()) {
       const auto u = id->get<std::uint64_t>();
-      return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? nullptr : ResolveId(static_cast<std::int64_t>(u), wanted);
+      return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                 ? nullptr
+                 : ResolveId(static_cast<std::int64_t>(u), wanted);
     }
     return ResolveId(id->get<std::int64_t>(), wanted);
   }
@@ -36,7 +40,8 @@ Object* SceneReferences::ResolveId(std::int64_t id, const TypeInfo& wanted) cons
   Object* target = it->second;
   if (Holds(wanted, *target)) return target;
   // An object stands for its component of the wanted type, a component for its object.
-  if (auto* object = dynamic_cast<SceneObject*>(target)) return wanted.IsComponent() ? object->GetComponent(wanted) : nullptr;
+  if (auto* object = dynamic_cast<SceneObject*>(target))
+    return wanted.IsComponent() ? object->GetComponent(wanted) : nullptr;
   if (auto* component = dynamic_cast<Component*>(target)) {
     SceneObject* owner = component->sceneObject();
     return owner && Holds(wanted, *owner) ? owner : nullptr;

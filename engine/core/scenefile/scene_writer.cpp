@@ -22,7 +22,9 @@ using nlohmann::json;
 
 class Writer {
  public:
-  explicit Writer(const AssetNamer& namer) : _namer(namer) { _context.refer = [this](const Object* o) { return Refer(o); }; }
+  explicit Writer(const AssetNamer& namer) : _namer(namer) {
+    _context.refer = [this](const Object* o) { return Refer(o); };
+  }
 
   json Write(const std::vector<SceneObject*>& roots) {
     for (const SceneObject* root : TopmostOf(roots)) Number(*root);
@@ -41,7 +43,8 @@ class Writer {
     for (const SceneObject* o : roots) {
       if (!o || !o->IsAlive() || !taken.insert(o).second) continue;
       bool below = false;
-      for (Transform* t = o->transform()->parent(); t && !below; t = t->parent()) below = given.count(t->sceneObject()) != 0;
+      for (Transform* t = o->transform()->parent(); t && !below; t = t->parent())
+        below = given.count(t->sceneObject()) != 0;
       if (!below) topmost.push_back(o);
     }
     return topmost;
@@ -65,7 +68,8 @@ class Writer {
         _ids.emplace(c, _nextId++);
       }
       const Transform& t = *o->transform();
-      for (int i = t.childCount(); i-- > 0;) stack.push_back(t.children()[static_cast<std::size_t>(i)]->sceneObject());
+      for (int i = t.childCount(); i-- > 0;)
+        stack.push_back(t.children()[static_cast<std::size_t>(i)]->sceneObject());
     }
   }
 
@@ -98,11 +102,13 @@ class Writer {
                     {"rotation", ToJson(t.localRotation())},
                     {"scale", ToJson(t.localScale())}}}};
     if (t.parent())
-      if (auto it = _ids.find(t.parent()->sceneObject()); it != _ids.end()) entry["parent"] = it->second;
+      if (auto it = _ids.find(t.parent()->sceneObject()); it != _ids.end())
+        entry["parent"] = it->second;
     json components = json::array();
     for (std::size_t i = 0; i < o.GetComponentCount(); ++i) {
       const Component* c = o.GetComponentAtIndex(i);
-      if (auto it = _ids.find(c); it != _ids.end()) components.push_back(ComponentJson(*c, it->second, o));
+      if (auto it = _ids.find(c); it != _ids.end())
+        components.push_back(ComponentJson(*c, it->second, o));
     }
     entry["components"] = std::move(components);
     return entry;
@@ -111,7 +117,8 @@ class Writer {
   json ComponentJson(const Component& c, std::int64_t id, const SceneObject& owner) const {
     const TypeInfo& type = c.GetType();
     json entry = {{"id", id}, {"type", type.FullName()}};
-    if (auto* behaviour = dynamic_cast<const Behaviour*>(&c)) entry["enabled"] = behaviour->enabled();
+    if (auto* behaviour = dynamic_cast<const Behaviour*>(&c))
+      entry["enabled"] = behaviour->enabled();
     json fields = json::object();
     const void* self = type.FromObject(&c);
     for (const FieldInfo* field : type.AllFields()) {
@@ -139,6 +146,8 @@ class Writer {
 
 }  // namespace
 
-json WriteScene(const std::vector<SceneObject*>& roots, const AssetNamer& namer) { return Writer(namer).Write(roots); }
+json WriteScene(const std::vector<SceneObject*>& roots, const AssetNamer& namer) {
+  return Writer(namer).Write(roots);
+}
 
 }  // namespace alder::scenefile

@@ -17,7 +17,9 @@ std::thread::id ClaimIfUnset() noexcept {
 }
 }  // namespace
 
-void MainThread::Mark() noexcept { g_mainThread.store(std::this_thread::get_id(), std::memory_order_release); }
+void MainThread::Mark() noexcept {
+  g_mainThread.store(std::this_thread::get_id(), std::memory_order_release);
+}
 
 bool MainThread::IsCurrent() noexcept { return ClaimIfUnset() == std::this_thread::get_id(); }
 

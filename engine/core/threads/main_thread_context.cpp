@@ -65,7 +65,8 @@ std::size_t MainThreadContext::Drain() {
   if (q.draining || q.size.load(std::memory_order_acquire) == 0) return 0;
   {
     std::lock_guard lock(q.mutex);
-    ALDER_ASSERT(q.running.empty(), "the last drain cleared its batch before this one takes the queue");
+    ALDER_ASSERT(q.running.empty(),
+                 "the last drain cleared its batch before this one takes the queue");
     q.running.swap(q.pending);
     q.size.store(0, std::memory_order_release);
   }
@@ -77,7 +78,8 @@ std::size_t MainThreadContext::Drain() {
     } catch (const std::exception& e) {
       Debug::LogException(e);
     } catch (...) {
-      Debug::LogError("MainThreadContext: a posted action threw an exception that is not a std::exception");
+      Debug::LogError(
+          "MainThreadContext: a posted action threw an exception that is not a std::exception");
     }
   }
   q.running.clear();

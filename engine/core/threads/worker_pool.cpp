@@ -21,7 +21,8 @@ WorkerPool::~WorkerPool() {
   _wake.notify_all();
   for (auto& thread : _threads) thread.join();
   for (auto& job : abandoned)
-    job.Abandon(std::make_exception_ptr(std::runtime_error("WorkerPool: shut down before the task ran")));
+    job.Abandon(
+        std::make_exception_ptr(std::runtime_error("WorkerPool: shut down before the task ran")));
 }
 
 WorkerPool& WorkerPool::Shared() {
@@ -38,7 +39,8 @@ void WorkerPool::Enqueue(detail::PoolJob job) {
       return;
     }
   }
-  job.Abandon(std::make_exception_ptr(std::runtime_error("WorkerPool: shut down before the task ran")));
+  job.Abandon(
+      std::make_exception_ptr(std::runtime_error("WorkerPool: shut down before the task ran")));
 }
 
 void WorkerPool::Work() {

@@ -1,9 +1,9 @@
 #pragma once
 // Background threads for work that must not stall a frame: decoding, path finding, saves.
 //
-//   alder::Task<Level> loading = alder::WorkerPool::Shared().Run([path] { return LoadLevel(path); });
-//   co_yield loading;                 // in a frame routine
-//   const Level& level = loading.Result();
+//   alder::Task<Level> loading = alder::WorkerPool::Shared().Run([path] { return LoadLevel(path);
+//   }); co_yield loading;                 // in a frame routine const Level& level =
+//   loading.Result();
 //
 // Work runs in the order it was queued, on any of the pool's threads.
 #include <condition_variable>

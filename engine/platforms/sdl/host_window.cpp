@@ -62,7 +62,8 @@ bool InitVisibleVideo(std::string& error) {
   std::string where;
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const std::string value = Env(name);
-    if (!value.empty()) where += (where.empty() ? " at " : " or ") + std::string(name) + "=" + value;
+    if (!value.empty())
+      where += (where.empty() ? " at " : " or ") + std::string(name) + "=" + value;
   }
   error += where;
   error += tried.empty() ? std::string("; none to try") : "; tried " + tried;
@@ -90,14 +91,16 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
   }
   std::unique_ptr<HostWindow> host(new HostWindow());
   host->_sdl = std::make_unique<Sdl>();
-  host->_sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width, options.height, SDL_WINDOW_RESIZABLE);
+  host->_sdl->window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, SDL_WINDOW_RESIZABLE);
   if (!host->_sdl->window) {
     error = SDL_GetError();
     return nullptr;
   }
   host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!host->_sdl->renderer) host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->_sdl->renderer)
+    host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!host->_sdl->renderer) {
     error = SDL_GetError();
     return nullptr;
@@ -127,8 +130,10 @@ void HostWindow::PumpEvents() {
         Application::Quit();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Engine::Instance().SimulateFocus(true);
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Engine::Instance().SimulateFocus(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          Engine::Instance().SimulateFocus(true);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          Engine::Instance().SimulateFocus(false);
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Screen::SetResolution(event.window.data1, event.window.data2);
         break;

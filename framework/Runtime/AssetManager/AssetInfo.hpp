@@ -21,7 +21,8 @@ struct AssetInfo {
   // A missing folder or name counts as empty text in AssetBundlePath, so a missing folder
   // leaves the bare bundle name and two missing parts leave empty text (present, not absent).
   AssetInfo(AssetTypeEnum assetType, std::optional<std::vector<std::string>> assetPath,
-            const std::optional<std::string>& assetBundleFolder, const std::optional<std::string>& abName)
+            const std::optional<std::string>& assetBundleFolder,
+            const std::optional<std::string>& abName)
       : AssetType(assetType), AssetPath(std::move(assetPath)), AbName(abName) {
     AssetBundlePath = assetBundleFolder.value_or("") + abName.value_or("");
   }

@@ -60,7 +60,8 @@ void AssetManager::ReadAssetMaps() {
 AssetInfo AssetManager::GetAssetInfo(std::string_view assetName, AssetAccessMode accessMode) {
   ALDER_ASSERT_MAIN_THREAD();
   if (ForceRemoteAssetBundle) accessMode = AssetAccessMode::REMOTE_ASSET_BUNDLE;
-  if (HasBit(accessMode, AssetAccessMode::RESOURCE)) return GetAssetInfoFromResource(assetName, !_isEditorMode);
+  if (HasBit(accessMode, AssetAccessMode::RESOURCE))
+    return GetAssetInfoFromResource(assetName, !_isEditorMode);
   if (HasBit(accessMode, AssetAccessMode::ASSET_BUNDLE)) {
     return GetAssetInfoFromAssetBundle(assetName, false, !_isEditorMode);
   }
@@ -69,7 +70,8 @@ AssetInfo AssetManager::GetAssetInfo(std::string_view assetName, AssetAccessMode
     if (IsLegal(info)) return info;
     info = GetAssetInfoFromResource(assetName, false);
     if (IsLegal(info)) return info;
-    LogCorvid::LogError("AssetBundle和Resource都找不到指定资源可用的索引：" + std::string(assetName));
+    LogCorvid::LogError("AssetBundle和Resource都找不到指定资源可用的索引：" +
+                        std::string(assetName));
     return AssetInfo();
   }
   if (HasBit(accessMode, AssetAccessMode::REMOTE_ASSET_BUNDLE)) {
@@ -87,17 +89,20 @@ AssetInfo AssetManager::GetAssetInfoFromResource(std::string_view assetName, boo
   const ResourceMap::MappingTable& map = ResourceMap::Mappings();
   const auto found = map.find(std::string(assetName));
   if (found != map.end()) {
-    return AssetInfo(AssetTypeEnum::RESOURCE, std::vector<std::string>{found->second}, std::nullopt, std::nullopt);
+    return AssetInfo(AssetTypeEnum::RESOURCE, std::vector<std::string>{found->second}, std::nullopt,
+                     std::nullopt);
   }
   if (showTip) LogCorvid::LogError("Resource找不到指定资源可用的索引：" + std::string(assetName));
   return AssetInfo(AssetTypeEnum::RESOURCE, std::nullopt, std::nullopt, std::nullopt);
 }
 
-AssetInfo AssetManager::GetAssetInfoFromAssetBundle(std::string_view assetName, bool remote, bool showTip) {
+AssetInfo AssetManager::GetAssetInfoFromAssetBundle(std::string_view assetName, bool remote,
+                                                    bool showTip) {
   const AssetBundleMap::MappingTable& map = AssetBundleMap::Mappings();
   const auto found = map.find(std::string(assetName));
   if (found == map.end()) {
-    if (showTip) LogCorvid::LogError("AssetBundle找不到指定资源可用的索引：" + std::string(assetName));
+    if (showTip)
+      LogCorvid::LogError("AssetBundle找不到指定资源可用的索引：" + std::string(assetName));
     return AssetInfo(AssetTypeEnum::ASSET_BUNDLE, std::nullopt, std::nullopt, std::nullopt);
   }
   std::optional<std::string> folder;
@@ -128,7 +133,8 @@ bool AssetManager::IsBundleInfo(const AssetInfo& info) {
 }
 
 bool AssetManager::HasContent(const AssetInfo& info) const {
-  const AssetBundleLoader* loader = _assetBundleManager->GetAssetBundleLoader(*info.AssetBundlePath);
+  const AssetBundleLoader* loader =
+      _assetBundleManager->GetAssetBundleLoader(*info.AssetBundlePath);
   return loader && loader->AssetBundleContent();
 }
 
@@ -138,7 +144,8 @@ bool AssetManager::IsBundleReady(const AssetInfo& info) const {
   return loader->GetDependentNamesLoadFinished() >= loader->AddDependentNames();
 }
 
-alder::Object* AssetManager::TakeBundleAsset(const AssetInfo& info, const alder::TypeInfo* assetType) const {
+alder::Object* AssetManager::TakeBundleAsset(const AssetInfo& info,
+                                             const alder::TypeInfo* assetType) const {
   const std::string& path = *info.AssetBundlePath;
   alder::Object* obj = _assetBundleManager->GetAssetObject(path, FirstAssetPath(info), assetType);
   if (obj) return obj;
@@ -150,7 +157,8 @@ alder::Object* AssetManager::TakeBundleAsset(const AssetInfo& info, const alder:
 
 // ---- blocking loads and lookups ----
 
-alder::Object* AssetManager::Load(std::string_view assetName, const alder::TypeInfo* assetType, AssetAccessMode mode) {
+alder::Object* AssetManager::Load(std::string_view assetName, const alder::TypeInfo* assetType,
+                                  AssetAccessMode mode) {
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (!IsLegal(info)) return nullptr;
   if (info.AssetType == AssetTypeEnum::ASSET_BUNDLE) {
@@ -166,7 +174,8 @@ alder::Object* AssetManager::Load(std::string_view assetName, AssetAccessMode mo
   return Load(assetName, nullptr, mode);
 }
 
-alder::Object* AssetManager::GetAssetObject(std::string_view assetName, const alder::TypeInfo* assetType,
+alder::Object* AssetManager::GetAssetObject(std::string_view assetName,
+                                            const alder::TypeInfo* assetType,
                                             AssetAccessMode mode) {
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (!IsLegal(info)) return nullptr;
@@ -189,12 +198,14 @@ void AssetManager::LoadAsync(std::string_view assetName, const alder::TypeInfo* 
   StartLoadAsync(assetName, assetType, std::move(callback), mode, false);
 }
 
-void AssetManager::LoadAsync(std::string_view assetName, OnAssetObject<alder::Object> callback, AssetAccessMode mode) {
+void AssetManager::LoadAsync(std::string_view assetName, OnAssetObject<alder::Object> callback,
+                             AssetAccessMode mode) {
   StartLoadAsync(assetName, nullptr, std::move(callback), mode, false);
 }
 
 void AssetManager::StartLoadAsync(std::string_view assetName, const alder::TypeInfo* assetType,
-                                  OnAssetObject<alder::Object> callback, AssetAccessMode mode, bool checkGroup) {
+                                  OnAssetObject<alder::Object> callback, AssetAccessMode mode,
+                                  bool checkGroup) {
   ALDER_ASSERT_MAIN_THREAD();
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (!IsLegal(info)) {
@@ -211,12 +222,12 @@ void AssetManager::StartLoadAsync(std::string_view assetName, const alder::TypeI
     AssetBundleManager* bundles = _assetBundleManager;
     _assetBundleManager->LoadAsync(
         assetName, info,
-        AssetBundleLoader::OnLoadFinished(
-            [bundles, path = *info.AssetBundlePath, assetPath = FirstAssetPath(info), assetType,
-             callback](alder::AssetBundle*) {
-              alder::Object* obj = bundles->GetAssetObject(path, assetPath, assetType);
-              if (callback) callback(obj);
-            }));
+        AssetBundleLoader::OnLoadFinished([bundles, path = *info.AssetBundlePath,
+                                           assetPath = FirstAssetPath(info), assetType,
+                                           callback](alder::AssetBundle*) {
+          alder::Object* obj = bundles->GetAssetObject(path, assetPath, assetType);
+          if (callback) callback(obj);
+        }));
     return;
   }
   const std::string& path = FirstAssetPath(info);
@@ -227,7 +238,8 @@ void AssetManager::StartLoadAsync(std::string_view assetName, const alder::TypeI
   _resourcesManager->LoadAsync(path, assetType, std::move(callback));
 }
 
-alder::Routine AssetManager::LoadAsyncCoroutine(std::string assetName, const alder::TypeInfo* assetType,
+alder::Routine AssetManager::LoadAsyncCoroutine(std::string assetName,
+                                                const alder::TypeInfo* assetType,
                                                 AssetAccessMode mode) {
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (!IsLegal(info)) co_return;
@@ -267,7 +279,8 @@ void AssetManager::LoadDir(std::string_view assetName, AssetAccessMode mode) {
   }
 }
 
-void AssetManager::LoadDirAsync(std::string_view assetName, alder::Action<> callback, AssetAccessMode mode) {
+void AssetManager::LoadDirAsync(std::string_view assetName, alder::Action<> callback,
+                                AssetAccessMode mode) {
   const AssetInfo info = GetAssetInfo(assetName, mode);
   if (IsLegal(info) && info.AssetType == AssetTypeEnum::RESOURCE) {
     LogCorvid::LogAsset("Resources不支持加载文件夹功能");
@@ -303,7 +316,8 @@ void AssetManager::LoadDirAsync(std::string_view assetName, alder::Action<> call
       progress->Count();
     } else {
       _assetBundleManager->LoadAsync(member, memberInfo,
-                                     AssetBundleLoader::OnLoadFinished([progress](alder::AssetBundle*) { progress->Count(); }));
+                                     AssetBundleLoader::OnLoadFinished(
+                                         [progress](alder::AssetBundle*) { progress->Count(); }));
     }
   }
 }
@@ -336,10 +350,12 @@ void AssetManager::Unload(std::string_view assetName, bool unloadAllLoadedObject
   const AssetInfo remote = GetAssetInfoFromAssetBundle(assetName, true, false);
   if (IsLegal(remote)) _assetBundleManager->Unload(*remote.AssetBundlePath, unloadAllLoadedObjects);
   const AssetInfo resource = GetAssetInfoFromResource(assetName, false);
-  if (IsLegal(resource)) _resourcesManager->Unload(FirstAssetPath(resource), unloadAllLoadedObjects);
+  if (IsLegal(resource))
+    _resourcesManager->Unload(FirstAssetPath(resource), unloadAllLoadedObjects);
 }
 
-void AssetManager::UnloadAsync(std::string_view assetName, bool unloadAllLoadedObjects, OnUnloadFinished callback) {
+void AssetManager::UnloadAsync(std::string_view assetName, bool unloadAllLoadedObjects,
+                               OnUnloadFinished callback) {
   std::vector<std::string> paths;
   for (const bool remote : {false, true}) {
     const AssetInfo info = GetAssetInfoFromAssetBundle(assetName, remote, false);
@@ -359,7 +375,8 @@ void AssetManager::UnloadAsync(std::string_view assetName, bool unloadAllLoadedO
   countdown->callback = std::move(callback);
   for (const std::string& path : paths) {
     _assetBundleManager->UnloadAsync(path, unloadAllLoadedObjects, OnUnloadFinished([countdown] {
-                                       if (--countdown->left == 0 && countdown->callback) countdown->callback();
+                                       if (--countdown->left == 0 && countdown->callback)
+                                         countdown->callback();
                                      }));
   }
 }

@@ -9,7 +9,8 @@
 //   auto* icon = assets->Load<alder::Texture2D>("UI/Icon");
 //   assets->LoadAsync<alder::AudioClip>("Sfx/Click", [](alder::AudioClip* clip) { ... });
 //   co_yield assets->LoadAsyncCoroutine<alder::TextAsset>("Story/Intro");
-//   auto* intro = assets->GetAssetObject<alder::TextAsset>("Story/Intro");   // the routine's result
+//   auto* intro = assets->GetAssetObject<alder::TextAsset>("Story/Intro");   // the routine's
+//   result
 //
 // Access modes: UNKNOWN (the default) tries the local bundles, then the resource store;
 // RESOURCE and ASSET_BUNDLE one of them only; REMOTE_ASSET_BUNDLE the bundles below the remote
@@ -75,11 +76,13 @@ class AssetManager final : public ModuleSingleton<AssetManager>, public IModule 
   bool IsEditorMode() const { return _isEditorMode; }
   void set_IsEditorMode(bool value) { _isEditorMode = value; }
 
-  AssetInfo GetAssetInfo(std::string_view assetName, AssetAccessMode accessMode = AssetAccessMode::UNKNOWN);
+  AssetInfo GetAssetInfo(std::string_view assetName,
+                         AssetAccessMode accessMode = AssetAccessMode::UNKNOWN);
   AssetInfo GetAssetInfoFromResource(std::string_view assetName, bool showTip = false);
   // The folder: the remote one when `remote` (or ForceRemoteAssetBundle), else the bundle
   // module's choice for the entry (hot update, sub-package or packaged).
-  AssetInfo GetAssetInfoFromAssetBundle(std::string_view assetName, bool remote = false, bool showTip = false);
+  AssetInfo GetAssetInfoFromAssetBundle(std::string_view assetName, bool remote = false,
+                                        bool showTip = false);
   static bool IsLegal(const AssetInfo& assetInfo);
 
   // Blocking.
@@ -93,14 +96,16 @@ class AssetManager final : public ModuleSingleton<AssetManager>, public IModule 
 
   // Within the call when the asset is at hand (or the name is not legal), else later.
   template <class T>
-  void LoadAsync(std::string_view assetName, OnAssetObject<T> callback, AssetAccessMode mode = AssetAccessMode::UNKNOWN) {
+  void LoadAsync(std::string_view assetName, OnAssetObject<T> callback,
+                 AssetAccessMode mode = AssetAccessMode::UNKNOWN) {
     StartLoadAsync(assetName, &alder::TypeRegistry::Get<T>(),
                    OnAssetObject<alder::Object>([callback](alder::Object* obj) {
                      if (callback) callback(dynamic_cast<T*>(obj));
                    }),
                    mode, true);
   }
-  void LoadAsync(std::string_view assetName, const alder::TypeInfo* assetType, OnAssetObject<alder::Object> callback,
+  void LoadAsync(std::string_view assetName, const alder::TypeInfo* assetType,
+                 OnAssetObject<alder::Object> callback,
                  AssetAccessMode mode = AssetAccessMode::UNKNOWN);
   void LoadAsync(std::string_view assetName, OnAssetObject<alder::Object> callback,
                  AssetAccessMode mode = AssetAccessMode::UNKNOWN);
@@ -108,10 +113,12 @@ class AssetManager final : public ModuleSingleton<AssetManager>, public IModule 
   // For the task host. Ends once the asset is loaded (one frame after it has been stored);
   // take it with GetAssetObject. A name that is not legal ends at once.
   template <class T>
-  alder::Routine LoadAsyncCoroutine(std::string assetName, AssetAccessMode mode = AssetAccessMode::UNKNOWN) {
+  alder::Routine LoadAsyncCoroutine(std::string assetName,
+                                    AssetAccessMode mode = AssetAccessMode::UNKNOWN) {
     return LoadAsyncCoroutine(std::move(assetName), &alder::TypeRegistry::Get<T>(), mode);
   }
-  alder::Routine LoadAsyncCoroutine(std::string assetName, const alder::TypeInfo* assetType = nullptr,
+  alder::Routine LoadAsyncCoroutine(std::string assetName,
+                                    const alder::TypeInfo* assetType = nullptr,
                                     AssetAccessMode mode = AssetAccessMode::UNKNOWN);
 
   // An asset already loaded; loads nothing. A bundle asset that cannot be had logs
@@ -122,7 +129,8 @@ class AssetManager final : public ModuleSingleton<AssetManager>, public IModule 
   }
   alder::Object* GetAssetObject(std::string_view assetName, const alder::TypeInfo* assetType,
                                 AssetAccessMode mode = AssetAccessMode::UNKNOWN);
-  alder::Object* GetAssetObject(std::string_view assetName, AssetAccessMode mode = AssetAccessMode::UNKNOWN);
+  alder::Object* GetAssetObject(std::string_view assetName,
+                                AssetAccessMode mode = AssetAccessMode::UNKNOWN);
 
   // Folder entries (their AssetPath lists asset names of the bundle map). Members that are
   // empty or resolve to no bundle are skipped. The resource store has no folders: a folder
@@ -131,7 +139,8 @@ class AssetManager final : public ModuleSingleton<AssetManager>, public IModule 
   void LoadDir(std::string_view assetName, AssetAccessMode mode = AssetAccessMode::UNKNOWN);
   void LoadDirAsync(std::string_view assetName, alder::Action<> callback,
                     AssetAccessMode mode = AssetAccessMode::UNKNOWN);
-  alder::Routine LoadDirAsyncCoroutine(std::string assetName, AssetAccessMode mode = AssetAccessMode::UNKNOWN);
+  alder::Routine LoadDirAsyncCoroutine(std::string assetName,
+                                       AssetAccessMode mode = AssetAccessMode::UNKNOWN);
 
   // The local and the remote bundle of the name, and its resource (only with the flag).
   void Unload(std::string_view assetName, bool unloadAllLoadedObjects = false);

@@ -6,7 +6,8 @@ namespace CorvidFramework::detail {
 
 void ThrowListIndexOutOfRange() {
   throw alder::ArgumentOutOfRangeException(
-      "index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+      "index",
+      "Index was out of range. Must be non-negative and less than the size of the collection.");
 }
 
 void ThrowListInsertOutOfRange() {
@@ -15,7 +16,9 @@ void ThrowListInsertOutOfRange() {
 
 void ThrowWrapIndexOutOfRange() { throw alder::IndexOutOfRangeException(); }
 
-void ThrowDuplicateKey() { throw alder::ArgumentException("An item with the same key has already been added."); }
+void ThrowDuplicateKey() {
+  throw alder::ArgumentException("An item with the same key has already been added.");
+}
 
 void ThrowNullKey() { throw alder::ArgumentNullException("key"); }
 

@@ -39,9 +39,11 @@ class FileTools {
 
   // Deletes the folder's contents (keeping files whose path ends with an entry of
   // `excludeName`) and makes sure the folder exists. True for an empty path.
-  static bool SafeClearDir(const std::string& folderPath, const std::vector<std::string>& excludeName = {});
+  static bool SafeClearDir(const std::string& folderPath,
+                           const std::vector<std::string>& excludeName = {});
   // True for an empty path or a missing folder.
-  static bool SafeDeleteDir(const std::string& folderPath, const std::vector<std::string>& excludeName = {});
+  static bool SafeDeleteDir(const std::string& folderPath,
+                            const std::vector<std::string>& excludeName = {});
   // True for an empty path or a missing file.
   static bool SafeDeleteFile(const std::string& filePath);
   // False for an empty source, true (nothing done) for a missing source.
@@ -50,8 +52,8 @@ class FileTools {
   static bool SafeCopyFile(const std::string& fromFile, const std::string& toFile);
   // `excludeName` applies to the bare names of the top folder's files only. False when the
   // source is missing or any level fails.
-  static bool SafeCopyDirectory(const std::string& sourceDirName, const std::string& destDirName, bool copySubDirs,
-                                const std::vector<std::string>& excludeName = {});
+  static bool SafeCopyDirectory(const std::string& sourceDirName, const std::string& destDirName,
+                                bool copySubDirs, const std::vector<std::string>& excludeName = {});
 
   // 32 lower-case hex digits; "" (after logging) when the file cannot be read.
   static std::string CreateMd5ForFile(const std::string& filename);
@@ -75,21 +77,24 @@ class FileTools {
   // With `extensions`, only files whose GetFileExtension is in it (exact comparison), or with
   // `exclude` only those whose extension is not.
   static std::optional<std::vector<std::string>> GetSpecifyFilesInFolder(
-      const std::string& path, const std::optional<std::vector<std::string>>& extensions = std::nullopt,
+      const std::string& path,
+      const std::optional<std::vector<std::string>>& extensions = std::nullopt,
       bool exclude = false);
   // `pattern` matches the bare file name; "*" any run of characters, "?" one character.
-  static std::optional<std::vector<std::string>> GetSpecifyFilesInFolder(const std::string& path,
-                                                                          const std::string& pattern);
+  static std::optional<std::vector<std::string>> GetSpecifyFilesInFolder(
+      const std::string& path, const std::string& pattern);
   static std::optional<std::vector<std::string>> GetAllFilesInFolder(const std::string& path);
   static std::vector<std::string> GetAllDirsInFolder(const std::string& path);
   // Appends bare file names (leaving out ".meta" files), logging each, then descends.
-  static std::vector<std::string>& GetAllFilesName(const std::string& path, std::vector<std::string>& FileList);
+  static std::vector<std::string>& GetAllFilesName(const std::string& path,
+                                                   std::vector<std::string>& FileList);
 
   static void CheckFileAndCreateDirWhenNeeded(const std::string& filePath);
   static void CheckDirAndCreateWhenNeeded(const std::string& folderPath);
   // Deletes the folder's files (keeping those whose path ends with an entry of `excludeName`),
   // then every sub-folder the same way, then the folder itself when nothing is left in it.
-  static void DeleteDirectory(const std::string& dirPath, const std::vector<std::string>& excludeName = {});
+  static void DeleteDirectory(const std::string& dirPath,
+                              const std::vector<std::string>& excludeName = {});
   // Nothing when the source is missing. Without `overwrite` an existing destination is an
   // IOException.
   static void MoveFile(const std::string& source, const std::string& dest, bool overwrite = true);
@@ -97,7 +102,8 @@ class FileTools {
   // A circular counter over [pMin, pMax].
   static void IndexNext(int& pIndex, int pMin, int pMax);
   // Every byte exclusive-or `key`; applying it twice gives the input back.
-  static std::vector<std::uint8_t> Encypt(std::span<const std::uint8_t> targetData, std::uint8_t key);
+  static std::vector<std::uint8_t> Encypt(std::span<const std::uint8_t> targetData,
+                                          std::uint8_t key);
 };
 
 }  // namespace CorvidFramework::Core

@@ -17,7 +17,8 @@ using namespace FileToolsIo;
 namespace {
 
 // The folder's own files first (names in order), then each real sub-folder the same way.
-void WalkFiles(const fs::path& folder, const std::function<void(const fs::directory_entry&)>& onFile) {
+void WalkFiles(const fs::path& folder,
+               const std::function<void(const fs::directory_entry&)>& onFile) {
   std::vector<fs::directory_entry> subDirs;
   for (const fs::directory_entry& entry : SortedEntries(folder)) {
     std::error_code error;
@@ -95,7 +96,8 @@ void FileTools::CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
   if (!IsDirectory(folder)) CreateDirectories(folder);
 }
 
-void FileTools::DeleteDirectory(const std::string& dirPath, const std::vector<std::string>& excludeName) {
+void FileTools::DeleteDirectory(const std::string& dirPath,
+                                const std::vector<std::string>& excludeName) {
   const fs::path folder = ToPath(dirPath);
   if (!IsDirectory(folder)) return;
   if (IsSymlink(folder)) {
@@ -122,14 +124,16 @@ std::int32_t FileTools::GetAllFileSize(const std::string& filePath) {
 }
 
 std::optional<std::vector<std::string>> FileTools::GetSpecifyFilesInFolder(
-    const std::string& path, const std::optional<std::vector<std::string>>& extensions, bool exclude) {
+    const std::string& path, const std::optional<std::vector<std::string>>& extensions,
+    bool exclude) {
   if (path.empty()) return std::nullopt;
   std::vector<std::string> files;
   WalkFiles(ToPath(path), [&](const fs::directory_entry& file) {
     const std::string text = ToText(file.path());
     if (extensions) {
       const std::string extension = GetFileExtension(text);
-      const bool listed = std::find(extensions->begin(), extensions->end(), extension) != extensions->end();
+      const bool listed =
+          std::find(extensions->begin(), extensions->end(), extension) != extensions->end();
       if (listed == exclude) return;
     }
     files.push_back(text);
@@ -137,12 +141,13 @@ std::optional<std::vector<std::string>> FileTools::GetSpecifyFilesInFolder(
   return files;
 }
 
-std::optional<std::vector<std::string>> FileTools::GetSpecifyFilesInFolder(const std::string& path,
-                                                                             const std::string& pattern) {
+std::optional<std::vector<std::string>> FileTools::GetSpecifyFilesInFolder(
+    const std::string& path, const std::string& pattern) {
   if (path.empty()) return std::nullopt;
   std::vector<std::string> files;
   WalkFiles(ToPath(path), [&](const fs::directory_entry& file) {
-    if (MatchesPattern(ToText(file.path().filename()), pattern)) files.push_back(ToText(file.path()));
+    if (MatchesPattern(ToText(file.path().filename()), pattern))
+      files.push_back(ToText(file.path()));
   });
   return files;
 }
@@ -157,7 +162,8 @@ std::vector<std::string> FileTools::GetAllDirsInFolder(const std::string& path) 
   return dirs;
 }
 
-std::vector<std::string>& FileTools::GetAllFilesName(const std::string& path, std::vector<std::string>& FileList) {
+std::vector<std::string>& FileTools::GetAllFilesName(const std::string& path,
+                                                     std::vector<std::string>& FileList) {
   std::vector<fs::path> subDirs;
   for (const fs::directory_entry& entry : SortedEntries(ToPath(path))) {
     std::error_code error;

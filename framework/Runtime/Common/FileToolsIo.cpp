@@ -92,7 +92,8 @@ std::optional<mode_t> ModeOf(const fs::path& path) {
 
 class ReadOnlyFile {
  public:
-  explicit ReadOnlyFile(const fs::path& path) : _path(path), _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+  explicit ReadOnlyFile(const fs::path& path)
+      : _path(path), _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (_fd < 0) ThrowIoError(errno, path);
   }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -110,7 +111,8 @@ class ReadOnlyFile {
 
   std::size_t SizeHint() const {
     struct stat info {};
-    return ::fstat(_fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    return ::fstat(_fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size)
+                                                        : 0;
   }
 
  private:
@@ -136,7 +138,8 @@ void ThrowIoError(int error, const fs::path& path, bool isDirectory) {
     case ENOENT: {
       const fs::path folder = path.parent_path();
       if (isDirectory || (!folder.empty() && !IsDirectory(folder))) {
-        throw alder::DirectoryNotFoundException(alder::Format("Could not find a part of the path '{0}'.", text));
+        throw alder::DirectoryNotFoundException(
+            alder::Format("Could not find a part of the path '{0}'.", text));
       }
       throw alder::FileNotFoundException(alder::Format("Could not find file '{0}'.", text), text);
     }
@@ -146,7 +149,8 @@ void ThrowIoError(int error, const fs::path& path, bool isDirectory) {
     case EEXIST:
       throw alder::IOException(alder::Format("The file '{0}' already exists.", text));
     default:
-      throw alder::IOException(alder::Format("{0} : '{1}'", std::generic_category().message(error), text));
+      throw alder::IOException(
+          alder::Format("{0} : '{1}'", std::generic_category().message(error), text));
   }
 }
 
@@ -204,10 +208,12 @@ std::vector<std::uint8_t> ReadAllBytes(const fs::path& path) {
   return bytes;
 }
 
-void ReadChunks(const fs::path& path, const std::function<void(const std::uint8_t*, std::size_t)>& onChunk) {
+void ReadChunks(const fs::path& path,
+                const std::function<void(const std::uint8_t*, std::size_t)>& onChunk) {
   ReadOnlyFile file(path);
   std::vector<std::uint8_t> buffer(64 * 1024);
-  while (const std::size_t got = file.Read(buffer.data(), buffer.size())) onChunk(buffer.data(), got);
+  while (const std::size_t got = file.Read(buffer.data(), buffer.size()))
+    onChunk(buffer.data(), got);
 }
 
 void WriteAtomically(const fs::path& target, std::span<const std::byte> data) {
@@ -224,7 +230,8 @@ void CopyAtomically(const fs::path& source, const fs::path& target) {
   TemporaryFile temporary(resolved);
   if (auto mode = ModeOf(source)) temporary.SetMode(*mode, target);
   std::vector<std::byte> buffer(64 * 1024);
-  while (const std::size_t got = input.Read(buffer.data(), buffer.size())) temporary.Write(buffer.data(), got, target);
+  while (const std::size_t got = input.Read(buffer.data(), buffer.size()))
+    temporary.Write(buffer.data(), got, target);
   temporary.RenameOver(resolved);
 }
 
@@ -232,7 +239,8 @@ void MoveReplacing(const fs::path& source, const fs::path& target) {
   if (IsSamePath(source, target)) return;
   // rename() between two links of one file does nothing; the managed move leaves only the target.
   std::error_code error;
-  if (IsFile(target) && !IsSymlink(source) && !IsSymlink(target) && fs::equivalent(source, target, error)) {
+  if (IsFile(target) && !IsSymlink(source) && !IsSymlink(target) &&
+      fs::equivalent(source, target, error)) {
     fs::remove(source, error);
     ThrowIfFailed(error, source);
     return;
@@ -252,7 +260,9 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
   }
   ThrowIfFailed(error, folder, true);
   std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+            [](const fs::directory_entry& a, const fs::directory_entry& b) {
+              return a.path() < b.path();
+            });
   return entries;
 }
 
@@ -266,11 +276,13 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 bool EndsWithAny(std::string_view text, const std::vector<std::string>& suffixes) {
-  return std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) { return EndsWith(text, s); });
+  return std::any_of(suffixes.begin(), suffixes.end(),
+                     [&](const std::string& s) { return EndsWith(text, s); });
 }
 
 std::string ErrorMessage(const std::exception& error) {
-  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error)) return managed->Message();
+  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error))
+    return managed->Message();
   return error.what();
 }
 

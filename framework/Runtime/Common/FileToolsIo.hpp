@@ -25,8 +25,10 @@ std::string ToText(const std::filesystem::path& path);
 //   EACCES, EPERM   UnauthorizedAccessException "Access to the path '{0}' is denied."
 //   EEXIST          IOException "The file '{0}' already exists."
 //   others          IOException "<system text> : '{0}'"
-[[noreturn]] void ThrowIoError(int error, const std::filesystem::path& path, bool isDirectory = false);
-inline void ThrowIfFailed(const std::error_code& error, const std::filesystem::path& path, bool isDirectory = false) {
+[[noreturn]] void ThrowIoError(int error, const std::filesystem::path& path,
+                               bool isDirectory = false);
+inline void ThrowIfFailed(const std::error_code& error, const std::filesystem::path& path,
+                          bool isDirectory = false) {
   if (error) ThrowIoError(error.value(), path, isDirectory);
 }
 
@@ -44,7 +46,8 @@ void CreateDirectories(const std::filesystem::path& folder);
 
 // Opened read-only.
 std::vector<std::uint8_t> ReadAllBytes(const std::filesystem::path& path);
-void ReadChunks(const std::filesystem::path& path, const std::function<void(const std::uint8_t*, std::size_t)>& onChunk);
+void ReadChunks(const std::filesystem::path& path,
+                const std::function<void(const std::uint8_t*, std::size_t)>& onChunk);
 
 // Writes `data` to a new file in the target's folder, flushes it to disk and renames it over
 // the target, so a reader (or a crash) sees the old file or the new one, never a part. An

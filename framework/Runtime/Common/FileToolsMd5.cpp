@@ -16,7 +16,9 @@ struct DigestContextDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-[[noreturn]] void ThrowDigestFailure() { throw alder::InvalidOperationException("MD5 digest failed."); }
+[[noreturn]] void ThrowDigestFailure() {
+  throw alder::InvalidOperationException("MD5 digest failed.");
+}
 
 }  // namespace
 

@@ -64,10 +64,13 @@ std::string FileTools::TruncatePath(const std::string& fullPath, int levels) {
   return path;
 }
 
-bool FileTools::IsLegalURI(std::string_view uri) { return !uri.empty() && uri.find("://") != std::string_view::npos; }
+bool FileTools::IsLegalURI(std::string_view uri) {
+  return !uri.empty() && uri.find("://") != std::string_view::npos;
+}
 
 bool FileTools::IsLegalHTTPURI(std::string_view uri) {
-  return !uri.empty() && (StartsWithIgnoringCase(uri, "http://") || StartsWithIgnoringCase(uri, "https://"));
+  return !uri.empty() &&
+         (StartsWithIgnoringCase(uri, "http://") || StartsWithIgnoringCase(uri, "https://"));
 }
 
 std::string FileTools::FormatToAlderPath(std::string_view path) {
@@ -89,7 +92,8 @@ std::string FileTools::FormatToSysFilePath(std::string_view path) {
 std::string FileTools::GetFileExtension(std::string_view path) {
   // The managed Path.GetExtension: from the last dot of the last component, "" when the dot
   // ends the name.
-  const std::size_t nameStart = path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1;
+  const std::size_t nameStart =
+      path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1;
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string_view::npos || dot < nameStart || dot + 1 == path.size()) return {};
   std::string extension(path.substr(dot));
@@ -103,7 +107,8 @@ void FileTools::IndexNext(int& pIndex, int pMin, int pMax) {
   if (pIndex > pMax) pIndex = pMin;
 }
 
-std::vector<std::uint8_t> FileTools::Encypt(std::span<const std::uint8_t> targetData, std::uint8_t key) {
+std::vector<std::uint8_t> FileTools::Encypt(std::span<const std::uint8_t> targetData,
+                                            std::uint8_t key) {
   std::vector<std::uint8_t> result(targetData.begin(), targetData.end());
   for (std::uint8_t& byte : result) byte ^= key;
   return result;

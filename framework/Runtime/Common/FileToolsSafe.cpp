@@ -20,7 +20,8 @@ namespace {
 
 template <class... Paths>
 void LogFailure(std::string_view message, const std::exception& error, const Paths&... paths) {
-  LogCorvid::LogError(message, LogCorvid::Args{std::any(std::string(paths))..., std::any(ErrorMessage(error))});
+  LogCorvid::LogError(
+      message, LogCorvid::Args{std::any(std::string(paths))..., std::any(ErrorMessage(error))});
 }
 
 template <class Write>
@@ -37,7 +38,8 @@ bool SafeWrite(const std::string& outFile, std::string_view failure, Write write
 }
 
 template <class Read>
-auto SafeRead(const std::string& inFile, std::string_view failure, Read read) -> decltype(read(fs::path())) {
+auto SafeRead(const std::string& inFile, std::string_view failure, Read read)
+    -> decltype(read(fs::path())) {
   if (inFile.empty()) return std::nullopt;
   try {
     const fs::path path = ToPath(inFile);
@@ -57,7 +59,8 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 
 std::string ReadText(const fs::path& path) {
   const std::vector<std::uint8_t> bytes = ReadAllBytes(path);
-  return std::string(WithoutByteOrderMark(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  return std::string(WithoutByteOrderMark(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -75,13 +78,14 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 // Every file of one folder level, then (with `copySubDirs`) each sub-folder; `topDestination`
 // is skipped as a source so copying a folder into itself cannot recurse without end.
-bool CopyDirectoryLevel(const std::string& sourceDirName, const std::string& destDirName, bool copySubDirs,
-                        const std::vector<std::string>& excludeName, const fs::path& topDestination) {
+bool CopyDirectoryLevel(const std::string& sourceDirName, const std::string& destDirName,
+                        bool copySubDirs, const std::vector<std::string>& excludeName,
+                        const fs::path& topDestination) {
   try {
     const fs::path source = ToPath(sourceDirName);
     if (!IsDirectory(source)) {
-      throw alder::DirectoryNotFoundException("Source directory does not exist or could not be found: " +
-                                              sourceDirName);
+      throw alder::DirectoryNotFoundException(
+          "Source directory does not exist or could not be found: " + sourceDirName);
     }
     const fs::path dest = ToPath(destDirName);
     CreateDirectories(dest);
@@ -98,7 +102,8 @@ bool CopyDirectoryLevel(const std::string& sourceDirName, const std::string& des
       if (entry.is_symlink()) {
         // The link itself, never what it points at.
         std::error_code error;
-        if (fs::is_symlink(fs::symlink_status(target, error)) || IsFile(target)) fs::remove(target, error);
+        if (fs::is_symlink(fs::symlink_status(target, error)) || IsFile(target))
+          fs::remove(target, error);
         fs::copy_symlink(entry.path(), target, error);
         ThrowIfFailed(error, target);
       } else if (entry.is_regular_file()) {
@@ -112,43 +117,50 @@ bool CopyDirectoryLevel(const std::string& sourceDirName, const std::string& des
         std::error_code error;
         if (fs::equivalent(subDir.path(), topDestination, error)) continue;
         const std::string name = ToText(subDir.path().filename());
-        copiedAll &= CopyDirectoryLevel(ToText(subDir.path()), destDirName + "/" + name, true, {}, topDestination);
+        copiedAll &= CopyDirectoryLevel(ToText(subDir.path()), destDirName + "/" + name, true, {},
+                                        topDestination);
       }
     }
     return copiedAll;
   } catch (const std::exception& error) {
-    LogFailure("SafeCopyDirectory failed! sourceDirName = {0}, destDirName = {1}, with err = {2}", error,
-               sourceDirName, destDirName);
+    LogFailure("SafeCopyDirectory failed! sourceDirName = {0}, destDirName = {1}, with err = {2}",
+               error, sourceDirName, destDirName);
     return false;
   }
 }
 
 }  // namespace
 
-bool FileTools::SafeWriteAllBytes(const std::string& outFile, std::span<const std::uint8_t> outBytes) {
+bool FileTools::SafeWriteAllBytes(const std::string& outFile,
+                                  std::span<const std::uint8_t> outBytes) {
   return SafeWrite(outFile, "SafeWriteAllBytes failed! path = {0} with err = {1}",
                    [&](const fs::path& path) { WriteAtomically(path, std::as_bytes(outBytes)); });
 }
 
-bool FileTools::SafeWriteAllLines(const std::string& outFile, std::span<const std::string> outLines) {
-  return SafeWrite(outFile, "SafeWriteAllLines failed! path = {0} with err = {1}", [&](const fs::path& path) {
-    std::string text;
-    for (const std::string& line : outLines) {
-      text += line;
-      text += '\n';
-    }
-    WriteAtomically(path, std::as_bytes(std::span(text)));
-  });
+bool FileTools::SafeWriteAllLines(const std::string& outFile,
+                                  std::span<const std::string> outLines) {
+  return SafeWrite(outFile, "SafeWriteAllLines failed! path = {0} with err = {1}",
+                   [&](const fs::path& path) {
+                     std::string text;
+                     for (const std::string& line : outLines) {
+                       text += line;
+                       text += '\n';
+                     }
+                     WriteAtomically(path, std::as_bytes(std::span(text)));
+                   });
 }
 
 bool FileTools::SafeWriteAllText(const std::string& outFile, std::string_view text) {
-  return SafeWrite(outFile, "SafeWriteAllText failed! path = {0} with err = {1}",
-                   [&](const fs::path& path) { WriteAtomically(path, std::as_bytes(std::span(text))); });
+  return SafeWrite(
+      outFile, "SafeWriteAllText failed! path = {0} with err = {1}",
+      [&](const fs::path& path) { WriteAtomically(path, std::as_bytes(std::span(text))); });
 }
 
 std::optional<std::vector<std::uint8_t>> FileTools::SafeReadAllBytes(const std::string& inFile) {
   return SafeRead(inFile, "SafeReadAllBytes failed! path = {0} with err = {1}",
-                  [](const fs::path& path) -> std::optional<std::vector<std::uint8_t>> { return ReadAllBytes(path); });
+                  [](const fs::path& path) -> std::optional<std::vector<std::uint8_t>> {
+                    return ReadAllBytes(path);
+                  });
 }
 
 std::optional<std::vector<std::string>> FileTools::SafeReadAllLines(const std::string& inFile) {
@@ -159,11 +171,13 @@ std::optional<std::vector<std::string>> FileTools::SafeReadAllLines(const std::s
 }
 
 std::optional<std::string> FileTools::SafeReadAllText(const std::string& inFile) {
-  return SafeRead(inFile, "SafeReadAllText failed! path = {0} with err = {1}",
-                  [](const fs::path& path) -> std::optional<std::string> { return ReadText(path); });
+  return SafeRead(
+      inFile, "SafeReadAllText failed! path = {0} with err = {1}",
+      [](const fs::path& path) -> std::optional<std::string> { return ReadText(path); });
 }
 
-bool FileTools::SafeClearDir(const std::string& folderPath, const std::vector<std::string>& excludeName) {
+bool FileTools::SafeClearDir(const std::string& folderPath,
+                             const std::vector<std::string>& excludeName) {
   if (folderPath.empty()) return true;
   try {
     const fs::path folder = ToPath(folderPath);
@@ -176,7 +190,8 @@ bool FileTools::SafeClearDir(const std::string& folderPath, const std::vector<st
   }
 }
 
-bool FileTools::SafeDeleteDir(const std::string& folderPath, const std::vector<std::string>& excludeName) {
+bool FileTools::SafeDeleteDir(const std::string& folderPath,
+                              const std::vector<std::string>& excludeName) {
   if (folderPath.empty()) return true;
   try {
     if (!IsDirectory(ToPath(folderPath))) return true;
@@ -235,13 +250,14 @@ bool FileTools::SafeCopyFile(const std::string& fromFile, const std::string& toF
     CopyAtomically(from, to);
     return true;
   } catch (const std::exception& error) {
-    LogFailure("SafeCopyFile failed! formFile = {0}, toFile = {1}, with err = {2}", error, fromFile, toFile);
+    LogFailure("SafeCopyFile failed! formFile = {0}, toFile = {1}, with err = {2}", error, fromFile,
+               toFile);
     return false;
   }
 }
 
-bool FileTools::SafeCopyDirectory(const std::string& sourceDirName, const std::string& destDirName, bool copySubDirs,
-                                  const std::vector<std::string>& excludeName) {
+bool FileTools::SafeCopyDirectory(const std::string& sourceDirName, const std::string& destDirName,
+                                  bool copySubDirs, const std::vector<std::string>& excludeName) {
   fs::path topDestination;
   if (!destDirName.empty()) topDestination = ToPath(destDirName);
   return CopyDirectoryLevel(sourceDirName, destDirName, copySubDirs, excludeName, topDestination);

@@ -24,7 +24,9 @@ const std::string& URLSetting::GetPlatformName() {
   return name;
 }
 
-std::string URLSetting::GetAssetBundlesFolder() { return alder::Application::dataPath() + "/AssetBundles"; }
+std::string URLSetting::GetAssetBundlesFolder() {
+  return alder::Application::dataPath() + "/AssetBundles";
+}
 
 std::string URLSetting::GetAssetBundlesOutPath() {
   return alder::Application::dataPath() + "/StreamingAssets/AssetBundles/" + GetPlatformName();

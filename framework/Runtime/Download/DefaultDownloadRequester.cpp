@@ -32,18 +32,21 @@ void DefaultDownloadRequester::GetUriFileSizeAsync(const std::string& uri, SizeC
   Util::Alder::StartCoroutine(OneFileRoutine(uri, std::move(callback)));
 }
 
-void DefaultDownloadRequester::GetUriFilesSizeAsync(const std::vector<std::string>& uris, SizeCallback callback) {
+void DefaultDownloadRequester::GetUriFilesSizeAsync(const std::vector<std::string>& uris,
+                                                    SizeCallback callback) {
   ALDER_ASSERT_MAIN_THREAD();
   Util::Alder::StartCoroutine(FilesSizeRoutine(uris, std::move(callback)));
 }
 
-alder::Routine DefaultDownloadRequester::FileSizeRoutine(std::string uri, std::shared_ptr<std::int64_t> size) {
+alder::Routine DefaultDownloadRequester::FileSizeRoutine(std::string uri,
+                                                         std::shared_ptr<std::int64_t> size) {
   alder::WebRequest request = alder::WebRequest::Head(std::move(uri));
   request.SendWebRequest();
   co_yield request;
   *size = -1;
   const alder::WebRequestResult result = request.result();
-  if (result == alder::WebRequestResult::ConnectionError || result == alder::WebRequestResult::ProtocolError) {
+  if (result == alder::WebRequestResult::ConnectionError ||
+      result == alder::WebRequestResult::ProtocolError) {
     LogCorvid::LogError("检索文件大小时出错: " + request.error());
   } else {
     const std::optional<std::string> header = request.GetResponseHeader("Content-Length");
@@ -63,7 +66,8 @@ alder::Routine DefaultDownloadRequester::OneFileRoutine(std::string uri, SizeCal
   if (callback) callback(*size);
 }
 
-alder::Routine DefaultDownloadRequester::FilesSizeRoutine(std::vector<std::string> uris, SizeCallback callback) {
+alder::Routine DefaultDownloadRequester::FilesSizeRoutine(std::vector<std::string> uris,
+                                                          SizeCallback callback) {
   std::int64_t total = 0;
   bool anyLearned = false;
   auto size = std::make_shared<std::int64_t>(-1);

@@ -16,7 +16,10 @@ namespace {
 struct ListsCleared {
   std::vector<std::string>& relative;
   std::vector<std::string>& absolute;
-  ListsCleared(std::vector<std::string>& r, std::vector<std::string>& a) : relative(r), absolute(a) { Clear(); }
+  ListsCleared(std::vector<std::string>& r, std::vector<std::string>& a)
+      : relative(r), absolute(a) {
+    Clear();
+  }
   ~ListsCleared() { Clear(); }
   void Clear() {
     relative.clear();
@@ -59,13 +62,15 @@ void DefaultDownloadUrlHelper::Collect(const std::string& url) {
     // without a closing separator.
     Util::IO::TraverseFolderFile(url, [this, &url](const Util::FileRecord& record) {
       absoluteUris.push_back(record.FullName);
-      relativeUris.push_back(record.FullName.size() > url.size() ? record.FullName.substr(url.size() + 1) : "");
+      relativeUris.push_back(
+          record.FullName.size() > url.size() ? record.FullName.substr(url.size() + 1) : "");
     });
     return;
   }
   if (!Reachable(url)) return;
   Util::Net::PingUrlFileList(url, absoluteUris);
-  for (const std::string& uri : absoluteUris) relativeUris.push_back(uri.substr(std::min(url.size(), uri.size())));
+  for (const std::string& uri : absoluteUris)
+    relativeUris.push_back(uri.substr(std::min(url.size(), uri.size())));
 }
 
 }  // namespace CorvidFramework::Core

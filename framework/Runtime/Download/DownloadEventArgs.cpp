@@ -17,7 +17,8 @@ void ClearInfo(DownloadInfo& info) {
 }
 }  // namespace
 
-DownloadStartEventArgs* DownloadStartEventArgs::Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
+DownloadStartEventArgs* DownloadStartEventArgs::Create(const Core::DownloadInfo& info,
+                                                       int currentDownloadTaskIndex,
                                                        int downloadTaskCount) {
   auto* eventArgs = ReferencePool::Acquire<DownloadStartEventArgs>();
   eventArgs->downloadInfo = info;
@@ -26,7 +27,9 @@ DownloadStartEventArgs* DownloadStartEventArgs::Create(const Core::DownloadInfo&
   return eventArgs;
 }
 
-void DownloadStartEventArgs::Release(DownloadStartEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void DownloadStartEventArgs::Release(DownloadStartEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void DownloadStartEventArgs::Clear() {
   ClearInfo(downloadInfo);
@@ -35,7 +38,8 @@ void DownloadStartEventArgs::Clear() {
 }
 
 DownloadSuccessEventArgs* DownloadSuccessEventArgs::Create(const Core::DownloadInfo& info,
-                                                           int currentDownloadTaskIndex, int downloadTaskCount,
+                                                           int currentDownloadTaskIndex,
+                                                           int downloadTaskCount,
                                                            alder::TimeSpan timeSpan) {
   auto* eventArgs = ReferencePool::Acquire<DownloadSuccessEventArgs>();
   eventArgs->downloadInfo = info;
@@ -45,7 +49,9 @@ DownloadSuccessEventArgs* DownloadSuccessEventArgs::Create(const Core::DownloadI
   return eventArgs;
 }
 
-void DownloadSuccessEventArgs::Release(DownloadSuccessEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void DownloadSuccessEventArgs::Release(DownloadSuccessEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void DownloadSuccessEventArgs::Clear() {
   ClearInfo(downloadInfo);
@@ -55,7 +61,8 @@ void DownloadSuccessEventArgs::Clear() {
 }
 
 DownloadFailureEventArgs* DownloadFailureEventArgs::Create(const Core::DownloadInfo& info,
-                                                           int currentDownloadTaskIndex, int downloadTaskCount,
+                                                           int currentDownloadTaskIndex,
+                                                           int downloadTaskCount,
                                                            const std::string& errorMessage,
                                                            alder::TimeSpan timeSpan) {
   auto* eventArgs = ReferencePool::Acquire<DownloadFailureEventArgs>();
@@ -67,7 +74,9 @@ DownloadFailureEventArgs* DownloadFailureEventArgs::Create(const Core::DownloadI
   return eventArgs;
 }
 
-void DownloadFailureEventArgs::Release(DownloadFailureEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void DownloadFailureEventArgs::Release(DownloadFailureEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void DownloadFailureEventArgs::Clear() {
   ClearInfo(downloadInfo);
@@ -77,8 +86,10 @@ void DownloadFailureEventArgs::Clear() {
   timeSpan = alder::TimeSpan::Zero;
 }
 
-DonwloadUpdateEventArgs* DonwloadUpdateEventArgs::Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
-                                                         int downloadTaskCount, alder::TimeSpan timeSpan) {
+DonwloadUpdateEventArgs* DonwloadUpdateEventArgs::Create(const Core::DownloadInfo& info,
+                                                         int currentDownloadTaskIndex,
+                                                         int downloadTaskCount,
+                                                         alder::TimeSpan timeSpan) {
   auto* eventArgs = ReferencePool::Acquire<DonwloadUpdateEventArgs>();
   eventArgs->downloadInfo = info;
   eventArgs->currentDownloadTaskIndex = currentDownloadTaskIndex;
@@ -87,7 +98,9 @@ DonwloadUpdateEventArgs* DonwloadUpdateEventArgs::Create(const Core::DownloadInf
   return eventArgs;
 }
 
-void DonwloadUpdateEventArgs::Release(DonwloadUpdateEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void DonwloadUpdateEventArgs::Release(DonwloadUpdateEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void DonwloadUpdateEventArgs::Clear() {
   ClearInfo(downloadInfo);
@@ -97,8 +110,9 @@ void DonwloadUpdateEventArgs::Clear() {
 }
 
 DownloadTasksCompletedEventArgs* DownloadTasksCompletedEventArgs::Create(
-    const std::vector<Core::DownloadInfo>& successedInfos, const std::vector<Core::DownloadInfo>& failedInfos,
-    alder::TimeSpan timeSpan, int downloadTaskCount) {
+    const std::vector<Core::DownloadInfo>& successedInfos,
+    const std::vector<Core::DownloadInfo>& failedInfos, alder::TimeSpan timeSpan,
+    int downloadTaskCount) {
   auto* eventArgs = ReferencePool::Acquire<DownloadTasksCompletedEventArgs>();
   eventArgs->successedInfos = successedInfos;
   eventArgs->failedInfos = failedInfos;

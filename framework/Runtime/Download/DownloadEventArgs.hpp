@@ -18,8 +18,8 @@ class DownloadStartEventArgs final : public IReference {
   int CurrentDownloadTaskIndex() const noexcept { return currentDownloadTaskIndex; }
   int DownloadTaskCount() const noexcept { return downloadTaskCount; }
 
-  static DownloadStartEventArgs* Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
-                                        int downloadTaskCount);
+  static DownloadStartEventArgs* Create(const Core::DownloadInfo& info,
+                                        int currentDownloadTaskIndex, int downloadTaskCount);
   static void Release(DownloadStartEventArgs* eventArgs);
   void Clear() override;
 
@@ -38,8 +38,9 @@ class DownloadSuccessEventArgs final : public IReference {
   // Time since the file's request was made.
   alder::TimeSpan TimeSpan() const noexcept { return timeSpan; }
 
-  static DownloadSuccessEventArgs* Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
-                                          int downloadTaskCount, alder::TimeSpan timeSpan);
+  static DownloadSuccessEventArgs* Create(const Core::DownloadInfo& info,
+                                          int currentDownloadTaskIndex, int downloadTaskCount,
+                                          alder::TimeSpan timeSpan);
   static void Release(DownloadSuccessEventArgs* eventArgs);
   void Clear() override;
 
@@ -60,8 +61,9 @@ class DownloadFailureEventArgs final : public IReference {
   alder::TimeSpan TimeSpan() const noexcept { return timeSpan; }
 
   // Note the order: the error text comes after the index and count.
-  static DownloadFailureEventArgs* Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
-                                          int downloadTaskCount, const std::string& errorMessage,
+  static DownloadFailureEventArgs* Create(const Core::DownloadInfo& info,
+                                          int currentDownloadTaskIndex, int downloadTaskCount,
+                                          const std::string& errorMessage,
                                           alder::TimeSpan timeSpan);
   static void Release(DownloadFailureEventArgs* eventArgs);
   void Clear() override;
@@ -83,8 +85,9 @@ class DonwloadUpdateEventArgs final : public IReference {
   // Time since the run was launched.
   alder::TimeSpan TimeSpan() const noexcept { return timeSpan; }
 
-  static DonwloadUpdateEventArgs* Create(const Core::DownloadInfo& info, int currentDownloadTaskIndex,
-                                         int downloadTaskCount, alder::TimeSpan timeSpan);
+  static DonwloadUpdateEventArgs* Create(const Core::DownloadInfo& info,
+                                         int currentDownloadTaskIndex, int downloadTaskCount,
+                                         alder::TimeSpan timeSpan);
   static void Release(DonwloadUpdateEventArgs* eventArgs);
   void Clear() override;
 
@@ -104,9 +107,10 @@ class DownloadTasksCompletedEventArgs final : public IReference {
   alder::TimeSpan TimeSpan() const noexcept { return timeSpan; }
   int DownloadTaskCount() const noexcept { return downloadTaskCount; }
 
-  static DownloadTasksCompletedEventArgs* Create(const std::vector<Core::DownloadInfo>& successedInfos,
-                                                 const std::vector<Core::DownloadInfo>& failedInfos,
-                                                 alder::TimeSpan timeSpan, int downloadTaskCount);
+  static DownloadTasksCompletedEventArgs* Create(
+      const std::vector<Core::DownloadInfo>& successedInfos,
+      const std::vector<Core::DownloadInfo>& failedInfos, alder::TimeSpan timeSpan,
+      int downloadTaskCount);
   static void Release(DownloadTasksCompletedEventArgs* eventArgs);
   void Clear() override;
 

@@ -6,7 +6,8 @@ namespace CorvidFramework::Core {
 
 std::string DownloadInfo::ToString() const {
   return alder::Format(
-      "DownloadId:{0} ;URL: {1}; DownloadPath: {2}; DownloadedLength: {3};DownloadProgress: {4} ; DownloadTimeSpan: {5}",
+      "DownloadId:{0} ;URL: {1}; DownloadPath: {2}; DownloadedLength: {3};DownloadProgress: {4} ; "
+      "DownloadTimeSpan: {5}",
       DownloadId, DownloadUrl, DownloadPath, DownloadedLength, DownloadProgress, DownloadTimeSpan);
 }
 

@@ -20,7 +20,8 @@ struct DownloadInfo {
 
   DownloadInfo() = default;
   DownloadInfo(std::int64_t downloadId, std::string downloadUrl, std::string downloadPath,
-               std::uint64_t downloadedLength, float downloadProgress, alder::TimeSpan downloadTimeSpan)
+               std::uint64_t downloadedLength, float downloadProgress,
+               alder::TimeSpan downloadTimeSpan)
       : DownloadId(downloadId),
         DownloadUrl(std::move(downloadUrl)),
         DownloadPath(std::move(downloadPath)),

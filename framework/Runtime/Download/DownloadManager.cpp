@@ -43,19 +43,26 @@ void DownloadManager::SetRequesterHelper(std::unique_ptr<IDownloadRequester> hel
   downloadRequester = std::move(helper);
 }
 
-void DownloadManager::GetUriFileSizeAsync(const std::string& downloadUri, IDownloadRequester::SizeCallback callback) {
+void DownloadManager::GetUriFileSizeAsync(const std::string& downloadUri,
+                                          IDownloadRequester::SizeCallback callback) {
   if (downloadUri.empty()) throw alder::ArgumentNullException("downloadUri", "URI is invalid !");
   if (!callback) throw alder::ArgumentNullException("callback", "Callback is invalid !");
   downloadRequester->GetUriFileSizeAsync(downloadUri, std::move(callback));
 }
 
-void DownloadManager::GetUrlFilesSizeAsync(const std::string& downloadUrl, IDownloadRequester::SizeCallback callback) {
+void DownloadManager::GetUrlFilesSizeAsync(const std::string& downloadUrl,
+                                           IDownloadRequester::SizeCallback callback) {
   if (downloadUrl.empty()) throw alder::ArgumentNullException("downloadUrl", "URL is invalid !");
-  downloadRequester->GetUriFilesSizeAsync(downloadUrlHelper->ParseUrlToAbsoluteUris(downloadUrl), std::move(callback));
+  downloadRequester->GetUriFilesSizeAsync(downloadUrlHelper->ParseUrlToAbsoluteUris(downloadUrl),
+                                          std::move(callback));
 }
 
-bool DownloadManager::DeleteFileOnAbort() const noexcept { return DownloadDataProxy::DeleteFileOnAbort(); }
-void DownloadManager::set_DeleteFileOnAbort(bool value) noexcept { DownloadDataProxy::set_DeleteFileOnAbort(value); }
+bool DownloadManager::DeleteFileOnAbort() const noexcept {
+  return DownloadDataProxy::DeleteFileOnAbort();
+}
+void DownloadManager::set_DeleteFileOnAbort(bool value) noexcept {
+  DownloadDataProxy::set_DeleteFileOnAbort(value);
+}
 
 void DownloadManager::OnTermination() {
   for (auto& [name, downloader] : downloaderDict) downloader->CancelDownload();

@@ -4,7 +4,8 @@
 //
 //   auto* downloads = ModuleCenter::CreateModule<DownloadManager>();
 //   Downloader* queue = downloads->CreateDownloader("HotUpdate", std::make_unique<Downloader>());
-//   downloads->GetUriFileSizeAsync(url, alder::Action<std::int64_t>([](std::int64_t size) { ... }));
+//   downloads->GetUriFileSizeAsync(url, alder::Action<std::int64_t>([](std::int64_t size) { ...
+//   }));
 //
 // Queues are registered once per name and live as long as the module: a taken name logs
 // "已存在同名的下载器！" and gives null (the queue handed in is dropped). Main thread only.
@@ -30,10 +31,12 @@ class DownloadManager final : public ModuleSingleton<DownloadManager>, public IM
   ~DownloadManager() override;
 
   // The registered queue, or null when the name is taken.
-  IDownloader* CreateDownloader(const std::string& downloaderName, std::unique_ptr<IDownloader> downloader);
+  IDownloader* CreateDownloader(const std::string& downloaderName,
+                                std::unique_ptr<IDownloader> downloader);
   template <std::derived_from<IDownloader> T>
   T* CreateDownloader(const std::string& downloaderName, std::unique_ptr<T> downloader) {
-    return static_cast<T*>(CreateDownloader(downloaderName, std::unique_ptr<IDownloader>(std::move(downloader))));
+    return static_cast<T*>(
+        CreateDownloader(downloaderName, std::unique_ptr<IDownloader>(std::move(downloader))));
   }
 
   // The module owns the strategy it is given; it must not be null.
@@ -42,10 +45,12 @@ class DownloadManager final : public ModuleSingleton<DownloadManager>, public IM
 
   // ArgumentNullException "URI is invalid !" for an empty URI, "Callback is invalid !" for an
   // empty callback.
-  void GetUriFileSizeAsync(const std::string& downloadUri, IDownloadRequester::SizeCallback callback);
+  void GetUriFileSizeAsync(const std::string& downloadUri,
+                           IDownloadRequester::SizeCallback callback);
   // The summed size of every file the URL helper lists below `downloadUrl`. ArgumentNullException
   // "URL is invalid !" for an empty URL; an empty callback drops the total.
-  void GetUrlFilesSizeAsync(const std::string& downloadUrl, IDownloadRequester::SizeCallback callback);
+  void GetUrlFilesSizeAsync(const std::string& downloadUrl,
+                            IDownloadRequester::SizeCallback callback);
 
   bool DeleteFileOnAbort() const noexcept;
   void set_DeleteFileOnAbort(bool value) noexcept;

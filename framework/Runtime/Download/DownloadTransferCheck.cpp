@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 std::optional<std::int64_t> ParseNumber(std::string_view text) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || text.empty() || value < 0) return std::nullopt;
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty() || value < 0)
+    return std::nullopt;
   return value;
 }
 
@@ -43,7 +44,8 @@ bool KeepTail(const std::string& path, std::uint64_t tail, std::string& errorMes
   const std::uint64_t skip = length - tail;
   bool ok = true;
   for (std::uint64_t done = 0; ok && done < tail;) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), tail - done));
+    const std::size_t chunk =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), tail - done));
     ok = std::fseek(file, static_cast<long>(skip + done), SEEK_SET) == 0 &&
          std::fread(buffer.data(), 1, chunk, file) == chunk &&
          std::fseek(file, static_cast<long>(done), SEEK_SET) == 0 &&
@@ -55,7 +57,8 @@ bool KeepTail(const std::string& path, std::uint64_t tail, std::string& errorMes
   std::error_code error;
   if (ok) fs::resize_file(path, tail, error);
   if (!ok || error) {
-    errorMessage = WriteError(path, (error ? error : std::error_code(savedErrno, std::generic_category())).message());
+    errorMessage = WriteError(
+        path, (error ? error : std::error_code(savedErrno, std::generic_category())).message());
     return false;
   }
   return true;
@@ -92,39 +95,45 @@ std::optional<ContentRange> ParseContentRange(const std::string& value) {
   return parsed;
 }
 
-TransferOutcome CheckTransfer(const alder::WebRequest& request, const DownloadTask& task, std::uint64_t lengthBefore) {
+TransferOutcome CheckTransfer(const alder::WebRequest& request, const DownloadTask& task,
+                              std::uint64_t lengthBefore) {
   const long code = request.responseCode();
   const std::uint64_t received = request.downloadedBytes();
   // What the file held before the request that must still be there after it.
   const std::uint64_t keptLength = task.DownloadAppend ? lengthBefore : 0;
   const std::optional<std::string> contentRange = request.GetResponseHeader("Content-Range");
-  const std::optional<ContentRange> range = contentRange ? ParseContentRange(*contentRange) : std::nullopt;
+  const std::optional<ContentRange> range =
+      contentRange ? ParseContentRange(*contentRange) : std::nullopt;
 
   // Asked for the bytes from the file's end onward: nothing is missing. (The error page of an
   // error answer never reaches the file.)
-  if (request.result() == alder::WebRequestResult::ProtocolError && code == 416 && range && !range->first &&
-      range->total == task.DownloadByteOffset) {
+  if (request.result() == alder::WebRequestResult::ProtocolError && code == 416 && range &&
+      !range->first && range->total == task.DownloadByteOffset) {
     return {true, 0, {}};
   }
-  if (request.result() != alder::WebRequestResult::Success) return {false, received, request.error()};
-  if (code < 200 || code > 299) return {false, received, "Unexpected response code: " + std::to_string(code)};
+  if (request.result() != alder::WebRequestResult::Success)
+    return {false, received, request.error()};
+  if (code < 200 || code > 299)
+    return {false, received, "Unexpected response code: " + std::to_string(code)};
   if (code == 206 && (!range || range->first != task.DownloadByteOffset)) {
     // Bytes from somewhere else than asked: appended, they would corrupt the file.
     if (task.DownloadAppend) CutBack(task.DownloadPath, keptLength);
     return {false, received,
-            "Content-Range does not start at byte " + std::to_string(task.DownloadByteOffset) + ": " +
-                contentRange.value_or("")};
+            "Content-Range does not start at byte " + std::to_string(task.DownloadByteOffset) +
+                ": " + contentRange.value_or("")};
   }
   const std::uint64_t written = DownloadFileLength(task.DownloadPath);
   if (written != keptLength + received) {
-    return {false, received,
-            WriteError(task.DownloadPath, "it holds " + std::to_string(written) + " bytes instead of " +
-                                              std::to_string(keptLength + received))};
+    return {
+        false, received,
+        WriteError(task.DownloadPath, "it holds " + std::to_string(written) + " bytes instead of " +
+                                          std::to_string(keptLength + received))};
   }
   // The server ignored Range and sent the whole file: it replaces the earlier bytes.
   if (code == 200 && task.DownloadAppend && task.DownloadByteOffset > 0) {
     std::string errorMessage;
-    if (!KeepTail(task.DownloadPath, received, errorMessage)) return {false, received, std::move(errorMessage)};
+    if (!KeepTail(task.DownloadPath, received, errorMessage))
+      return {false, received, std::move(errorMessage)};
   }
   return {true, received, {}};
 }

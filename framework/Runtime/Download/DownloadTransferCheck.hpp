@@ -25,7 +25,8 @@ std::uint64_t DownloadFileLength(const std::string& path);
 // the request was made (only read for appending tasks). Repairs the file where it can: the whole
 // body of a server that ignored Range is moved to the file's start, and bytes appended from the
 // wrong offset are cut off again.
-TransferOutcome CheckTransfer(const alder::WebRequest& request, const DownloadTask& task, std::uint64_t lengthBefore);
+TransferOutcome CheckTransfer(const alder::WebRequest& request, const DownloadTask& task,
+                              std::uint64_t lengthBefore);
 
 // The parts of a Content-Range value: "bytes <first>-<last>/<total>" or "bytes */<total>".
 struct ContentRange {

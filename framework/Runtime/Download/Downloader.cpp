@@ -24,11 +24,13 @@ Downloader::~Downloader() {
 int Downloader::DownloadTimeout() const noexcept { return downloadTimeout; }
 void Downloader::set_DownloadTimeout(int seconds) noexcept { downloadTimeout = seconds; }
 
-std::int64_t Downloader::AddDownload(const std::string& downloadUri, const std::string& downloadPath,
+std::int64_t Downloader::AddDownload(const std::string& downloadUri,
+                                     const std::string& downloadPath,
                                      std::int64_t downloadByteOffset, bool downloadAppend) {
   ALDER_ASSERT_MAIN_THREAD();
   if (downloadUri.empty()) throw alder::ArgumentNullException("downloadUri", "URI is invalid !");
-  if (downloadPath.empty()) throw alder::ArgumentNullException("downloadPath", "DownloadPath is invalid !");
+  if (downloadPath.empty())
+    throw alder::ArgumentNullException("downloadPath", "DownloadPath is invalid !");
   const std::int64_t id = nextDownloadId++;
   DownloadTask task{id, downloadUri, downloadPath, downloadByteOffset, downloadAppend};
   downloadTaskMap.emplace(id, task);

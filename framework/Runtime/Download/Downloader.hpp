@@ -39,9 +39,15 @@ class Downloader final : public IDownloader {
   Downloader(const Downloader&) = delete;
   Downloader& operator=(const Downloader&) = delete;
 
-  alder::Event<const DownloadStartEventArgs&>& OnDownloadStart() override { return onDownloadStart; }
-  alder::Event<const DownloadSuccessEventArgs&>& OnDownloadSuccess() override { return onDownloadSuccess; }
-  alder::Event<const DownloadFailureEventArgs&>& OnDownloadFailure() override { return onDownloadFailure; }
+  alder::Event<const DownloadStartEventArgs&>& OnDownloadStart() override {
+    return onDownloadStart;
+  }
+  alder::Event<const DownloadSuccessEventArgs&>& OnDownloadSuccess() override {
+    return onDownloadSuccess;
+  }
+  alder::Event<const DownloadFailureEventArgs&>& OnDownloadFailure() override {
+    return onDownloadFailure;
+  }
   alder::Event<const DonwloadUpdateEventArgs&>& OnDownloadOverallProgress() override {
     return onDownloadOverallProgress;
   }
@@ -67,8 +73,8 @@ class Downloader final : public IDownloader {
 
  private:
   alder::Routine DownloadRoutine(std::shared_ptr<bool> alive);
-  alder::Routine DownloadFileRoutine(DownloadTask task, std::uint64_t runSerial, alder::DateTime runStart,
-                                     std::shared_ptr<bool> alive);
+  alder::Routine DownloadFileRoutine(DownloadTask task, std::uint64_t runSerial,
+                                     alder::DateTime runStart, std::shared_ptr<bool> alive);
   // The completion step; `isAlive` is the routine's flag, since listeners may end the queue.
   void CompleteRun(bool cancelled, alder::DateTime runStart, const std::shared_ptr<bool>& isAlive);
   void SendOverallProgress(const DownloadInfo& info, int taskCount, alder::DateTime runStart);

@@ -36,20 +36,25 @@ alder::Routine Downloader::DownloadRoutine(std::shared_ptr<bool> isAlive) {
   }
 }
 
-alder::Routine Downloader::DownloadFileRoutine(DownloadTask task, std::uint64_t serial, alder::DateTime runStart,
+alder::Routine Downloader::DownloadFileRoutine(DownloadTask task, std::uint64_t serial,
+                                               alder::DateTime runStart,
                                                std::shared_ptr<bool> isAlive) {
   const alder::DateTime fileStart = alder::DateTime::Now();
-  const std::uint64_t lengthBefore = task.DownloadAppend ? detail::DownloadFileLength(task.DownloadPath) : 0;
-  alder::WebRequest fileRequest = alder::WebRequest::GetFile(task.DownloadUrl, task.DownloadPath, task.DownloadAppend,
-                                                             DownloadDataProxy::DeleteFileOnAbort());
+  const std::uint64_t lengthBefore =
+      task.DownloadAppend ? detail::DownloadFileLength(task.DownloadPath) : 0;
+  alder::WebRequest fileRequest =
+      alder::WebRequest::GetFile(task.DownloadUrl, task.DownloadPath, task.DownloadAppend,
+                                 DownloadDataProxy::DeleteFileOnAbort());
   fileRequest.SetRequestHeader("Range", "bytes=" + std::to_string(task.DownloadByteOffset) + "-");
   request = fileRequest;
   fileRequest.set_timeout(DownloadTimeout());
   fileRequest.set_redirectLimit(DownloadDataProxy::RedirectLimit());
 
   // One info for the whole file, updated in place: the progress of every frame copies nothing new.
-  DownloadInfo info(task.DownloadId, task.DownloadUrl, task.DownloadPath, 0, 0, alder::DateTime::Now() - fileStart);
-  auto* startArgs = DownloadStartEventArgs::Create(info, currentDownloadTaskIndex, downloadTaskCount);
+  DownloadInfo info(task.DownloadId, task.DownloadUrl, task.DownloadPath, 0, 0,
+                    alder::DateTime::Now() - fileStart);
+  auto* startArgs =
+      DownloadStartEventArgs::Create(info, currentDownloadTaskIndex, downloadTaskCount);
   onDownloadStart.Invoke(*startArgs);
   DownloadStartEventArgs::Release(startArgs);
   if (!*isAlive) co_return;
@@ -84,7 +89,8 @@ alder::Routine Downloader::DownloadFileRoutine(DownloadTask task, std::uint64_t 
     SendOverallProgress(info, taskCount, runStart);
   } else {
     info.DownloadProgress = 1.0f;
-    auto* successArgs = DownloadSuccessEventArgs::Create(info, currentDownloadTaskIndex, taskCount, fileTime);
+    auto* successArgs =
+        DownloadSuccessEventArgs::Create(info, currentDownloadTaskIndex, taskCount, fileTime);
     onDownloadSuccess.Invoke(*successArgs);
     DownloadSuccessEventArgs::Release(successArgs);
     if (!*isAlive) co_return;
@@ -96,19 +102,21 @@ alder::Routine Downloader::DownloadFileRoutine(DownloadTask task, std::uint64_t 
   fileRequest.Dispose();
 }
 
-void Downloader::SendOverallProgress(const DownloadInfo& info, int taskCount, alder::DateTime runStart) {
+void Downloader::SendOverallProgress(const DownloadInfo& info, int taskCount,
+                                     alder::DateTime runStart) {
   auto* updateArgs = DonwloadUpdateEventArgs::Create(info, currentDownloadTaskIndex, taskCount,
                                                      alder::DateTime::Now() - runStart);
   onDownloadOverallProgress.Invoke(*updateArgs);
   DonwloadUpdateEventArgs::Release(updateArgs);
 }
 
-void Downloader::CompleteRun(bool cancelled, alder::DateTime runStart, const std::shared_ptr<bool>& isAlive) {
+void Downloader::CompleteRun(bool cancelled, alder::DateTime runStart,
+                             const std::shared_ptr<bool>& isAlive) {
   // A relaunch made while a cancelled run wound down has set the flag for its own run.
   if (!cancelled) canDownload = false;
   endTime = alder::DateTime::Now();
-  auto* completedArgs = DownloadTasksCompletedEventArgs::Create(successedInfos, failedInfos, endTime - runStart,
-                                                                cancelled ? 0 : downloadTaskCount);
+  auto* completedArgs = DownloadTasksCompletedEventArgs::Create(
+      successedInfos, failedInfos, endTime - runStart, cancelled ? 0 : downloadTaskCount);
   onAllDownloadTaskCompleted.Invoke(*completedArgs);
   DownloadTasksCompletedEventArgs::Release(completedArgs);
   if (!*isAlive) return;

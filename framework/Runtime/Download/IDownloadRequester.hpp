@@ -20,7 +20,8 @@ class IDownloadRequester {
   virtual void GetUriFileSizeAsync(const std::string& uri, SizeCallback callback) = 0;
   // The callback later receives the sum of the sizes of the files in `uris`: files whose size
   // was not learned add nothing, and -1 means that not one size was learned. No URIs gives 0.
-  virtual void GetUriFilesSizeAsync(const std::vector<std::string>& uris, SizeCallback callback) = 0;
+  virtual void GetUriFilesSizeAsync(const std::vector<std::string>& uris,
+                                    SizeCallback callback) = 0;
 };
 
 }  // namespace CorvidFramework::Core

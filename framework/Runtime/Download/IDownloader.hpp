@@ -2,9 +2,8 @@
 // A download queue: files downloaded one after another, each announced by start, progress and
 // success or failure events, and the whole run by a completion event.
 //
-//   queue->OnDownloadSuccess() += alder::Action<const DownloadSuccessEventArgs&>(this, &Updater::OnFile);
-//   queue->AddDownload(url, path, 0, false);
-//   queue->LaunchDownload();
+//   queue->OnDownloadSuccess() += alder::Action<const DownloadSuccessEventArgs&>(this,
+//   &Updater::OnFile); queue->AddDownload(url, path, 0, false); queue->LaunchDownload();
 //
 // Events are `alder::Event`s: `+=` adds a listener, `-=` removes it. Listeners run inside the
 // queue's frame step on the main thread and must not keep the record they are given.

@@ -7,16 +7,20 @@
 
 namespace CorvidFramework::Core {
 
-void EventDispatcher::AddEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) {
+void EventDispatcher::AddEventListener(int eventId, const MessageCallback& listener,
+                                       OwnerHandle handle) {
   Add(eventId, listener, std::move(handle));
 }
-void EventDispatcher::AddEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) {
+void EventDispatcher::AddEventListener(int eventId, const MessageArgsCallback& listener,
+                                       OwnerHandle handle) {
   Add(eventId, listener, std::move(handle));
 }
-void EventDispatcher::RemoveEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) {
+void EventDispatcher::RemoveEventListener(int eventId, const MessageCallback& listener,
+                                          OwnerHandle handle) {
   Remove(eventId, listener, handle);
 }
-void EventDispatcher::RemoveEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) {
+void EventDispatcher::RemoveEventListener(int eventId, const MessageArgsCallback& listener,
+                                          OwnerHandle handle) {
   Remove(eventId, listener, handle);
 }
 
@@ -42,7 +46,8 @@ void EventDispatcher::Add(int eventId, const alder::Action<T1...>& listener, Own
 }
 
 template <class... T1>
-void EventDispatcher::Remove(int eventId, const alder::Action<T1...>& listener, const OwnerHandle& handle) {
+void EventDispatcher::Remove(int eventId, const alder::Action<T1...>& listener,
+                             const OwnerHandle& handle) {
   auto found = events.find(eventId);
   if (found == events.end() || found->second.empty()) return;
   MessageManager* bus = MessageManager::Instance();
@@ -76,8 +81,11 @@ void EventDispatcher::RemoveFromBus(const std::vector<OwnRecord>& records) {
   MessageManager* bus = MessageManager::Instance();
   if (!bus) return;
   for (const OwnRecord& r : records) {
-    std::visit([&](const auto& record) { bus->RemoveEventListener(record.Event, record.Listener(), record.Handle()); },
-               r);
+    std::visit(
+        [&](const auto& record) {
+          bus->RemoveEventListener(record.Event, record.Listener(), record.Handle());
+        },
+        r);
   }
 }
 

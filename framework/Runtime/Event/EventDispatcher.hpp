@@ -29,9 +29,12 @@ class EventDispatcher : public IMessageManager {
   using IMessageManager::RemoveEventListener;
 
   void AddEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) override;
-  void AddEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) override;
-  void RemoveEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) override;
-  void RemoveEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) override;
+  void AddEventListener(int eventId, const MessageArgsCallback& listener,
+                        OwnerHandle handle) override;
+  void RemoveEventListener(int eventId, const MessageCallback& listener,
+                           OwnerHandle handle) override;
+  void RemoveEventListener(int eventId, const MessageArgsCallback& listener,
+                           OwnerHandle handle) override;
   // Takes back every listener of the id registered through this dispatcher.
   void RemoveEventListener(int eventId);
   template <MessageEnum T>

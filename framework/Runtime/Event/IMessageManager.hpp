@@ -22,23 +22,27 @@ class IMessageManager {
   void AddEventListener(T eventName, const MessageCallback& listener, OwnerHandle handle) {
     AddEventListener(ToId(eventName), listener, std::move(handle));
   }
-  virtual void AddEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) = 0;
+  virtual void AddEventListener(int eventId, const MessageCallback& listener,
+                                OwnerHandle handle) = 0;
   template <MessageEnum T>
   void AddEventListener(T eventName, const MessageArgsCallback& listener, OwnerHandle handle) {
     AddEventListener(ToId(eventName), listener, std::move(handle));
   }
-  virtual void AddEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) = 0;
+  virtual void AddEventListener(int eventId, const MessageArgsCallback& listener,
+                                OwnerHandle handle) = 0;
 
   template <MessageEnum T>
   void RemoveEventListener(T eventName, const MessageCallback& listener, OwnerHandle handle) {
     RemoveEventListener(ToId(eventName), listener, std::move(handle));
   }
-  virtual void RemoveEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) = 0;
+  virtual void RemoveEventListener(int eventId, const MessageCallback& listener,
+                                   OwnerHandle handle) = 0;
   template <MessageEnum T>
   void RemoveEventListener(T eventName, const MessageArgsCallback& listener, OwnerHandle handle) {
     RemoveEventListener(ToId(eventName), listener, std::move(handle));
   }
-  virtual void RemoveEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) = 0;
+  virtual void RemoveEventListener(int eventId, const MessageArgsCallback& listener,
+                                   OwnerHandle handle) = 0;
 
   template <MessageEnum T>
   void DispatchEvent(T eventName) {

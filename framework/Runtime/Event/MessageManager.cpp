@@ -9,8 +9,8 @@
 #include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::MessageManager, alder::ActorBehaviour, "CorvidFramework.Core.MessageManager",
-           interfaces(CorvidFramework::Core::IModule));
+ALDER_TYPE(CorvidFramework::Core::MessageManager, alder::ActorBehaviour,
+           "CorvidFramework.Core.MessageManager", interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
@@ -24,26 +24,32 @@ detail::TypedSubscription<T1...>* As(detail::MessageSubscription& subscription) 
 MessageManager::MessageManager() = default;
 MessageManager::~MessageManager() = default;
 
-void MessageManager::AddEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) {
+void MessageManager::AddEventListener(int eventId, const MessageCallback& listener,
+                                      OwnerHandle handle) {
   Add(eventId, listener, std::move(handle));
 }
-void MessageManager::AddEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) {
+void MessageManager::AddEventListener(int eventId, const MessageArgsCallback& listener,
+                                      OwnerHandle handle) {
   Add(eventId, listener, std::move(handle));
 }
-void MessageManager::RemoveEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) {
+void MessageManager::RemoveEventListener(int eventId, const MessageCallback& listener,
+                                         OwnerHandle handle) {
   Remove(eventId, listener, handle);
 }
-void MessageManager::RemoveEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) {
+void MessageManager::RemoveEventListener(int eventId, const MessageArgsCallback& listener,
+                                         OwnerHandle handle) {
   Remove(eventId, listener, handle);
 }
 void MessageManager::DispatchEvent(int eventId) { Dispatch(eventId, nullptr); }
-void MessageManager::DispatchEvent(int eventId, const MessageArgs& arg1) { Dispatch(eventId, &arg1); }
+void MessageManager::DispatchEvent(int eventId, const MessageArgs& arg1) {
+  Dispatch(eventId, &arg1);
+}
 
 template <class... T1>
 void MessageManager::Add(int eventId, const alder::Action<T1...>& listener, OwnerHandle handle) {
   ALDER_ASSERT_MAIN_THREAD();
-  auto subscription =
-      std::make_unique<detail::TypedSubscription<T1...>>(EventData<T1...>(eventId, listener, std::move(handle)));
+  auto subscription = std::make_unique<detail::TypedSubscription<T1...>>(
+      EventData<T1...>(eventId, listener, std::move(handle)));
   auto [found, created] = events.try_emplace(eventId);
   SubscriptionList& list = found->second;
   if (created) {
@@ -60,7 +66,8 @@ void MessageManager::Add(int eventId, const alder::Action<T1...>& listener, Owne
 }
 
 template <class... T1>
-void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, const OwnerHandle& handle) {
+void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener,
+                            const OwnerHandle& handle) {
   ALDER_ASSERT_MAIN_THREAD();
   auto found = events.find(eventId);
   if (found == events.end()) {
@@ -69,7 +76,8 @@ void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, c
   }
   auto& list = found->second.items;
   if (list.empty()) {
-    LogCorvid::LogEvent("函数不存在：【{0}】【{1}】", {std::any(eventId), std::any(detail::CallbackMethodName(listener))});
+    LogCorvid::LogEvent("函数不存在：【{0}】【{1}】",
+                        {std::any(eventId), std::any(detail::CallbackMethodName(listener))});
     return;
   }
   delects.clear();
@@ -81,7 +89,8 @@ void MessageManager::Remove(int eventId, const alder::Action<T1...>& listener, c
     }
   }
   for (Subscription* removed : delects) {
-    auto at = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == removed; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.get() == removed; });
     if (at == list.end()) continue;
     std::unique_ptr<Subscription> owned = std::move(*at);
     list.erase(at);
@@ -128,8 +137,9 @@ void MessageManager::Dispatch(int eventId, const MessageArgs* args) {
     const bool anyRemovedRunning = !_retired.empty();
     for (const auto& owned : list->items) {
       Subscription* subscription = owned.get();
-      const bool guarded = (subscription->guardedBy >= oldestGuard && IsRunning(subscription->guardedBy)) ||
-                           (anyRemovedRunning && IsGuardedByRemovedRecord(*subscription));
+      const bool guarded =
+          (subscription->guardedBy >= oldestGuard && IsRunning(subscription->guardedBy)) ||
+          (anyRemovedRunning && IsGuardedByRemovedRecord(*subscription));
       if (guarded) {
         LogCorvid::LogError("消息死循环：{0}", {std::any(subscription->Record().LogDebugInfo())});
       } else if (subscription->ShouldBeInvoked()) {

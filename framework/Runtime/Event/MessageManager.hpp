@@ -27,7 +27,9 @@
 
 namespace CorvidFramework::Core {
 
-class MessageManager final : public ModuleSingletonActor<MessageManager>, public IModule, public IMessageManager {
+class MessageManager final : public ModuleSingletonActor<MessageManager>,
+                             public IModule,
+                             public IMessageManager {
  public:
   MessageManager();
   MessageManager(const MessageManager&) = delete;
@@ -39,10 +41,13 @@ class MessageManager final : public ModuleSingletonActor<MessageManager>, public
   using IMessageManager::RemoveEventListener;
 
   void AddEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) override;
-  void AddEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) override;
+  void AddEventListener(int eventId, const MessageArgsCallback& listener,
+                        OwnerHandle handle) override;
   // Removes the listener registered with this callback by this very owner.
-  void RemoveEventListener(int eventId, const MessageCallback& listener, OwnerHandle handle) override;
-  void RemoveEventListener(int eventId, const MessageArgsCallback& listener, OwnerHandle handle) override;
+  void RemoveEventListener(int eventId, const MessageCallback& listener,
+                           OwnerHandle handle) override;
+  void RemoveEventListener(int eventId, const MessageArgsCallback& listener,
+                           OwnerHandle handle) override;
   // Drops every listener of the id, whoever registered it.
   void RemoveEventListener(int eventId);
   template <MessageEnum T>

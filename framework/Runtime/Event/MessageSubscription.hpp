@@ -19,8 +19,10 @@ class MessageSubscription {
   // dispatch asks both of every listener.
   bool ShouldBeInvoked() const noexcept { return _owner.IsAlive(); }
   void Call(const MessageArgs* args) const {
-    if (_withoutArgs) (*_withoutArgs)();
-    else (*_withArgs)(args);
+    if (_withoutArgs)
+      (*_withoutArgs)();
+    else
+      (*_withArgs)(args);
   }
 
   // The dispatch that queued this record last (0: none). The record is in the bus's call set,
@@ -40,8 +42,10 @@ class TypedSubscription final : public MessageSubscription {
  public:
   explicit TypedSubscription(EventData<T1...> record) : data(std::move(record)) {
     _owner = data.Handle().probe();
-    if constexpr (sizeof...(T1) == 0) _withoutArgs = &data.Listener();
-    else _withArgs = &data.Listener();
+    if constexpr (sizeof...(T1) == 0)
+      _withoutArgs = &data.Listener();
+    else
+      _withArgs = &data.Listener();
   }
   TypedSubscription(const TypedSubscription&) = delete;
   TypedSubscription& operator=(const TypedSubscription&) = delete;

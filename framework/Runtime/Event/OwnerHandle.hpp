@@ -23,7 +23,8 @@ class OwnerHandle {
   OwnerHandle(T* object) noexcept {
     if (!object) return;
     if constexpr (std::is_base_of_v<alder::Object, std::remove_cv_t<T>>) {
-      _engineObject = alder::Ref<alder::Object>(const_cast<alder::Object*>(static_cast<const alder::Object*>(object)));
+      _engineObject = alder::Ref<alder::Object>(
+          const_cast<alder::Object*>(static_cast<const alder::Object*>(object)));
       _identity = _engineObject.anchor();
     } else if constexpr (std::is_polymorphic_v<T>) {
       // The whole object, whichever base the caller happens to hold it by.
@@ -34,10 +35,13 @@ class OwnerHandle {
   }
 
   template <class T>
-  OwnerHandle(const alder::Ref<T>& object) noexcept : _engineObject(object), _identity(object.anchor()) {}
+  OwnerHandle(const alder::Ref<T>& object) noexcept
+      : _engineObject(object), _identity(object.anchor()) {}
 
   // Present, and not a destroyed engine object.
-  bool IsAlive() const noexcept { return _identity && (!_engineObject.IsAssigned() || static_cast<bool>(_engineObject)); }
+  bool IsAlive() const noexcept {
+    return _identity && (!_engineObject.IsAssigned() || static_cast<bool>(_engineObject));
+  }
 
   // What IsAlive reads, copied out without a count on the engine object: valid while the handle
   // it came from lives. Lets a caller test many owners without reaching through each handle.
@@ -60,7 +64,9 @@ class OwnerHandle {
   }
 
   // Identity: the very same object (a destroyed engine object is still itself).
-  bool IsSameObject(const OwnerHandle& other) const noexcept { return _identity == other._identity; }
+  bool IsSameObject(const OwnerHandle& other) const noexcept {
+    return _identity == other._identity;
+  }
 
  private:
   alder::Ref<alder::Object> _engineObject;

@@ -31,15 +31,16 @@ std::string ErrorText(int code) {
 std::unique_ptr<pcre2_code, CodeDeleter> Compile(std::string_view pattern) {
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error, &offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0,
+                                   &error, &offset, nullptr);
   if (!code) throw alder::ArgumentException("Invalid cell pattern: " + ErrorText(error));
   return std::unique_ptr<pcre2_code, CodeDeleter>(code);
 }
 
 std::vector<std::string_view> AllMatches(const pcre2_code* code, std::string_view text) {
   std::vector<std::string_view> matches;
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code, nullptr));
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(code, nullptr));
   const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   PCRE2_SIZE offset = 0;
   while (offset <= text.size()) {

@@ -22,7 +22,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 bool IsIdName(std::string_view name) {
-  return name.size() == 2 && (name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D');
+  return name.size() == 2 && (name[0] == 'i' || name[0] == 'I') &&
+         (name[1] == 'd' || name[1] == 'D');
 }
 
 const std::string& NoText() {
@@ -43,8 +44,9 @@ void ReadExcel::LoadAllExcelData() {
   for (const std::string& file : Util::IO::GetAllFiles(folder))
     if (EndsWith(file, ".xls") || EndsWith(file, ".xlsx")) workbooks.push_back(file);
   if (workbooks.empty())
-    throw alder::IOException("暂无可以导入的数据表！首次Corvid请手动导入，【Demo工作表.xlsx / 本地化.xlsx】两个表格！" +
-                             folder + " 目录");
+    throw alder::IOException(
+        "暂无可以导入的数据表！首次Corvid请手动导入，【Demo工作表.xlsx / 本地化.xlsx】两个表格！" +
+        folder + " 目录");
 
   dataDict.clear();
   _sheetPaths.clear();
@@ -57,7 +59,8 @@ void ReadExcel::LoadAllExcelData() {
     Serialize(table, tableClass, rows);
     tables.emplace(sheetName, std::move(table));
   }
-  Util::Assembly::InvokeMethod("CorvidDataManager", "RuntimeLoadAll", {std::any(std::move(tables))});
+  Util::Assembly::InvokeMethod("CorvidDataManager", "RuntimeLoadAll",
+                               {std::any(std::move(tables))});
   LogCorvid::LogConfig("<color=green>运行时导表成功！</color>");
 }
 
@@ -90,8 +93,8 @@ void ReadExcel::GetExcelData(const std::string& inputPath) {
         haveNames = true;
       } else {
         if (!haveTypes || !haveNames)
-          throw alder::FormatException("数据错误！[" + sheetName + "]配置表！第" + std::to_string(rowNumber) + "行" +
-                                       inputPath);
+          throw alder::FormatException("数据错误！[" + sheetName + "]配置表！第" +
+                                       std::to_string(rowNumber) + "行" + inputPath);
         DataRow row;
         for (std::size_t i = 0; i < cells.size(); ++i) {
           ConfigData cell{i < typeRow.size() ? typeRow[i] : std::string(),
@@ -102,10 +105,12 @@ void ReadExcel::GetExcelData(const std::string& inputPath) {
       }
     }
 
-    if (sheetName.empty()) throw alder::FormatException("空的类名（excel页签名）, 路径:  " + inputPath);
+    if (sheetName.empty())
+      throw alder::FormatException("空的类名（excel页签名）, 路径:  " + inputPath);
     if (haveTypes && haveNames) {
       for (const auto& [name, earlier] : dataDict)
-        if (name == sheetName) throw alder::FormatException("类名重复: " + sheetName + " ,路径:  " + inputPath);
+        if (name == sheetName)
+          throw alder::FormatException("类名重复: " + sheetName + " ,路径:  " + inputPath);
       dataDict.emplace_back(sheetName, std::move(rows));
       _sheetPaths.emplace_back(sheetName, inputPath);
       LogCorvid::LogConfig(sheetName);
@@ -113,7 +118,8 @@ void ReadExcel::GetExcelData(const std::string& inputPath) {
   } while (reader.NextSheet());
 }
 
-void ReadExcel::Serialize(const std::any& container, const ConfigTableClass& temp, const SheetRows& dataList) {
+void ReadExcel::Serialize(const std::any& container, const ConfigTableClass& temp,
+                          const SheetRows& dataList) {
   const alder::TypeInfo& rowType = temp.rowType();
   const std::string& className = rowType.Name();
   const alder::FieldInfo* idField = nullptr;
@@ -138,13 +144,14 @@ void ReadExcel::Serialize(const std::any& container, const ConfigTableClass& tem
       // A keyword that does not match the field's type (say "float" on an int field) is a
       // sheet error, not something to convert silently.
       if (value.has_value() && std::type_index(value.type()) != field->ValueType())
-        throw alder::FormatException("数据类型与字段不符：字段：" + cell.Name + "  类型：" + cell.Type + "  类名：" +
-                                     className);
+        throw alder::FormatException("数据类型与字段不符：字段：" + cell.Name + "  类型：" +
+                                     cell.Type + "  类名：" + className);
       field->SetValue(record.get(), value);
     }
     const int key = std::any_cast<int>(idField->GetValue(record.get()));
     if (!temp.addRow(container, key, record))
-      throw alder::FormatException("ID重复：" + std::to_string(key) + "，类型： " + temp.tableType().Name());
+      throw alder::FormatException("ID重复：" + std::to_string(key) + "，类型： " +
+                                   temp.tableType().Name());
   }
 }
 
@@ -158,8 +165,8 @@ const ConfigTableClass& ReadExcel::TableClassOf(std::string_view sheetName) cons
   const std::string fullName = std::string(CODE_NAMESPACE) + "." + std::string(sheetName);
   const ConfigTableClass* found = FindConfigTableClass(fullName);
   if (!found)
-    throw alder::FormatException("没有对应的配置表类: " + fullName + " ,页签: " + std::string(sheetName) +
-                                 " ,路径:  " + SheetPath(sheetName));
+    throw alder::FormatException("没有对应的配置表类: " + fullName + " ,页签: " +
+                                 std::string(sheetName) + " ,路径:  " + SheetPath(sheetName));
   return *found;
 }
 

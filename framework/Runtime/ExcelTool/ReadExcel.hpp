@@ -45,12 +45,14 @@ class ReadExcel : public Singleton<ReadExcel> {
   // Reads one workbook's sheets into dataDict.
   void GetExcelData(const std::string& inputPath);
   // One row record of `temp`'s row class per data row, put into `container`'s Dict under its id.
-  void Serialize(const std::any& container, const ConfigTableClass& temp, const SheetRows& dataList);
+  void Serialize(const std::any& container, const ConfigTableClass& temp,
+                 const SheetRows& dataList);
 
   // The value of a cell text for a type keyword (int, std::int64_t, float, double, std::string,
   // std::vector of those, std::vector<std::any> for "obj[]", vectors of vectors for the "[][]"
   // keywords); an empty std::any for a keyword outside SupportType.
-  static std::any ParseValue(std::string_view type, std::string_view data, std::string_view classname);
+  static std::any ParseValue(std::string_view type, std::string_view data,
+                             std::string_view classname);
   static void DebugError(std::string_view type, std::string_view data, std::string_view classname);
 
   // The workbook a sheet of the current import came from ("" for none).

@@ -42,8 +42,9 @@ bool ParseInteger(std::string_view text, T& out) {
   std::uint64_t magnitude = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
   if (result.ec != std::errc()) return false;
-  const std::uint64_t limit = negative ? static_cast<std::uint64_t>(std::numeric_limits<T>::max()) + 1
-                                       : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  const std::uint64_t limit = negative
+                                  ? static_cast<std::uint64_t>(std::numeric_limits<T>::max()) + 1
+                                  : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
   if (magnitude > limit) return false;
   out = negative ? static_cast<T>(0 - magnitude) : static_cast<T>(magnitude);
   return true;
@@ -123,7 +124,8 @@ std::string_view WithoutEnds(std::string_view text) {
 }
 
 template <class T>
-std::vector<T> ScalarArray(std::string_view keyword, std::string_view data, std::string_view classname) {
+std::vector<T> ScalarArray(std::string_view keyword, std::string_view data,
+                           std::string_view classname) {
   std::vector<T> values;
   for (std::string_view element : detail::ArrayElements(WithoutEnds(data)))
     values.push_back(ParseScalar<T>(keyword, element, classname));
@@ -132,7 +134,8 @@ std::vector<T> ScalarArray(std::string_view keyword, std::string_view data, std:
 
 std::vector<std::string> TextArray(std::string_view data) {
   std::vector<std::string> values;
-  for (std::string_view element : detail::ArrayElements(WithoutEnds(data))) values.emplace_back(element);
+  for (std::string_view element : detail::ArrayElements(WithoutEnds(data)))
+    values.emplace_back(element);
   return values;
 }
 
@@ -152,7 +155,8 @@ std::vector<std::any> MixedArray(std::string_view data, std::string_view classna
 
 // Each bracketed group parsed as the one-dimensional keyword (and wrapped by its own errors).
 template <class T>
-std::vector<T> NestedArray(std::string_view innerKeyword, std::string_view data, std::string_view classname) {
+std::vector<T> NestedArray(std::string_view innerKeyword, std::string_view data,
+                           std::string_view classname) {
   std::vector<T> groups;
   for (std::string_view group : detail::ArrayGroups(WithoutEnds(data)))
     groups.push_back(std::any_cast<T>(ReadExcel::ParseValue(innerKeyword, group, classname)));
@@ -165,7 +169,8 @@ std::any ParseUnwrapped(std::string_view type, std::string_view data, std::strin
   if (type == S::LONG) return ParseScalar<std::int64_t>(type, data, classname);
   if (type == S::FLOAT) return ParseScalar<float>(type, data, classname);
   if (type == S::DOUBLE) return ParseScalar<double>(type, data, classname);
-  if (type == S::STRING || type == S::STRINGFULL || type == S::OBJ || type == S::OBJFULL) return std::string(data);
+  if (type == S::STRING || type == S::STRINGFULL || type == S::OBJ || type == S::OBJFULL)
+    return std::string(data);
 
   if (type == S::ARRAY_INT) return ScalarArray<int>(S::INT, data, classname);
   if (type == S::ARRAY_LONG) return ScalarArray<std::int64_t>(S::LONG, data, classname);
@@ -174,10 +179,14 @@ std::any ParseUnwrapped(std::string_view type, std::string_view data, std::strin
   if (type == S::ARRAY_STRING || type == S::ARRAY_STRINGFULL) return TextArray(data);
   if (type == S::ARRAY_OBJ || type == S::ARRAY_OBJFULL) return MixedArray(data, classname);
 
-  if (type == S::ARRAY_ARRAY_INT) return NestedArray<std::vector<int>>(S::ARRAY_INT, data, classname);
-  if (type == S::ARRAY_ARRAY_LONG) return NestedArray<std::vector<std::int64_t>>(S::ARRAY_LONG, data, classname);
-  if (type == S::ARRAY_ARRAY_FLOAT) return NestedArray<std::vector<float>>(S::ARRAY_FLOAT, data, classname);
-  if (type == S::ARRAY_ARRAY_DOUBLE) return NestedArray<std::vector<double>>(S::ARRAY_DOUBLE, data, classname);
+  if (type == S::ARRAY_ARRAY_INT)
+    return NestedArray<std::vector<int>>(S::ARRAY_INT, data, classname);
+  if (type == S::ARRAY_ARRAY_LONG)
+    return NestedArray<std::vector<std::int64_t>>(S::ARRAY_LONG, data, classname);
+  if (type == S::ARRAY_ARRAY_FLOAT)
+    return NestedArray<std::vector<float>>(S::ARRAY_FLOAT, data, classname);
+  if (type == S::ARRAY_ARRAY_DOUBLE)
+    return NestedArray<std::vector<double>>(S::ARRAY_DOUBLE, data, classname);
   if (type == S::ARRAY_ARRAY_STRING || type == S::ARRAY_ARRAY_STRINGFULL)
     return NestedArray<std::vector<std::string>>(S::ARRAY_STRING, data, classname);
   if (type == S::ARRAY_ARRAY_OBJ || type == S::ARRAY_ARRAY_OBJFULL)
@@ -187,18 +196,22 @@ std::any ParseUnwrapped(std::string_view type, std::string_view data, std::strin
 
 }  // namespace
 
-std::any ReadExcel::ParseValue(std::string_view type, std::string_view data, std::string_view classname) {
+std::any ReadExcel::ParseValue(std::string_view type, std::string_view data,
+                               std::string_view classname) {
   try {
     return ParseUnwrapped(type, data, classname);
   } catch (...) {
-    throw alder::FormatException("\n错误的数据值:" + std::string(data) + "\n位于:" + std::string(classname),
-                                 std::current_exception());
+    throw alder::FormatException(
+        "\n错误的数据值:" + std::string(data) + "\n位于:" + std::string(classname),
+        std::current_exception());
   }
 }
 
-void ReadExcel::DebugError(std::string_view type, std::string_view data, std::string_view classname) {
-  LogCorvid::LogError("数据类型错误：类型：{0}  数据：{1}  类名：{2}",
-                      {std::any(std::string(type)), std::any(std::string(data)), std::any(std::string(classname))});
+void ReadExcel::DebugError(std::string_view type, std::string_view data,
+                           std::string_view classname) {
+  LogCorvid::LogError(
+      "数据类型错误：类型：{0}  数据：{1}  类名：{2}",
+      {std::any(std::string(type)), std::any(std::string(data)), std::any(std::string(classname))});
 }
 
 }  // namespace CorvidFramework::Core

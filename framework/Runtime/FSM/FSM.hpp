@@ -1,8 +1,9 @@
 #pragma once
 // A finite-state machine over an owner of class T, taken from the reference pool.
 //
-//   auto fsm = FSM<Player>::Create("", player, {std::make_shared<Idle>(), std::make_shared<Run>()});
-//   fsm->set_DefaultState(idle); fsm->ChangeToDefaultState();   // or fsm->ChangeState<Run>()
+//   auto fsm = FSM<Player>::Create("", player, {std::make_shared<Idle>(),
+//   std::make_shared<Run>()}); fsm->set_DefaultState(idle); fsm->ChangeToDefaultState();   // or
+//   fsm->ChangeState<Run>()
 //   ... fsm->OnRefresh() once a frame (the FSM module does it for the FSMs it created) ...
 //   fsm->Shutdown();                                             // exits, terminates, hands back
 //
@@ -101,10 +102,14 @@ class FSM final : public FSMBase, public IFSM<T>, public IReference {
     StatePtr state;
   };
 
-  bool IsStateType(const alder::TypeInfo& type) const { return stateBaseType->IsAssignableFrom(type); }
+  bool IsStateType(const alder::TypeInfo& type) const {
+    return stateBaseType->IsAssignableFrom(type);
+  }
   const StateEntry* FindEntry(const alder::TypeInfo& stateType) const;
   // False once a callback has handed this object back.
-  bool StillSame(std::uint64_t generation) const noexcept { return Generation() == generation && !isDestoryed; }
+  bool StillSame(std::uint64_t generation) const noexcept {
+    return Generation() == generation && !isDestoryed;
+  }
 
   const alder::TypeInfo* stateBaseType = &alder::TypeRegistry::Get<FSMState<T>>();
   detail::OwnerSlot<T> owner{};

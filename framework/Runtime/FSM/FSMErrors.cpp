@@ -26,7 +26,8 @@ void ThrowInvalidPeekType(const alder::TypeInfo& stateType) {
 void ThrowNullSwitch() { throw alder::ArgumentNullException("fsmSwitch"); }
 
 void ThrowDuplicateFSM(const alder::TypeInfo& ownerType) {
-  throw alder::ArgumentException(alder::Format("FSMManager : FSM {0} 已存在", ownerType.FullName()));
+  throw alder::ArgumentException(
+      alder::Format("FSMManager : FSM {0} 已存在", ownerType.FullName()));
 }
 
 }  // namespace CorvidFramework::Core::FSMErrors

@@ -9,7 +9,8 @@
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::FSMManager, void, "CorvidFramework.Core.FSMManager",
-           traits(CorvidFramework::Core::UpdateRefreshAttribute), interfaces(CorvidFramework::Core::IModule));
+           traits(CorvidFramework::Core::UpdateRefreshAttribute),
+           interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
@@ -37,7 +38,8 @@ void FSMManager::OnUpdate() {
   }
 }
 
-void FSMManager::AddToTables(const TypeStringPair& key, FSMBase* fsm, const std::string& fsmGroupName) {
+void FSMManager::AddToTables(const TypeStringPair& key, FSMBase* fsm,
+                             const std::string& fsmGroupName) {
   ALDER_ASSERT_MAIN_THREAD();
   // A state's OnInitialization may have made an FSM of the same key meanwhile.
   if (!fsmDict.try_emplace(key, fsm).second) {

@@ -76,7 +76,8 @@ class FSMManager final : public ModuleSingleton<FSMManager>, public IModule {
     return CreateFSM<T>(std::move(name), owner, std::string(), StateArray<T>(states));
   }
   template <class T>
-  IFSM<T>* CreateFSM(std::string name, T* owner, std::string fsmGroupName, const StateList<T>& states) {
+  IFSM<T>* CreateFSM(std::string name, T* owner, std::string fsmGroupName,
+                     const StateList<T>& states) {
     return CreateFSM<T>(std::move(name), owner, std::move(fsmGroupName), StateArray<T>(states));
   }
   template <class T>
@@ -114,7 +115,9 @@ class FSMManager final : public ModuleSingleton<FSMManager>, public IModule {
     SetFSMGroup(TypeStringPair(&alder::TypeRegistry::Get<T>(), name), fsmGroupName);
   }
   bool PeekFSMGroup(const std::string& fsmGroupName, IFSMGroup*& fsmGroup) const;
-  bool HasFSMGroup(const std::string& fsmGroupName) const { return fsmGroupDict.contains(fsmGroupName); }
+  bool HasFSMGroup(const std::string& fsmGroupName) const {
+    return fsmGroupDict.contains(fsmGroupName);
+  }
   // Dissolves the group; its FSMs go on with an empty GroupName.
   void RemoveFSMGroup(const std::string& fsmGroupName);
   // Shuts every FSM down and dissolves every group.
@@ -147,7 +150,8 @@ class FSMManager final : public ModuleSingleton<FSMManager>, public IModule {
 };
 
 template <class T>
-IFSM<T>* FSMManager::CreateFSM(std::string name, T* owner, std::string fsmGroupName, StateArray<T> states) {
+IFSM<T>* FSMManager::CreateFSM(std::string name, T* owner, std::string fsmGroupName,
+                               StateArray<T> states) {
   const TypeStringPair key(&alder::TypeRegistry::Get<T>(), name);
   if (fsmDict.contains(key)) FSMErrors::ThrowDuplicateFSM(*key.Type());
   FSM<T>* fsm = FSM<T>::Create(std::move(name), owner, states);

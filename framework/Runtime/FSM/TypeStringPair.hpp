@@ -13,7 +13,8 @@ namespace CorvidFramework::Core {
 class TypeStringPair {
  public:
   explicit TypeStringPair(const alder::TypeInfo* type) : TypeStringPair(type, std::string()) {}
-  TypeStringPair(const alder::TypeInfo* type, std::string str) : type(type), _string(std::move(str)) {}
+  TypeStringPair(const alder::TypeInfo* type, std::string str)
+      : type(type), _string(std::move(str)) {}
 
   const alder::TypeInfo* Type() const noexcept { return type; }
   const std::string& String() const noexcept { return _string; }
@@ -23,7 +24,9 @@ class TypeStringPair {
     _string.clear();
   }
 
-  bool Equals(const TypeStringPair& other) const noexcept { return type == other.type && _string == other._string; }
+  bool Equals(const TypeStringPair& other) const noexcept {
+    return type == other.type && _string == other._string;
+  }
   std::size_t GetHashCode() const noexcept {
     return std::hash<const void*>{}(type) ^ std::hash<std::string>{}(_string);
   }
@@ -44,5 +47,7 @@ class TypeStringPair {
 
 template <>
 struct std::hash<CorvidFramework::Core::TypeStringPair> {
-  std::size_t operator()(const CorvidFramework::Core::TypeStringPair& key) const noexcept { return key.GetHashCode(); }
+  std::size_t operator()(const CorvidFramework::Core::TypeStringPair& key) const noexcept {
+    return key.GetHashCode();
+  }
 };

@@ -31,8 +31,8 @@ std::optional<std::int64_t> ParseSize(const std::optional<std::string>& size) {
   for (char c : *size)
     if (c < '0' || c > '9') return std::nullopt;
   CorvidFramework::Decimal::Int128 value = 0;
-  if (CorvidFramework::detail::ParseInteger(*size, 0, std::numeric_limits<std::int64_t>::max(), value) !=
-      CorvidFramework::detail::ParseStatus::Ok)
+  if (CorvidFramework::detail::ParseInteger(*size, 0, std::numeric_limits<std::int64_t>::max(),
+                                            value) != CorvidFramework::detail::ParseStatus::Ok)
     return std::nullopt;
   return static_cast<std::int64_t>(value);
 }
@@ -43,8 +43,9 @@ std::optional<std::string> StoredBundlePath(const std::string& abName) {
 
 bool RemoteMapIsValid(const AssetBundleMap::MappingTable& mappings) {
   for (const auto& [name, entry] : mappings) {
-    const bool valid = entry.AbName && HotUpdatePaths::IsSafeRelativePath(*entry.AbName) && entry.Version &&
-                       HotUpdatePaths::IsDottedVersion(*entry.Version) && ParseSize(entry.Size).has_value();
+    const bool valid = entry.AbName && HotUpdatePaths::IsSafeRelativePath(*entry.AbName) &&
+                       entry.Version && HotUpdatePaths::IsDottedVersion(*entry.Version) &&
+                       ParseSize(entry.Size).has_value();
     if (!valid) {
       LogCorvid::LogError("远程资源清单条目无效：" + name);
       return false;
@@ -88,7 +89,8 @@ Result Run() {
         entry.Updated = "1";
         continue;
       }
-      result.changed[name] = *entry.Version + "/" + URLSetting::AssetBundlesName + "/" + platform + "/" + *entry.AbName;
+      result.changed[name] = *entry.Version + "/" + URLSetting::AssetBundlesName + "/" + platform +
+                             "/" + *entry.AbName;
       if (countedFiles.insert(stored).second) {
         const std::int64_t size = *ParseSize(entry.Size);
         if (size > std::numeric_limits<std::int64_t>::max() - result.totalSize) {

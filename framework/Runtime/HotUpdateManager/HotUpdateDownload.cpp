@@ -32,15 +32,18 @@ std::optional<BundleLocation> Locate(const std::string& relative) {
       !HotUpdatePaths::IsDottedVersion(std::string_view(relative).substr(0, slash)))
     return std::nullopt;
   const std::string below = relative.substr(slash + 1);
-  std::optional<std::string> stored = HotUpdatePaths::JoinInside(HotUpdateRecords::HotUpdateFolder(), below);
-  std::optional<std::string> temporary = HotUpdatePaths::JoinInside(HotUpdateRecords::DownloadingFolder(), below);
+  std::optional<std::string> stored =
+      HotUpdatePaths::JoinInside(HotUpdateRecords::HotUpdateFolder(), below);
+  std::optional<std::string> temporary =
+      HotUpdatePaths::JoinInside(HotUpdateRecords::DownloadingFolder(), below);
   if (!stored || !temporary) return std::nullopt;
   return BundleLocation{std::move(*stored), std::move(*temporary)};
 }
 
 bool Matches(const std::string& file, const AssetBundleMap::AssetMapping& expected) {
   const std::optional<std::int64_t> size = HotUpdateCheck::ParseSize(expected.Size);
-  if (expected.Size && !expected.Size->empty() && (!size || FileTools::GetFileSize(file) != *size)) return false;
+  if (expected.Size && !expected.Size->empty() && (!size || FileTools::GetFileSize(file) != *size))
+    return false;
   return expected.MD5 && FileTools::CreateMd5ForFile(file) == *expected.MD5;
 }
 
@@ -79,8 +82,9 @@ void RecordPartialUpdate(const std::vector<std::string>& arrived) {
 
 }  // namespace
 
-void HotUpdateManager::StartHotUpdate(const ChangedBundles& hotUpdateAssetUrl, alder::Action<> completed,
-                                      alder::Action<> failure, alder::Action<float> overallProgress) {
+void HotUpdateManager::StartHotUpdate(const ChangedBundles& hotUpdateAssetUrl,
+                                      alder::Action<> completed, alder::Action<> failure,
+                                      alder::Action<float> overallProgress) {
   if (!GameConfig::LocalGameVersion().EnableHotUpdate) {
     Call(completed);
     return;
@@ -89,7 +93,8 @@ void HotUpdateManager::StartHotUpdate(const ChangedBundles& hotUpdateAssetUrl, a
     // Nothing to fetch, yet the remote version may be newer with every changed bundle stored
     // and verified already (an earlier run fetched them): record that update.
     const HotUpdateCheck::Result check = HotUpdateCheck::Run();
-    if (check.outcome == HotUpdateCheck::Outcome::Update && check.changed.empty()) RecordCompletedUpdate({});
+    if (check.outcome == HotUpdateCheck::Outcome::Update && check.changed.empty())
+      RecordCompletedUpdate({});
     Call(completed);
     return;
   }
@@ -127,7 +132,8 @@ void HotUpdateManager::StartHotUpdate(const ChangedBundles& hotUpdateAssetUrl, a
     if (!added) continue;
     file->second.storedPath = location->storedPath;
     file->second.expected = remote->second;
-    downloads.emplace_back(address + HotUpdateDirName + Separator + relative, location->temporaryPath);
+    downloads.emplace_back(address + HotUpdateDirName + Separator + relative,
+                           location->temporaryPath);
   }
   if (downloads.empty()) return;  // every entry failed and was reported
 
@@ -167,7 +173,8 @@ void HotUpdateManager::OnHotUpdateSuccess(const DownloadSuccessEventArgs& e) {
 }
 
 void HotUpdateManager::OnHotUpdateFailure(const DownloadFailureEventArgs& e) {
-  LogCorvid::LogError("获取热更资源失败。：" + e.DownloadInfo().DownloadUrl + "\n" + e.ErrorMessage());
+  LogCorvid::LogError("获取热更资源失败。：" + e.DownloadInfo().DownloadUrl + "\n" +
+                      e.ErrorMessage());
   if (!_hotUpdateRun) return;
   // What a failed transfer left is of no use: the next run fetches the file from its start.
   const std::string& path = e.DownloadInfo().DownloadPath;

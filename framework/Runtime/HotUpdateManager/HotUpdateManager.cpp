@@ -79,15 +79,17 @@ void HotUpdateManager::InitLocalVersion() {
     return;
   }
   const GameVersion& builtIn = GameConfig::LocalGameVersion();
-  const bool builtInIsNewer = builtIn.Version && HotUpdatePaths::IsDottedVersion(*builtIn.Version) &&
-                              GameConfig::CompareVersions(*builtIn.Version, *persisted->Version) > 0;
+  const bool builtInIsNewer =
+      builtIn.Version && HotUpdatePaths::IsDottedVersion(*builtIn.Version) &&
+      GameConfig::CompareVersions(*builtIn.Version, *persisted->Version) > 0;
   if (!builtInIsNewer) {
     GameConfig::set_LocalGameVersion(std::move(*persisted));
     return;
   }
   // A newer package was installed over an older hot update: what was downloaded for the old
   // version must not shadow the new package's bundles.
-  LogCorvid::LogVersion("内置版本 " + *builtIn.Version + " 高于本地记录 " + *persisted->Version + "，清除热更资源");
+  LogCorvid::LogVersion("内置版本 " + *builtIn.Version + " 高于本地记录 " + *persisted->Version +
+                        "，清除热更资源");
   FileTools::SafeClearDir(HotUpdateRecords::HotUpdateFolder());
   FileTools::SafeDeleteFile(HotUpdateRecords::BundleMapFilePath());
   HotUpdateRecords::SaveLocalVersion();
@@ -101,7 +103,8 @@ void HotUpdateManager::GameRepairAssetClean() {
   FileTools::SafeDeleteFile(HotUpdateRecords::BundleMapFilePath());
   // A broken archive would otherwise be resumed from its full length and never fetched again.
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(ToPath(HotUpdateRecords::PersistentFolder()), error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(ToPath(HotUpdateRecords::PersistentFolder()), error)) {
     const std::string name = ToText(entry.path().filename());
     if (entry.is_regular_file() && name.starts_with(PackageSplit) && name.ends_with(".zip"))
       FileTools::SafeDeleteFile(ToText(entry.path()));
@@ -111,21 +114,25 @@ void HotUpdateManager::GameRepairAssetClean() {
   HotUpdateRecords::ReloadBundleMap();
 }
 
-std::vector<std::string> HotUpdateManager::CheckPackageUpdate(const std::vector<std::string>& subPackage) const {
+std::vector<std::string> HotUpdateManager::CheckPackageUpdate(
+    const std::vector<std::string>& subPackage) const {
   std::vector<std::string> pending;
   const auto& notInstalled = GameConfig::LocalGameVersion().SubPackage;
   if (!notInstalled) return pending;
   for (const std::string& name : subPackage)
-    if (std::find(notInstalled->begin(), notInstalled->end(), name) != notInstalled->end()) pending.push_back(name);
+    if (std::find(notInstalled->begin(), notInstalled->end(), name) != notInstalled->end())
+      pending.push_back(name);
   return pending;
 }
 
 std::string HotUpdateManager::GetAssetBundlesPath(std::string_view fullPath) {
   static constexpr std::string_view kFolder = "AssetBundles";
-  for (std::size_t at = fullPath.find(kFolder); at != std::string_view::npos; at = fullPath.find(kFolder, at + 1)) {
+  for (std::size_t at = fullPath.find(kFolder); at != std::string_view::npos;
+       at = fullPath.find(kFolder, at + 1)) {
     const std::size_t separator = at + kFolder.size();
     // The separator must be followed by at least one character.
-    if (separator + 1 < fullPath.size() && (fullPath[separator] == '/' || fullPath[separator] == '\\'))
+    if (separator + 1 < fullPath.size() &&
+        (fullPath[separator] == '/' || fullPath[separator] == '\\'))
       return FileTools::FormatToAlderPath(fullPath.substr(at));
   }
   return "";
@@ -138,25 +145,27 @@ Downloader* HotUpdateManager::EnsureQueue(Downloader*& queue, const char* name, 
   queue = DownloadModuleSlot().Get()->CreateDownloader(name, std::make_unique<Downloader>());
   if (!queue) return nullptr;
   if (hotUpdate) {
-    queue->OnDownloadStart() += alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);
+    queue->OnDownloadStart() +=
+        alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);
     queue->OnDownloadSuccess() +=
         alder::Action<const DownloadSuccessEventArgs&>(this, &HotUpdateManager::OnHotUpdateSuccess);
     queue->OnDownloadFailure() +=
         alder::Action<const DownloadFailureEventArgs&>(this, &HotUpdateManager::OnHotUpdateFailure);
     queue->OnDownloadOverallProgress() +=
         alder::Action<const DonwloadUpdateEventArgs&>(this, &HotUpdateManager::OnHotUpdateProgress);
-    queue->OnAllDownloadTaskCompleted() +=
-        alder::Action<const DownloadTasksCompletedEventArgs&>(this, &HotUpdateManager::OnHotUpdateCompleted);
+    queue->OnAllDownloadTaskCompleted() += alder::Action<const DownloadTasksCompletedEventArgs&>(
+        this, &HotUpdateManager::OnHotUpdateCompleted);
   } else {
-    queue->OnDownloadStart() += alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnPackageStart);
+    queue->OnDownloadStart() +=
+        alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnPackageStart);
     queue->OnDownloadSuccess() +=
         alder::Action<const DownloadSuccessEventArgs&>(this, &HotUpdateManager::OnPackageSuccess);
     queue->OnDownloadFailure() +=
         alder::Action<const DownloadFailureEventArgs&>(this, &HotUpdateManager::OnPackageFailure);
     queue->OnDownloadOverallProgress() +=
         alder::Action<const DonwloadUpdateEventArgs&>(this, &HotUpdateManager::OnPackageProgress);
-    queue->OnAllDownloadTaskCompleted() +=
-        alder::Action<const DownloadTasksCompletedEventArgs&>(this, &HotUpdateManager::OnPackageCompleted);
+    queue->OnAllDownloadTaskCompleted() += alder::Action<const DownloadTasksCompletedEventArgs&>(
+        this, &HotUpdateManager::OnPackageCompleted);
   }
   return queue;
 }
@@ -166,25 +175,27 @@ void HotUpdateManager::ForgetQueue(Downloader*& queue, bool hotUpdate) {
   queue->CancelDownload();
   // The cancelled run winds down at the queue's next step; this module must not hear of it.
   if (hotUpdate) {
-    queue->OnDownloadStart() -= alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);
+    queue->OnDownloadStart() -=
+        alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnHotUpdateStart);
     queue->OnDownloadSuccess() -=
         alder::Action<const DownloadSuccessEventArgs&>(this, &HotUpdateManager::OnHotUpdateSuccess);
     queue->OnDownloadFailure() -=
         alder::Action<const DownloadFailureEventArgs&>(this, &HotUpdateManager::OnHotUpdateFailure);
     queue->OnDownloadOverallProgress() -=
         alder::Action<const DonwloadUpdateEventArgs&>(this, &HotUpdateManager::OnHotUpdateProgress);
-    queue->OnAllDownloadTaskCompleted() -=
-        alder::Action<const DownloadTasksCompletedEventArgs&>(this, &HotUpdateManager::OnHotUpdateCompleted);
+    queue->OnAllDownloadTaskCompleted() -= alder::Action<const DownloadTasksCompletedEventArgs&>(
+        this, &HotUpdateManager::OnHotUpdateCompleted);
   } else {
-    queue->OnDownloadStart() -= alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnPackageStart);
+    queue->OnDownloadStart() -=
+        alder::Action<const DownloadStartEventArgs&>(this, &HotUpdateManager::OnPackageStart);
     queue->OnDownloadSuccess() -=
         alder::Action<const DownloadSuccessEventArgs&>(this, &HotUpdateManager::OnPackageSuccess);
     queue->OnDownloadFailure() -=
         alder::Action<const DownloadFailureEventArgs&>(this, &HotUpdateManager::OnPackageFailure);
     queue->OnDownloadOverallProgress() -=
         alder::Action<const DonwloadUpdateEventArgs&>(this, &HotUpdateManager::OnPackageProgress);
-    queue->OnAllDownloadTaskCompleted() -=
-        alder::Action<const DownloadTasksCompletedEventArgs&>(this, &HotUpdateManager::OnPackageCompleted);
+    queue->OnAllDownloadTaskCompleted() -= alder::Action<const DownloadTasksCompletedEventArgs&>(
+        this, &HotUpdateManager::OnPackageCompleted);
   }
   queue = nullptr;
 }

@@ -81,19 +81,23 @@ class HotUpdateManager final : public ModuleSingleton<HotUpdateManager>, public 
   // The changed bundles and their total size in bytes, each bundle file counted once.
   std::pair<ChangedBundles, std::int64_t> CheckHotUpdate();
   void StartHotUpdate(const ChangedBundles& hotUpdateAssetUrl, alder::Action<> completed = nullptr,
-                      alder::Action<> failure = nullptr, alder::Action<float> overallProgress = nullptr);
+                      alder::Action<> failure = nullptr,
+                      alder::Action<float> overallProgress = nullptr);
 
   // The names of `subPackage` that the local record still lists as not installed.
   std::vector<std::string> CheckPackageUpdate(const std::vector<std::string>& subPackage) const;
-  void StartPackageUpdate(const std::vector<std::string>& subPackages, alder::Action<> completed = nullptr,
-                          alder::Action<> failure = nullptr, alder::Action<float> overallProgress = nullptr);
+  void StartPackageUpdate(const std::vector<std::string>& subPackages,
+                          alder::Action<> completed = nullptr, alder::Action<> failure = nullptr,
+                          alder::Action<float> overallProgress = nullptr);
   // Installs the archives one after another, each on a worker, the bookkeeping on the main
   // thread (started on the framework's task host). `completed` runs when every archive was
   // installed; `failure` once per archive that was not, whose name stays in SubPackage.
-  static alder::Coroutine UnZipPackagePaths(std::vector<std::string> downloadPaths, alder::Action<> completed,
+  static alder::Coroutine UnZipPackagePaths(std::vector<std::string> downloadPaths,
+                                            alder::Action<> completed,
                                             alder::Action<> failure = nullptr);
   // The same as a frame routine that extracts within frames.
-  static alder::Routine UnZipPackagePathsCo(std::vector<std::string> downloadPaths, alder::Action<> completed,
+  static alder::Routine UnZipPackagePathsCo(std::vector<std::string> downloadPaths,
+                                            alder::Action<> completed,
                                             alder::Action<> failure = nullptr);
 
   // The part of `fullPath` from "AssetBundles" and a following "\" or "/" to the end, with

@@ -8,7 +8,8 @@ namespace fs = std::filesystem;
 
 namespace {
 bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 }  // namespace
 
@@ -24,7 +25,8 @@ bool IsSafeRelativePath(std::string_view path) {
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = path.find('/', start);
-    const std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    const std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
     if (!IsSafeName(segment)) return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;

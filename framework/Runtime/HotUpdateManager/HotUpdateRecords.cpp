@@ -35,14 +35,16 @@ std::string BundleMapFilePath() { return PersistentFolder() + "/AssetBundleMap.j
 std::string HotUpdateFolder() { return PersistentFolder() + HotUpdateManager::HotUpdateDirName; }
 std::string PackageFolder() { return PersistentFolder() + HotUpdateManager::PackageDirName; }
 std::string HotUpdateBundleFolder() {
-  return HotUpdateFolder() + "/" + URLSetting::AssetBundlesName + "/" + URLSetting::GetPlatformName();
+  return HotUpdateFolder() + "/" + URLSetting::AssetBundlesName + "/" +
+         URLSetting::GetPlatformName();
 }
 std::string DownloadingFolder() { return HotUpdateFolder() + "/Downloading"; }
 
 void ReloadBundleMap() { AssetBundleMap::set_Mappings(AssetMapFiles::ReadAssetBundleMap()); }
 
 void SaveLocalVersion() {
-  FileTools::SafeWriteAllText(VersionFilePath(), Util::PlainJson::ToJson(GameConfig::LocalGameVersion()));
+  FileTools::SafeWriteAllText(VersionFilePath(),
+                              Util::PlainJson::ToJson(GameConfig::LocalGameVersion()));
 }
 
 void SaveBundleMap(const AssetBundleMap::MappingTable& mappings) {

@@ -16,7 +16,9 @@ bool RemoteWanted() {
   return local.EnableHotUpdate || local.EnablePackage;
 }
 
-std::string RemoteAddress() { return GameConfig::LocalGameVersion().AssetRemoteAddress.value_or(""); }
+std::string RemoteAddress() {
+  return GameConfig::LocalGameVersion().AssetRemoteAddress.value_or("");
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ alder::Routine HotUpdateManager::InitAssetVersion() {
   co_yield request;
   if (request.result() == alder::WebRequestResult::Success) {
     try {
-      GameConfig::set_RemoteAssetBundleMap(Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(request.text()));
+      GameConfig::set_RemoteAssetBundleMap(
+          Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(request.text()));
     } catch (const std::exception& error) {
       LogCorvid::LogError("解析游戏资源版本失败：" + url + " ，错误：" + error.what());
     }

@@ -38,7 +38,8 @@ bool WayDownIsReal(const fs::path& root, const fs::path& relative) {
 
 }  // namespace
 
-std::string PackageExtraction::StagingFolder(const std::string& destination, const std::string& archive) {
+std::string PackageExtraction::StagingFolder(const std::string& destination,
+                                             const std::string& archive) {
   return destination + "/" + ToText(ToPath(archive).stem()) + ".staging";
 }
 
@@ -76,13 +77,15 @@ bool PackageExtraction::CommitStaging(const std::string& staging, const std::str
     const fs::path from = ToPath(staging);
     const fs::path to = ToPath(destination);
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+         ++it) {
       if (it->is_symlink()) throw std::runtime_error("link in staging: " + ToText(it->path()));
       if (it->is_regular_file()) files.push_back(it->path());
     }
     for (const fs::path& file : files) {
       const fs::path relative = file.lexically_relative(from);
-      if (!WayDownIsReal(to, relative)) throw std::runtime_error("link on the way to " + ToText(to / relative));
+      if (!WayDownIsReal(to, relative))
+        throw std::runtime_error("link on the way to " + ToText(to / relative));
       CreateDirectories((to / relative).parent_path());
       MoveReplacing(file, to / relative);
     }
@@ -113,7 +116,8 @@ bool PackageExtraction::Install(const std::string& archive, const std::string& d
   return CommitStaging(staging, destination);
 }
 
-alder::Routine PackageExtraction::InstallCoroutine(std::string archive, std::string destination, PackageLimits limits,
+alder::Routine PackageExtraction::InstallCoroutine(std::string archive, std::string destination,
+                                                   PackageLimits limits,
                                                    std::shared_ptr<bool> succeeded) {
   *succeeded = false;
   if (!CheckArchive(archive, limits)) co_return;

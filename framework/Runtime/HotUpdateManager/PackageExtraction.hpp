@@ -34,11 +34,12 @@ class PackageExtraction {
   static bool CommitStaging(const std::string& staging, const std::string& destination);
 
   // The whole install, blocking (run it on a worker).
-  static bool Install(const std::string& archive, const std::string& destination, const PackageLimits& limits);
+  static bool Install(const std::string& archive, const std::string& destination,
+                      const PackageLimits& limits);
   // The same as a frame routine that extracts with Util::ZipHelper::UnZipFileCoroutine;
   // `succeeded` says how it went once the routine has ended.
-  static alder::Routine InstallCoroutine(std::string archive, std::string destination, PackageLimits limits,
-                                         std::shared_ptr<bool> succeeded);
+  static alder::Routine InstallCoroutine(std::string archive, std::string destination,
+                                         PackageLimits limits, std::shared_ptr<bool> succeeded);
 };
 
 }  // namespace CorvidFramework::Core

@@ -26,7 +26,9 @@ void Call(const alder::Action<>& action) {
   if (action) action();
 }
 
-PackageLimits CurrentLimits() { return {HotUpdateManager::PackageEntryLimit, HotUpdateManager::PackageSizeLimit}; }
+PackageLimits CurrentLimits() {
+  return {HotUpdateManager::PackageEntryLimit, HotUpdateManager::PackageSizeLimit};
+}
 
 // The archive's name without extension and without "Package_" leaves SubPackage.
 void MarkInstalled(const std::string& archive) {
@@ -48,13 +50,15 @@ void ReportNotInstalled(const std::string& archive, const alder::Action<>& failu
   Call(failure);
 }
 
-alder::Routine InstallOnWorkers(std::vector<std::string> archives, alder::Action<> completed, alder::Action<> failure) {
+alder::Routine InstallOnWorkers(std::vector<std::string> archives, alder::Action<> completed,
+                                alder::Action<> failure) {
   bool allInstalled = true;
   const std::string destination = HotUpdateRecords::PersistentFolder();
   const PackageLimits limits = CurrentLimits();
   for (const std::string& archive : archives) {
-    alder::Task<bool> task = alder::WorkerPool::Shared().Run(
-        [archive, destination, limits] { return PackageExtraction::Install(archive, destination, limits); });
+    alder::Task<bool> task = alder::WorkerPool::Shared().Run([archive, destination, limits] {
+      return PackageExtraction::Install(archive, destination, limits);
+    });
     co_yield task;
     bool installed = false;
     try {
@@ -77,13 +81,15 @@ alder::Routine InstallOnWorkers(std::vector<std::string> archives, alder::Action
 
 }  // namespace
 
-alder::Coroutine HotUpdateManager::UnZipPackagePaths(std::vector<std::string> downloadPaths, alder::Action<> completed,
+alder::Coroutine HotUpdateManager::UnZipPackagePaths(std::vector<std::string> downloadPaths,
+                                                     alder::Action<> completed,
                                                      alder::Action<> failure) {
   return Util::Alder::StartCoroutine(
       InstallOnWorkers(std::move(downloadPaths), std::move(completed), std::move(failure)));
 }
 
-alder::Routine HotUpdateManager::UnZipPackagePathsCo(std::vector<std::string> downloadPaths, alder::Action<> completed,
+alder::Routine HotUpdateManager::UnZipPackagePathsCo(std::vector<std::string> downloadPaths,
+                                                     alder::Action<> completed,
                                                      alder::Action<> failure) {
   bool allInstalled = true;
   const std::string destination = HotUpdateRecords::PersistentFolder();
@@ -101,8 +107,9 @@ alder::Routine HotUpdateManager::UnZipPackagePathsCo(std::vector<std::string> do
   if (allInstalled) Call(completed);
 }
 
-void HotUpdateManager::StartPackageUpdate(const std::vector<std::string>& subPackages, alder::Action<> completed,
-                                          alder::Action<> failure, alder::Action<float> overallProgress) {
+void HotUpdateManager::StartPackageUpdate(const std::vector<std::string>& subPackages,
+                                          alder::Action<> completed, alder::Action<> failure,
+                                          alder::Action<float> overallProgress) {
   if (!GameConfig::LocalGameVersion().EnablePackage || subPackages.empty()) {
     Call(completed);
     return;
@@ -154,7 +161,8 @@ void HotUpdateManager::OnPackageSuccess(const DownloadSuccessEventArgs& e) {
 }
 
 void HotUpdateManager::OnPackageFailure(const DownloadFailureEventArgs& e) {
-  LogCorvid::LogError("获取分包资源失败。：" + e.DownloadInfo().DownloadUrl + "\n" + e.ErrorMessage());
+  LogCorvid::LogError("获取分包资源失败。：" + e.DownloadInfo().DownloadUrl + "\n" +
+                      e.ErrorMessage());
   if (!_packageRun) return;
   ++_packageRun->failed;
   Call(_packageRun->failure);
@@ -171,7 +179,8 @@ void HotUpdateManager::OnPackageCompleted(const DownloadTasksCompletedEventArgs&
   if (!run) return;
   LogCorvid::LogVersion("所有分包资源获取完成！，用时：" + e.TimeSpan().ToString());
   // `completed` only for a run in which every archive arrived and is installed.
-  UnZipPackagePaths(run->archives, run->failed == 0 && e.FailedInfos().empty() ? run->completed : nullptr,
+  UnZipPackagePaths(run->archives,
+                    run->failed == 0 && e.FailedInfos().empty() ? run->completed : nullptr,
                     run->failure);
 }
 

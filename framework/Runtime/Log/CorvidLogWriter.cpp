@@ -10,7 +10,8 @@
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::CorvidLogWriter, void, "CorvidFramework.Core.CorvidLogWriter",
-           traits(CorvidFramework::Core::UpdateRefreshAttribute), interfaces(CorvidFramework::Core::IModule));
+           traits(CorvidFramework::Core::UpdateRefreshAttribute),
+           interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
@@ -33,9 +34,12 @@ std::string_view CorvidLogWriter::LevelLetter(alder::LogType type) noexcept {
   switch (type) {
     case alder::LogType::Error:
     case alder::LogType::Assert:
-    case alder::LogType::Exception: return "E";
-    case alder::LogType::Warning: return "W";
-    case alder::LogType::Log: return "L";
+    case alder::LogType::Exception:
+      return "E";
+    case alder::LogType::Warning:
+      return "W";
+    case alder::LogType::Log:
+      return "L";
   }
   return "";
 }
@@ -77,7 +81,8 @@ void CorvidLogWriter::LogToMainThread(alder::LogType type, std::string msg) {
   backList.push_back({type, std::move(msg), std::nullopt});
 }
 
-void CorvidLogWriter::LogHandler(const std::string& condition, const std::string& stackTrace, alder::LogType type) {
+void CorvidLogWriter::LogHandler(const std::string& condition, const std::string& stackTrace,
+                                 alder::LogType type) {
   if (type == alder::LogType::Warning || alder::Application::isEditor()) return;
   if (!isEnableLog && logInfos.size() >= kMaxWaitingLines) return;
   logInfos.push_back({type, condition, stackTrace});

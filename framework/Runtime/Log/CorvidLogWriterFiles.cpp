@@ -25,7 +25,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::optional<std::int64_t> LogFileDay(std::string_view name) {
   constexpr std::string_view prefix = "log-";
   constexpr std::string_view suffix = ".txt";
-  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(suffix))
     return std::nullopt;
   std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   int parts[3] = {};
@@ -41,7 +42,8 @@ std::optional<std::int64_t> LogFileDay(std::string_view name) {
   }
   if (!rest.empty()) return std::nullopt;
   const int year = parts[0], month = parts[1], day = parts[2];
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > alder::DateTime::DaysInMonth(year, month))
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > alder::DateTime::DaysInMonth(year, month))
     return std::nullopt;
   return alder::DaysFromCivil(year, month, day);
 }
@@ -57,7 +59,8 @@ struct DatedLogFile {
 }  // namespace
 
 std::string CorvidLogWriter::LogFileName(int year, int month, int day) {
-  return "log-" + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + ".txt";
+  return "log-" + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
+         ".txt";
 }
 
 void CorvidLogWriter::ReportFileError(std::string_view format, const std::string& path, int error) {
@@ -73,7 +76,8 @@ void CorvidLogWriter::DeleteOldLogFiles(const std::string& folder, int year, int
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    if (auto fileDay = LogFileDay(it->path().filename().string())) files.push_back({*fileDay, it->path()});
+    if (auto fileDay = LogFileDay(it->path().filename().string()))
+      files.push_back({*fileDay, it->path()});
   }
   if (files.size() <= static_cast<std::size_t>(MAX_LOG_FILE_CNT)) return;
   std::sort(files.begin(), files.end(), [](const DatedLogFile& a, const DatedLogFile& b) {

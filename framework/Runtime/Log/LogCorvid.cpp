@@ -24,7 +24,8 @@ LogCorvidState& LogState() {
   return state;
 }
 
-LineBuilder::LineBuilder() : _lock(LogState().mutex), _text(t_lineDepth++ == 0 ? &LogState().sb : &_nested) {
+LineBuilder::LineBuilder()
+    : _lock(LogState().mutex), _text(t_lineDepth++ == 0 ? &LogState().sb : &_nested) {
   _text->clear();
 }
 
@@ -79,9 +80,15 @@ void AppendLocalDateTime(std::string& out) {
 
 void WriteToEngine(int level, std::string_view line, const alder::Object* context) {
   switch (level) {
-    case kWarning: alder::Debug::LogWarning(line, context); break;
-    case kError: alder::Debug::LogError(line, context); break;
-    default: alder::Debug::Log(line, context); break;
+    case kWarning:
+      alder::Debug::LogWarning(line, context);
+      break;
+    case kError:
+      alder::Debug::LogError(line, context);
+      break;
+    default:
+      alder::Debug::Log(line, context);
+      break;
   }
 }
 
@@ -113,15 +120,22 @@ void AppendFormatted(std::string& out, std::string_view format, const LogCorvid:
 
 std::string LogCorvid::FormatText(std::string_view format, const Args& args) {
   std::string out;
-  if (args.empty()) out = format;
-  else AppendFormatted(out, format, args);
+  if (args.empty())
+    out = format;
+  else
+    AppendFormatted(out, format, args);
   return out;
 }
 
-std::string_view LogCorvid::ColorHex(LogTag tag) noexcept { return kTagStyles[static_cast<std::size_t>(tag)].hex; }
-std::string_view LogCorvid::TagText(LogTag tag) noexcept { return kTagStyles[static_cast<std::size_t>(tag)].tag; }
+std::string_view LogCorvid::ColorHex(LogTag tag) noexcept {
+  return kTagStyles[static_cast<std::size_t>(tag)].hex;
+}
+std::string_view LogCorvid::TagText(LogTag tag) noexcept {
+  return kTagStyles[static_cast<std::size_t>(tag)].tag;
+}
 
-void LogCorvid::WriteUntagged(int level, std::string_view format, const Args* args, const alder::Object* context) {
+void LogCorvid::WriteUntagged(int level, std::string_view format, const Args* args,
+                              const alder::Object* context) {
   if (!args || args->empty()) {
     WriteToEngine(level, format, context);
     return;
@@ -131,7 +145,8 @@ void LogCorvid::WriteUntagged(int level, std::string_view format, const Args* ar
   WriteToEngine(level, line.text(), context);
 }
 
-void LogCorvid::LogColor(LogTag tag, std::string_view format, const Args* args, const alder::Object* context) {
+void LogCorvid::LogColor(LogTag tag, std::string_view format, const Args* args,
+                         const alder::Object* context) {
   const TagStyle& style = kTagStyles[static_cast<std::size_t>(tag)];
   detail::LineBuilder line;
   std::string& sb = line.text();
@@ -141,27 +156,33 @@ void LogCorvid::LogColor(LogTag tag, std::string_view format, const Args* args, 
   AppendLocalDateTime(sb);
   sb += style.tag;
   sb += "</color>";
-  if (args && !args->empty()) AppendFormatted(sb, format, *args);
-  else sb += format;
+  if (args && !args->empty())
+    AppendFormatted(sb, format, *args);
+  else
+    sb += format;
   alder::Debug::Log(sb, context);
 }
 
-#define CORVID_UNTAGGED_FAMILY(Name, LevelValue)                                                     \
-  void LogCorvid::Name(std::string_view text, const alder::Object* context) {                       \
-    WriteUntagged(LevelValue, text, nullptr, context);                                              \
-  }                                                                                                 \
-  void LogCorvid::Name(std::string_view format, const Args& args) { WriteUntagged(LevelValue, format, &args, nullptr); }
+#define CORVID_UNTAGGED_FAMILY(Name, LevelValue)                              \
+  void LogCorvid::Name(std::string_view text, const alder::Object* context) { \
+    WriteUntagged(LevelValue, text, nullptr, context);                        \
+  }                                                                           \
+  void LogCorvid::Name(std::string_view format, const Args& args) {           \
+    WriteUntagged(LevelValue, format, &args, nullptr);                        \
+  }
 
 CORVID_UNTAGGED_FAMILY(Log, kInfo)
 CORVID_UNTAGGED_FAMILY(LogWarning, kWarning)
 CORVID_UNTAGGED_FAMILY(LogError, kError)
 #undef CORVID_UNTAGGED_FAMILY
 
-#define CORVID_TAGGED_FAMILY(Name, Tag)                                                              \
-  void LogCorvid::Name(std::string_view text, const alder::Object* context) {                       \
-    LogColor(LogTag::Tag, text, nullptr, context);                                                  \
-  }                                                                                                 \
-  void LogCorvid::Name(std::string_view format, const Args& args) { LogColor(LogTag::Tag, format, &args, nullptr); }
+#define CORVID_TAGGED_FAMILY(Name, Tag)                                       \
+  void LogCorvid::Name(std::string_view text, const alder::Object* context) { \
+    LogColor(LogTag::Tag, text, nullptr, context);                            \
+  }                                                                           \
+  void LogCorvid::Name(std::string_view format, const Args& args) {           \
+    LogColor(LogTag::Tag, format, &args, nullptr);                            \
+  }
 
 CORVID_TAGGED_FAMILY(LogModule, Module)
 CORVID_TAGGED_FAMILY(LogEntity, Entity)

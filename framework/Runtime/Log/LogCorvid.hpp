@@ -34,8 +34,8 @@ namespace CorvidFramework::Core {
 // a null pointer literal is a value (it logs as nothing).
 template <class T>
 concept LogValue = std::is_null_pointer_v<T> ||
-                   (!std::is_convertible_v<const T&, std::string_view> &&
-                    !std::is_same_v<std::remove_cvref_t<T>, std::vector<std::any>> && alder::Textable<T>);
+    (!std::is_convertible_v<const T&, std::string_view> &&
+     !std::is_same_v<std::remove_cvref_t<T>, std::vector<std::any>> && alder::Textable<T>);
 
 // The ten tagged kinds of line, one per kind of subsystem.
 enum class LogTag { Module, Entity, Net, Config, SDK, Version, Util, View, Event, Asset };
@@ -46,14 +46,12 @@ class LogCorvid {
 
   LogCorvid() = delete;
 
-#define CORVID_LOG_FAMILY(Name)                                                                       \
-  static void Name(std::string_view text, const alder::Object* context = nullptr);                    \
-  static void Name(std::string_view format, const Args& args);                                        \
-  template <class T>                                                                                  \
-    requires LogValue<T>                                                                              \
-  static void Name(const T& value) {                                                                  \
-    Name(std::string_view(alder::ToText(value)));                                                     \
-  }
+#define CORVID_LOG_FAMILY(Name)                                                    \
+  static void Name(std::string_view text, const alder::Object* context = nullptr); \
+  static void Name(std::string_view format, const Args& args);                     \
+  template <class T>                                                               \
+  requires LogValue<T>                                                             \
+  static void Name(const T& value) { Name(std::string_view(alder::ToText(value))); }
 
   // Untagged: straight to the engine's info, warning and error log.
   CORVID_LOG_FAMILY(Log)
@@ -76,7 +74,7 @@ class LogCorvid {
   static void LogAssertion(std::string_view, const alder::Object* = nullptr) {}
   static void LogAssertion(std::string_view, const Args&) {}
   template <class T>
-    requires LogValue<T>
+  requires LogValue<T>
   static void LogAssertion(const T&) {}
 
   static void LogException(const std::exception& exception, const alder::Object* context = nullptr);
@@ -120,8 +118,10 @@ class LogCorvid {
   static void ResetForTests();
 
  private:
-  static void WriteUntagged(int level, std::string_view format, const Args* args, const alder::Object* context);
-  static void LogColor(LogTag tag, std::string_view format, const Args* args, const alder::Object* context);
+  static void WriteUntagged(int level, std::string_view format, const Args* args,
+                            const alder::Object* context);
+  static void LogColor(LogTag tag, std::string_view format, const Args* args,
+                       const alder::Object* context);
   static void SendToHttpSvr(std::string postData);
 };
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/log/debug.hpp"
 #include "engine/core/base/test_reset.hpp"
+#include "engine/core/log/debug.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Log/LogCorvidState.hpp"
@@ -17,7 +17,8 @@ constexpr int kReportEvery = 5;
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   });
 }
 

@@ -17,7 +17,9 @@ void HandOver(alder::LogType type, std::string_view text, const LogCorvid::Args&
 
 }  // namespace
 
-void LogCorvid::LogToMainThread(std::string_view text, const Args& args) { HandOver(alder::LogType::Log, text, args); }
+void LogCorvid::LogToMainThread(std::string_view text, const Args& args) {
+  HandOver(alder::LogType::Log, text, args);
+}
 
 void LogCorvid::LogErrorToMainThread(std::string_view text, const Args& args) {
   HandOver(alder::LogType::Error, text, args);

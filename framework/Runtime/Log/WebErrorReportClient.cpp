@@ -20,26 +20,32 @@ alder::Routine AwaitReport(alder::WebRequest request, IErrorReportClient::Comple
   onComplete(std::move(error));
 }
 
-void StartReport(const std::string& url, std::string body, IErrorReportClient::Completion onComplete) {
+void StartReport(const std::string& url, std::string body,
+                 IErrorReportClient::Completion onComplete) {
   auto request = alder::WebRequest::Post(url, std::move(body), "text/plain; charset=utf-8");
   request.SendWebRequest();
-  alder::Engine::Instance().routines().Start(nullptr, AwaitReport(std::move(request), std::move(onComplete)));
+  alder::Engine::Instance().routines().Start(
+      nullptr, AwaitReport(std::move(request), std::move(onComplete)));
 }
 
 }  // namespace
 
-void WebErrorReportClient::PostAsync(const std::string& url, std::string body, Completion onComplete) {
+void WebErrorReportClient::PostAsync(const std::string& url, std::string body,
+                                     Completion onComplete) {
   // Errors are collected on whatever thread logged them; transfers and routines belong to the
   // main thread.
   if (alder::MainThread::IsCurrent()) {
     StartReport(url, std::move(body), std::move(onComplete));
     return;
   }
-  alder::MainThreadContext::Post([url, body = std::move(body), onComplete = std::move(onComplete)]() mutable {
-    StartReport(url, std::move(body), std::move(onComplete));
-  });
+  alder::MainThreadContext::Post(
+      [url, body = std::move(body), onComplete = std::move(onComplete)]() mutable {
+        StartReport(url, std::move(body), std::move(onComplete));
+      });
 }
 
-std::shared_ptr<IErrorReportClient> DefaultErrorReportClient() { return std::make_shared<WebErrorReportClient>(); }
+std::shared_ptr<IErrorReportClient> DefaultErrorReportClient() {
+  return std::make_shared<WebErrorReportClient>();
+}
 
 }  // namespace CorvidFramework::Core

@@ -12,7 +12,8 @@ class PlainModuleSlot {
  public:
   template <class... CreateArgs>
   T* Get(CreateArgs&&... createArgs) {
-    if (!_stored) _stored = Core::ModuleCenter::CreateModule<T>(std::forward<CreateArgs>(createArgs)..., 0);
+    if (!_stored)
+      _stored = Core::ModuleCenter::CreateModule<T>(std::forward<CreateArgs>(createArgs)..., 0);
     return _stored;
   }
   bool Set(T* module) {

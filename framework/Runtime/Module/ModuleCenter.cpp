@@ -94,11 +94,12 @@ alder::Routine Watchdog() {
 
 }  // namespace
 
-ModuleCenter::ModuleWrapper::ModuleWrapper(std::unique_ptr<IModule> module, const alder::TypeInfo& type, int priority)
+ModuleCenter::ModuleWrapper::ModuleWrapper(std::unique_ptr<IModule> module,
+                                           const alder::TypeInfo& type, int priority)
     : Priority(priority), _owned(std::move(module)), _module(_owned.get()), _type(&type) {}
 
-ModuleCenter::ModuleWrapper::ModuleWrapper(alder::Component& component, IModule& module, const alder::TypeInfo& type,
-                                           int priority)
+ModuleCenter::ModuleWrapper::ModuleWrapper(alder::Component& component, IModule& module,
+                                           const alder::TypeInfo& type, int priority)
     : Priority(priority), _component(&component), _module(&module), _type(&type) {}
 
 void ModuleCenter::Initialize(alder::Ref<alder::ActorBehaviour> behaviour) {
@@ -117,7 +118,9 @@ void ModuleCenter::Initialize(alder::Ref<alder::ActorBehaviour> behaviour) {
   state.watchdog = behaviour->StartCoroutine(Watchdog());
 }
 
-bool ModuleCenter::Contains(const alder::TypeInfo& moduleType) { return FindWrapper(moduleType) != nullptr; }
+bool ModuleCenter::Contains(const alder::TypeInfo& moduleType) {
+  return FindWrapper(moduleType) != nullptr;
+}
 
 const ModuleCenter::ModuleWrapper* ModuleCenter::FindWrapper(const alder::TypeInfo& type) noexcept {
   ALDER_ASSERT_MAIN_THREAD();
@@ -167,7 +170,9 @@ alder::ActorBehaviour* ModuleCenter::GetBehaviour() {
   return state.behaviour.get();
 }
 
-alder::ActorBehaviour* ModuleCenter::GetBehaviourIfBound() noexcept { return State().behaviour.get(); }
+alder::ActorBehaviour* ModuleCenter::GetBehaviourIfBound() noexcept {
+  return State().behaviour.get();
+}
 
 void ModuleCenter::Register(std::shared_ptr<ModuleWrapper> wrapper) {
   CenterState& state = State();
@@ -217,7 +222,9 @@ void ModuleCenter::LogNotFound(const alder::TypeInfo& type) {
 
 void ModuleCenter::LogNegativePriority() { LogCorvid::LogError("优先级不能为负"); }
 
-void ModuleCenter::LogCreating(const alder::TypeInfo& type) { LogCorvid::LogModule("创建游戏模块: " + type.Name()); }
+void ModuleCenter::LogCreating(const alder::TypeInfo& type) {
+  LogCorvid::LogModule("创建游戏模块: " + type.Name());
+}
 
 void ModuleCenter::ResetForTests() {
   CenterState& state = State();

@@ -58,7 +58,8 @@ class ModuleCenter {
     // A plain module, owned by the wrapper.
     ModuleWrapper(std::unique_ptr<IModule> module, const alder::TypeInfo& type, int priority);
     // A scene-component module, owned by its scene object.
-    ModuleWrapper(alder::Component& component, IModule& module, const alder::TypeInfo& type, int priority);
+    ModuleWrapper(alder::Component& component, IModule& module, const alder::TypeInfo& type,
+                  int priority);
 
     int Priority;
     bool ShouldBeRemoved = false;
@@ -135,8 +136,10 @@ class ModuleCenter {
 
   template <class T>
   static T* Downcast(IModule* module) noexcept {
-    if constexpr (requires { static_cast<T*>(module); }) return static_cast<T*>(module);
-    else return dynamic_cast<T*>(module);  // IModule is a virtual base of T
+    if constexpr (requires { static_cast<T*>(module); })
+      return static_cast<T*>(module);
+    else
+      return dynamic_cast<T*>(module);  // IModule is a virtual base of T
   }
 };
 

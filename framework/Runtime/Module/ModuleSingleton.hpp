@@ -2,10 +2,11 @@
 // Base of the plain-object modules: one instance per class T, registered by T's constructor.
 //
 //   class TimerManager : public ModuleSingleton<TimerManager>, public IModule { ... };
-//   // created through ModuleCenter::CreateModule<TimerManager>(); its OnTermination calls Destroy()
+//   // created through ModuleCenter::CreateModule<TimerManager>(); its OnTermination calls
+//   Destroy()
 //
-// Instance() logs "模块 {0} 未创建。" and gives null while none exists. Constructing a second object
-// logs "模块 {0} 实例已创建。"; the newest object wins. Main thread only.
+// Instance() logs "模块 {0} 未创建。" and gives null while none exists. Constructing a second
+// object logs "模块 {0} 实例已创建。"; the newest object wins. Main thread only.
 #include "engine/core/reflection/type_registry.hpp"
 
 namespace CorvidFramework::Core {

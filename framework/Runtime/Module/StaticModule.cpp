@@ -5,7 +5,8 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/threads/main_thread.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::StaticModule, void, "CorvidFramework.Core.StaticModule", abstract());
+ALDER_TYPE(CorvidFramework::Core::StaticModule, void, "CorvidFramework.Core.StaticModule",
+           abstract());
 
 namespace CorvidFramework::Core {
 

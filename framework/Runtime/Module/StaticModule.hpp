@@ -35,7 +35,7 @@ class StaticModule {
   // The object of class T, made (and initialised) on first use. A stored object of another
   // class is an InvalidCastException.
   template <class T>
-    requires std::is_base_of_v<StaticModule, T> && std::is_default_constructible_v<T>
+  requires std::is_base_of_v<StaticModule, T> && std::is_default_constructible_v<T>
   static T* GetInstance() {
     const alder::TypeInfo& type = alder::TypeRegistry::Get<T>();
     Table& table = MutableTable();

@@ -6,7 +6,8 @@
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::ProcedureManager, void, "CorvidFramework.Core.ProcedureManager",
-           traits(CorvidFramework::Core::UpdateRefreshAttribute), interfaces(CorvidFramework::Core::IModule));
+           traits(CorvidFramework::Core::UpdateRefreshAttribute),
+           interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
@@ -19,7 +20,8 @@ struct HandBack {
 };
 }  // namespace
 
-ProcedureManager::ProcedureManager() : procedureNodeType(&alder::TypeRegistry::Get<ProcedureNode>()) {}
+ProcedureManager::ProcedureManager()
+    : procedureNodeType(&alder::TypeRegistry::Get<ProcedureNode>()) {}
 
 void ProcedureManager::OnInit(const std::any&) {
   procedureProcessor = std::make_unique<ProcedureProcessor>(this);
@@ -28,7 +30,8 @@ void ProcedureManager::OnInit(const std::any&) {
   procedureProcessor->OnProcedureNodeRemove() +=
       alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeRemove);
   procedureProcessor->OnProcedureNodeChange() +=
-      alder::Action<const alder::TypeInfo*, const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeChange);
+      alder::Action<const alder::TypeInfo*, const alder::TypeInfo*>(
+          this, &ProcedureManager::ForwardNodeChange);
 }
 
 void ProcedureManager::OnUpdate() { procedureProcessor->Refresh(); }
@@ -40,11 +43,14 @@ void ProcedureManager::OnTermination() {
   procedureProcessor->OnProcedureNodeRemove() -=
       alder::Action<const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeRemove);
   procedureProcessor->OnProcedureNodeChange() -=
-      alder::Action<const alder::TypeInfo*, const alder::TypeInfo*>(this, &ProcedureManager::ForwardNodeChange);
+      alder::Action<const alder::TypeInfo*, const alder::TypeInfo*>(
+          this, &ProcedureManager::ForwardNodeChange);
   Destroy();
 }
 
-void ProcedureManager::AddProcedureNodes(std::span<const NodePtr> nodes) { procedureProcessor->AddNodes(nodes); }
+void ProcedureManager::AddProcedureNodes(std::span<const NodePtr> nodes) {
+  procedureProcessor->AddNodes(nodes);
+}
 
 void ProcedureManager::RunProcedureNode(const alder::TypeInfo* type) {
   CheckType(type);
@@ -73,7 +79,8 @@ void ProcedureManager::RemoveProcedureNodes(std::span<const alder::TypeInfo* con
 void ProcedureManager::CheckType(const alder::TypeInfo* type) const {
   if (type == nullptr) throw alder::ArgumentNullException("类型无效！");
   if (!procedureNodeType->IsAssignableFrom(*type))
-    throw alder::NotImplementedException(alder::Format("类型:{0} 不是从ProcedureState继承的", type->FullName()));
+    throw alder::NotImplementedException(
+        alder::Format("类型:{0} 不是从ProcedureState继承的", type->FullName()));
 }
 
 void ProcedureManager::ForwardNodeAdd(const alder::TypeInfo* type) {
@@ -86,8 +93,10 @@ void ProcedureManager::ForwardNodeRemove(const alder::TypeInfo* type) {
   onProcedureNodeRemove.Invoke(*record.record);
 }
 
-void ProcedureManager::ForwardNodeChange(const alder::TypeInfo* exitedType, const alder::TypeInfo* enteredType) {
-  HandBack<ProcedureNodeChangedEventArgs> record{ProcedureNodeChangedEventArgs::Create(exitedType, enteredType)};
+void ProcedureManager::ForwardNodeChange(const alder::TypeInfo* exitedType,
+                                         const alder::TypeInfo* enteredType) {
+  HandBack<ProcedureNodeChangedEventArgs> record{
+      ProcedureNodeChangedEventArgs::Create(exitedType, enteredType)};
   onProcedureNodeChange.Invoke(*record.record);
 }
 

@@ -7,8 +7,8 @@
 //   procedures->RunProcedureNode<LaunchNode>();
 //
 // The run-time type forms throw ArgumentNullException named "类型无效！" for a null type and
-// NotImplementedException "类型:<full name> 不是从ProcedureState继承的" for a type the registry does
-// not know as a ProcedureNode; the generic forms are checked by the compiler. A listener must
+// NotImplementedException "类型:<full name> 不是从ProcedureState继承的" for a type the registry
+// does not know as a ProcedureNode; the generic forms are checked by the compiler. A listener must
 // not keep the record it is given. Main thread only.
 #include <any>
 #include <concepts>
@@ -34,13 +34,21 @@ class ProcedureManager final : public ModuleSingleton<ProcedureManager>, public 
 
   ProcedureManager();
 
-  int ProcedureNodeCount() const noexcept { return procedureProcessor ? procedureProcessor->NodeCount() : 0; }
+  int ProcedureNodeCount() const noexcept {
+    return procedureProcessor ? procedureProcessor->NodeCount() : 0;
+  }
   ProcedureNode* CurrentProcedureNode() const noexcept {
     return procedureProcessor ? procedureProcessor->CurrentNode() : nullptr;
   }
-  alder::Event<const ProcedureNodeAddedEventArgs&>& OnProcedureNodeAdd() noexcept { return onProcedureNodeAdd; }
-  alder::Event<const PorcedureNodeRemovedEventArgs&>& OnProcedureNodeRemove() noexcept { return onProcedureNodeRemove; }
-  alder::Event<const ProcedureNodeChangedEventArgs&>& OnProcedureNodeChange() noexcept { return onProcedureNodeChange; }
+  alder::Event<const ProcedureNodeAddedEventArgs&>& OnProcedureNodeAdd() noexcept {
+    return onProcedureNodeAdd;
+  }
+  alder::Event<const PorcedureNodeRemovedEventArgs&>& OnProcedureNodeRemove() noexcept {
+    return onProcedureNodeRemove;
+  }
+  alder::Event<const ProcedureNodeChangedEventArgs&>& OnProcedureNodeChange() noexcept {
+    return onProcedureNodeChange;
+  }
 
   // In order; a node of a class already held is skipped.
   void AddProcedureNodes(std::span<const NodePtr> nodes);

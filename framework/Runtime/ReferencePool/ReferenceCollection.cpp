@@ -73,9 +73,9 @@ void ReferencePool::ReferenceCollection::RemoveAll() {
 
 ReferencePoolInfo ReferencePool::ReferenceCollection::Info() const {
   std::lock_guard lock(_lock);
-  return ReferencePoolInfo(_mReferenceType, static_cast<std::int32_t>(_mReferences.size()), _mUsingReferenceCount,
-                           _mAcquireReferenceCount, _mReleaseReferenceCount, _mAddReferenceCount,
-                           _mRemoveReferenceCount);
+  return ReferencePoolInfo(_mReferenceType, static_cast<std::int32_t>(_mReferences.size()),
+                           _mUsingReferenceCount, _mAcquireReferenceCount, _mReleaseReferenceCount,
+                           _mAddReferenceCount, _mRemoveReferenceCount);
 }
 
 }  // namespace CorvidFramework::Core

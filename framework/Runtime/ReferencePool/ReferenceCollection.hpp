@@ -30,7 +30,8 @@ class ReferencePool::ReferenceCollection {
 
  private:
   static void Raise(std::int32_t& counter, std::int32_t by) {
-    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(by));
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                        static_cast<std::uint32_t>(by));
   }
 
   mutable std::mutex _lock;

@@ -51,7 +51,8 @@ class ReferenceFreeQueue {
     for (std::size_t i = 0; i < _count; ++i) larger[i] = std::move(_slots[(_head + i) & Mask()]);
     _slots = std::move(larger);
     _head = 0;
-    ALDER_ASSERT((_slots.size() & Mask()) == 0, "the ring is a power of two long, so Mask() wraps it");
+    ALDER_ASSERT((_slots.size() & Mask()) == 0,
+                 "the ring is a power of two long, so Mask() wraps it");
   }
 
   std::vector<std::unique_ptr<IReference>> _slots;

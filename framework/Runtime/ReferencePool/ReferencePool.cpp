@@ -15,12 +15,14 @@ namespace CorvidFramework::Core {
 // another thread forgets it.
 struct ReferencePool::TypeTable {
   std::mutex lock;
-  std::unordered_map<std::type_index, std::shared_ptr<ReferencePool::ReferenceCollection>> SReferenceCollections;
+  std::unordered_map<std::type_index, std::shared_ptr<ReferencePool::ReferenceCollection>>
+      SReferenceCollections;
   // The same collections by the address of a type's type_info: hashing and comparing a
   // type_index goes through the type's mangled name, which was most of a hand-out's cost. A
   // type may have more than one type_info object (one per shared library), so this is only a
   // shortcut in front of the map above.
-  std::unordered_map<const std::type_info*, std::shared_ptr<ReferencePool::ReferenceCollection>> byTypeInfo;
+  std::unordered_map<const std::type_info*, std::shared_ptr<ReferencePool::ReferenceCollection>>
+      byTypeInfo;
   // Mirrors the map's size so Count() can be read without the lock.
   std::atomic<int> count{0};
 };
@@ -35,9 +37,13 @@ namespace {
 std::atomic<bool> _mEnableStrictCheck{false};
 }  // namespace
 
-bool ReferencePool::EnableStrictCheck() { return _mEnableStrictCheck.load(std::memory_order_relaxed); }
+bool ReferencePool::EnableStrictCheck() {
+  return _mEnableStrictCheck.load(std::memory_order_relaxed);
+}
 
-void ReferencePool::set_EnableStrictCheck(bool value) { _mEnableStrictCheck.store(value, std::memory_order_relaxed); }
+void ReferencePool::set_EnableStrictCheck(bool value) {
+  _mEnableStrictCheck.store(value, std::memory_order_relaxed);
+}
 
 int ReferencePool::Count() { return Table().count.load(std::memory_order_relaxed); }
 
@@ -90,7 +96,8 @@ std::vector<ReferencePoolInfo> ReferencePool::GetAllReferencePoolInfos() {
     TypeTable& table = Table();
     std::lock_guard lock(table.lock);
     collections.reserve(table.SReferenceCollections.size());
-    for (const auto& [type, collection] : table.SReferenceCollections) collections.push_back(collection);
+    for (const auto& [type, collection] : table.SReferenceCollections)
+      collections.push_back(collection);
   }
   std::vector<ReferencePoolInfo> infos;
   infos.reserve(collections.size());
@@ -109,7 +116,8 @@ void ReferencePool::InternalCheckReferenceType(const ReferenceTypeInfo* referenc
     return;
   }
   if (!referenceType->ImplementsReference()) {
-    LogCorvid::LogError(alder::Format("Reference type '{0}' is invalid.", referenceType->FullName()));
+    LogCorvid::LogError(
+        alder::Format("Reference type '{0}' is invalid.", referenceType->FullName()));
   }
 }
 
@@ -132,8 +140,10 @@ std::shared_ptr<ReferencePool::ReferenceCollection> ReferencePool::GetReferenceC
   const std::type_index id(referenceType);
   auto found = table.SReferenceCollections.find(id);
   if (found == table.SReferenceCollections.end()) {
-    found = table.SReferenceCollections.emplace(id, std::make_shared<ReferenceCollection>(id)).first;
-    table.count.store(static_cast<int>(table.SReferenceCollections.size()), std::memory_order_relaxed);
+    found =
+        table.SReferenceCollections.emplace(id, std::make_shared<ReferenceCollection>(id)).first;
+    table.count.store(static_cast<int>(table.SReferenceCollections.size()),
+                      std::memory_order_relaxed);
   }
   table.byTypeInfo.emplace(&referenceType, found->second);
   return found->second;
@@ -145,7 +155,8 @@ IReference* ReferencePool::AcquireInternal(const ReferenceTypeInfo* referenceTyp
 }
 
 void ReferencePool::AddInternal(const ReferenceTypeInfo* referenceType, int count) {
-  if (auto collection = GetReferenceCollection(referenceType)) collection->Add(*referenceType, count);
+  if (auto collection = GetReferenceCollection(referenceType))
+    collection->Add(*referenceType, count);
 }
 
 void ReferencePool::RemoveInternal(const ReferenceTypeInfo* referenceType, int count) {

@@ -24,7 +24,8 @@
 namespace CorvidFramework::Core {
 
 template <class T>
-concept PoolableReference = std::derived_from<T, IReference> && std::default_initializable<T> && !std::is_abstract_v<T>;
+concept PoolableReference =
+    std::derived_from<T, IReference> && std::default_initializable<T> && !std::is_abstract_v<T>;
 
 class ReferencePool {
  public:
@@ -69,8 +70,10 @@ class ReferencePool {
 
   static void InternalCheckReferenceType(const ReferenceTypeInfo* referenceType);
   // Null (after logging) for a null type.
-  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(const ReferenceTypeInfo* referenceType);
-  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(const std::type_info& referenceType);
+  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(
+      const ReferenceTypeInfo* referenceType);
+  static std::shared_ptr<ReferenceCollection> GetReferenceCollection(
+      const std::type_info& referenceType);
   // The typed forms skip the strict check.
   static IReference* AcquireInternal(const ReferenceTypeInfo* referenceType);
   static void AddInternal(const ReferenceTypeInfo* referenceType, int count);
@@ -82,7 +85,7 @@ template <PoolableReference T>
 T* ReferencePool::Acquire() {
   IReference* reference = AcquireInternal(ReferenceTypeInfo::Of<T>());
   // The queue of T only ever holds objects whose run-time type is exactly T.
-  if constexpr (requires(IReference* r) { static_cast<T*>(r); }) {
+  if constexpr (requires(IReference * r) { static_cast<T*>(r); }) {
     return static_cast<T*>(reference);
   } else {
     return dynamic_cast<T*>(reference);

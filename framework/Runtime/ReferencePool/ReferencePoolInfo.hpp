@@ -7,9 +7,10 @@ namespace CorvidFramework::Core {
 // A snapshot of one type's pool statistics.
 class ReferencePoolInfo {
  public:
-  ReferencePoolInfo(std::type_index type, std::int32_t unusedReferenceCount, std::int32_t usingReferenceCount,
-                    std::int32_t acquireReferenceCount, std::int32_t releaseReferenceCount,
-                    std::int32_t addReferenceCount, std::int32_t removeReferenceCount)
+  ReferencePoolInfo(std::type_index type, std::int32_t unusedReferenceCount,
+                    std::int32_t usingReferenceCount, std::int32_t acquireReferenceCount,
+                    std::int32_t releaseReferenceCount, std::int32_t addReferenceCount,
+                    std::int32_t removeReferenceCount)
       : _type(type),
         _unusedReferenceCount(unusedReferenceCount),
         _usingReferenceCount(usingReferenceCount),

@@ -32,7 +32,9 @@ class SingletonActor : public alder::ActorBehaviour {
     std::lock_guard lock(lockObj);
     if (m_instace) return m_instace.get();
     T* found = alder::FindObjectOfType<T>();
-    if (!found) found = alder::SceneObject::Create(alder::TypeRegistry::Get<T>().Name())->template AddComponent<T>();
+    if (!found)
+      found = alder::SceneObject::Create(alder::TypeRegistry::Get<T>().Name())
+                  ->template AddComponent<T>();
     m_instace = alder::Ref<T>(found);
     return m_instace.get();
   }

@@ -4,8 +4,8 @@
 
 namespace CorvidFramework::Core {
 
-Timer::Timer(OwnerHandle handle, int id, float step, float delay, int field, alder::Action<> onSecond,
-             alder::Action<> onComplete, bool isFrameTimer)
+Timer::Timer(OwnerHandle handle, int id, float step, float delay, int field,
+             alder::Action<> onSecond, alder::Action<> onComplete, bool isFrameTimer)
     : Handle(std::move(handle)),
       ID(id),
       Step(step),

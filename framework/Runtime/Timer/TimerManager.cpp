@@ -11,28 +11,32 @@
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::TimerManager, void, "CorvidFramework.Core.TimerManager",
-           traits(CorvidFramework::Core::UpdateRefreshAttribute), interfaces(CorvidFramework::Core::IModule));
+           traits(CorvidFramework::Core::UpdateRefreshAttribute),
+           interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
 TimerManager::TimerManager() : _idSource(std::random_device{}()) {}
 
-int TimerManager::AddTimer(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
-                           alder::Action<> onComplete) {
-  return Register(std::move(handle), step, delay, field, std::move(onSecond), std::move(onComplete), false);
+int TimerManager::AddTimer(OwnerHandle handle, float step, float delay, int field,
+                           alder::Action<> onSecond, alder::Action<> onComplete) {
+  return Register(std::move(handle), step, delay, field, std::move(onSecond), std::move(onComplete),
+                  false);
 }
 
-int TimerManager::AddTimerFrame(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
-                                alder::Action<> onComplete) {
-  return Register(std::move(handle), step, delay, field, std::move(onSecond), std::move(onComplete), true);
+int TimerManager::AddTimerFrame(OwnerHandle handle, float step, float delay, int field,
+                                alder::Action<> onSecond, alder::Action<> onComplete) {
+  return Register(std::move(handle), step, delay, field, std::move(onSecond), std::move(onComplete),
+                  true);
 }
 
-int TimerManager::Register(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
-                           alder::Action<> onComplete, bool isFrameTimer) {
+int TimerManager::Register(OwnerHandle handle, float step, float delay, int field,
+                           alder::Action<> onSecond, alder::Action<> onComplete,
+                           bool isFrameTimer) {
   ALDER_ASSERT_MAIN_THREAD();
   const int id = NewTimerId();
-  addTimes.emplace(id, Timer(std::move(handle), id, step, delay, field, std::move(onSecond), std::move(onComplete),
-                             isFrameTimer));
+  addTimes.emplace(id, Timer(std::move(handle), id, step, delay, field, std::move(onSecond),
+                             std::move(onComplete), isFrameTimer));
   return id;
 }
 
@@ -87,7 +91,9 @@ void TimerManager::OnUpdate() {
   deleteTimes.clear();
 }
 
-std::int64_t TimerManager::GetLocalTime() const { return alder::DateTime::UtcNow().ToUnixTimeMilliseconds(); }
+std::int64_t TimerManager::GetLocalTime() const {
+  return alder::DateTime::UtcNow().ToUnixTimeMilliseconds();
+}
 
 std::int64_t TimerManager::GetTime() const { return GetLocalTime() - initTime; }
 
@@ -97,13 +103,15 @@ void TimerManager::SetServerTime(std::int64_t val) {
   tempTime = GetLocalTime() - initTime;
 }
 
-std::int64_t TimerManager::GetServerTime() const { return serverTime + (GetLocalTime() - initTime - tempTime); }
+std::int64_t TimerManager::GetServerTime() const {
+  return serverTime + (GetLocalTime() - initTime - tempTime);
+}
 
 void TimerManager::AddListenerApplicationFocus() {
   MessageManager* bus = MessageManager::Instance();
   if (!bus) return;
-  bus->AddEventListener(MessageEvent::ApplicationFocus, MessageCallback(this, &TimerManager::OnApplicationFocus),
-                        this);
+  bus->AddEventListener(MessageEvent::ApplicationFocus,
+                        MessageCallback(this, &TimerManager::OnApplicationFocus), this);
   bus->AddEventListener(MessageEvent::NotApplicationFocus,
                         MessageCallback(this, &TimerManager::OnNotApplicationFocus), this);
 }
@@ -149,8 +157,8 @@ void TimerManager::OnInit(const std::any& /*createParam*/) {
 
 void TimerManager::OnTermination() {
   if (MessageManager* bus = MessageManager::Instance()) {
-    bus->RemoveEventListener(MessageEvent::ApplicationFocus, MessageCallback(this, &TimerManager::OnApplicationFocus),
-                             this);
+    bus->RemoveEventListener(MessageEvent::ApplicationFocus,
+                             MessageCallback(this, &TimerManager::OnApplicationFocus), this);
     bus->RemoveEventListener(MessageEvent::NotApplicationFocus,
                              MessageCallback(this, &TimerManager::OnNotApplicationFocus), this);
   }

@@ -32,8 +32,8 @@ class TimerManager final : public ModuleSingleton<TimerManager>, public IModule 
  public:
   TimerManager();
 
-  int AddTimer(OwnerHandle handle, float step = 1, float delay = 0, int field = 0, alder::Action<> onSecond = nullptr,
-               alder::Action<> onComplete = nullptr);
+  int AddTimer(OwnerHandle handle, float step = 1, float delay = 0, int field = 0,
+               alder::Action<> onSecond = nullptr, alder::Action<> onComplete = nullptr);
   int AddTimerFrame(OwnerHandle handle, float step = 1, float delay = 0, int field = 0,
                     alder::Action<> onSecond = nullptr, alder::Action<> onComplete = nullptr);
   // The timer is dropped at its next firing step, without any callback. Unknown ids are ignored.

@@ -46,7 +46,8 @@ class Alder {
   static std::int64_t AddDelayTask(float delay, Action action);
   static void RemoveDelayTask(std::int64_t taskId);
   static void StopAllDelayTask();
-  static std::int64_t AddConditionTask(Predicate condition, Action action, float timeout = 2147483648.0f);
+  static std::int64_t AddConditionTask(Predicate condition, Action action,
+                                       float timeout = 2147483648.0f);
   static void RemoveConditionTask(std::int64_t taskId);
   static void StopAllConditionTask();
   static std::int64_t AddCoroutineActionTask(Action action);

@@ -45,16 +45,19 @@ alder::Coroutine Alder::StartCoroutine(Action handler) {
 
 alder::Coroutine Alder::StartCoroutine(Action handler, Action callback) {
   auto* helper = CoroutineHelper();
-  return helper ? helper->StartCoroutine(std::move(handler), std::move(callback)) : alder::Coroutine();
+  return helper ? helper->StartCoroutine(std::move(handler), std::move(callback))
+                : alder::Coroutine();
 }
 
 alder::Coroutine Alder::StartCoroutine(alder::Coroutine routine, Action callBack) {
   auto* helper = CoroutineHelper();
-  return helper ? helper->StartCoroutine(std::move(routine), std::move(callBack)) : alder::Coroutine();
+  return helper ? helper->StartCoroutine(std::move(routine), std::move(callBack))
+                : alder::Coroutine();
 }
 
 void Alder::AddCoroutine(alder::Routine routine, RoutineCallback callback) {
-  if (auto* helper = CoroutineHelper()) helper->AddCoroutine(std::move(routine), std::move(callback));
+  if (auto* helper = CoroutineHelper())
+    helper->AddCoroutine(std::move(routine), std::move(callback));
 }
 
 alder::Coroutine Alder::DelayCoroutine(float delay, Action callBack) {
@@ -64,13 +67,15 @@ alder::Coroutine Alder::DelayCoroutine(float delay, Action callBack) {
 
 alder::Coroutine Alder::PredicateCoroutine(Predicate handler, Action callBack) {
   auto* helper = CoroutineHelper();
-  return helper ? helper->PredicateCoroutine(std::move(handler), std::move(callBack)) : alder::Coroutine();
+  return helper ? helper->PredicateCoroutine(std::move(handler), std::move(callBack))
+                : alder::Coroutine();
 }
 
 alder::Coroutine Alder::PredicateNestCoroutine(Predicate predicateHandler, Action nestHandler) {
   auto* helper = CoroutineHelper();
-  return helper ? helper->PredicateNestCoroutine(std::move(predicateHandler), std::move(nestHandler))
-                : alder::Coroutine();
+  return helper
+             ? helper->PredicateNestCoroutine(std::move(predicateHandler), std::move(nestHandler))
+             : alder::Coroutine();
 }
 
 void Alder::StopCoroutine(const alder::Coroutine& routine) {
@@ -96,7 +101,8 @@ void Alder::StopAllDelayTask() {
 
 std::int64_t Alder::AddConditionTask(Predicate condition, Action action, float timeout) {
   auto* helper = CoroutineHelper();
-  return helper ? helper->AddConditionTask(std::move(condition), std::move(action), timeout) : kNoTask;
+  return helper ? helper->AddConditionTask(std::move(condition), std::move(action), timeout)
+                : kNoTask;
 }
 
 void Alder::RemoveConditionTask(std::int64_t taskId) {

@@ -100,8 +100,10 @@ struct IsNullableCallable<alder::Delegate<Signature>> : std::true_type {};
 template <class F>
 bool IsNullCallable(const F& callable) {
   using Callable = std::remove_cvref_t<F>;
-  if constexpr (std::is_pointer_v<Callable> || IsNullableCallable<Callable>::value) return callable == nullptr;
-  else return false;
+  if constexpr (std::is_pointer_v<Callable> || IsNullableCallable<Callable>::value)
+    return callable == nullptr;
+  else
+    return false;
 }
 
 class AlgorithmList {
@@ -111,7 +113,7 @@ class AlgorithmList {
   // In a list sorted ascending by key: the index of an element whose key equals `target` (the
   // first middle position that hits one, not necessarily the first of equal keys), or -1.
   template <IndexedList L, class K, class F>
-    requires KeyHandler<F, ListElement<L>>
+  requires KeyHandler<F, ListElement<L>>
   static int BinarySearch(const L& array, const K& target, F&& handler) {
     std::int64_t low = 0;
     std::int64_t high = ListCount(array) - 1;
@@ -131,7 +133,7 @@ class AlgorithmList {
 
   // The first element the predicate holds for, or the element type's default value.
   template <IndexedList L, class F>
-    requires ElementPredicate<F, ListElement<L>>
+  requires ElementPredicate<F, ListElement<L>>
   static ListElement<L> Find(const L& array, F&& handler) {
     for (const auto& element : array) {
       if (std::invoke(handler, element)) return element;
@@ -140,7 +142,7 @@ class AlgorithmList {
   }
 
   template <IndexedList L, class F>
-    requires ElementPredicate<F, ListElement<L>>
+  requires ElementPredicate<F, ListElement<L>>
   static std::vector<ListElement<L>> FindAll(const L& array, F&& handler) {
     std::vector<ListElement<L>> found;
     found.reserve(std::ranges::size(array));
@@ -160,7 +162,8 @@ class AlgorithmList {
     for (std::int64_t i = 0; i < count; ++i) {
       const auto& element = ElementAt(array, i);
       bool repeat = false;
-      for (std::int64_t j = 0; j < i && !repeat; ++j) repeat = CompareNatural(element, ElementAt(array, j)) == 0;
+      for (std::int64_t j = 0; j < i && !repeat; ++j)
+        repeat = CompareNatural(element, ElementAt(array, j)) == 0;
       if (!repeat) kept.push_back(element);
     }
     kept.shrink_to_fit();
@@ -169,24 +172,28 @@ class AlgorithmList {
 
   // The greatest (least) element, the earliest of equal ones. An empty list throws.
   template <IndexedList L, class F>
-    requires ElementComparison<F, ListElement<L>>
+  requires ElementComparison<F, ListElement<L>>
   static ListElement<L> Max(const L& array, F&& comparison) {
-    return Extreme(array, [&](const auto& best, const auto& x) { return std::invoke(comparison, best, x) < 0; });
+    return Extreme(array, [&](const auto& best, const auto& x) {
+      return std::invoke(comparison, best, x) < 0;
+    });
   }
   template <IndexedList L, class F>
-    requires KeyHandler<F, ListElement<L>>
+  requires KeyHandler<F, ListElement<L>>
   static ListElement<L> Max(const L& array, F&& handler) {
     return Extreme(array, [&](const auto& best, const auto& x) {
       return CompareNatural(std::invoke(handler, best), std::invoke(handler, x)) < 0;
     });
   }
   template <IndexedList L, class F>
-    requires ElementComparison<F, ListElement<L>>
+  requires ElementComparison<F, ListElement<L>>
   static ListElement<L> Min(const L& array, F&& comparison) {
-    return Extreme(array, [&](const auto& best, const auto& x) { return std::invoke(comparison, best, x) > 0; });
+    return Extreme(array, [&](const auto& best, const auto& x) {
+      return std::invoke(comparison, best, x) > 0;
+    });
   }
   template <IndexedList L, class F>
-    requires KeyHandler<F, ListElement<L>>
+  requires KeyHandler<F, ListElement<L>>
   static ListElement<L> Min(const L& array, F&& handler) {
     return Extreme(array, [&](const auto& best, const auto& x) {
       return CompareNatural(std::invoke(handler, best), std::invoke(handler, x)) > 0;
@@ -196,24 +203,26 @@ class AlgorithmList {
   // Whole-list sorts: an exchange sort making exactly count² comparisons (two key computations
   // each with a handler). Not stable.
   template <class L, class F>
-    requires IndexedList<L> && ElementComparison<F, ListElement<L>>
+  requires IndexedList<L> && ElementComparison<F, ListElement<L>>
   static void SortByAscend(L&& array, F&& comparison) {
-    ExchangeSort(array, [&](const auto& a, const auto& b) { return std::invoke(comparison, a, b) < 0; });
+    ExchangeSort(array,
+                 [&](const auto& a, const auto& b) { return std::invoke(comparison, a, b) < 0; });
   }
   template <class L, class F>
-    requires IndexedList<L> && KeyHandler<F, ListElement<L>>
+  requires IndexedList<L> && KeyHandler<F, ListElement<L>>
   static void SortByAscend(L&& array, F&& handler) {
     ExchangeSort(array, [&](const auto& a, const auto& b) {
       return CompareNatural(std::invoke(handler, a), std::invoke(handler, b)) < 0;
     });
   }
   template <class L, class F>
-    requires IndexedList<L> && ElementComparison<F, ListElement<L>>
+  requires IndexedList<L> && ElementComparison<F, ListElement<L>>
   static void SortByDescend(L&& array, F&& comparison) {
-    ExchangeSort(array, [&](const auto& a, const auto& b) { return std::invoke(comparison, a, b) > 0; });
+    ExchangeSort(array,
+                 [&](const auto& a, const auto& b) { return std::invoke(comparison, a, b) > 0; });
   }
   template <class L, class F>
-    requires IndexedList<L> && KeyHandler<F, ListElement<L>>
+  requires IndexedList<L> && KeyHandler<F, ListElement<L>>
   static void SortByDescend(L&& array, F&& handler) {
     ExchangeSort(array, [&](const auto& a, const auto& b) {
       return CompareNatural(std::invoke(handler, a), std::invoke(handler, b)) > 0;
@@ -228,32 +237,34 @@ class AlgorithmList {
   // null" / "QuickSortByAscend : handler is null" (descending "SortByDescend : ..."), the list
   // tested first.
   template <class L, class F>
-    requires IndexedList<L> && KeyHandler<F, ListElement<L>>
+  requires IndexedList<L> && KeyHandler<F, ListElement<L>>
   static void SortByAscend(L&& array, F&& handler, int start, int end) {
     RangedSort(array, handler, start, end, false);
   }
   template <class L, class F>
-    requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
+  requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
   static void SortByAscend(L* array, F&& handler, int start, int end) {
-    if (array == nullptr) throw alder::ArgumentNullException("array", "QuickSortByAscend : array is null");
+    if (array == nullptr)
+      throw alder::ArgumentNullException("array", "QuickSortByAscend : array is null");
     RangedSort(*array, handler, start, end, false);
   }
   template <class L, class F>
-    requires IndexedList<L> && KeyHandler<F, ListElement<L>>
+  requires IndexedList<L> && KeyHandler<F, ListElement<L>>
   static void SortByDescend(L&& array, F&& handler, int start, int end) {
     RangedSort(array, handler, start, end, true);
   }
   template <class L, class F>
-    requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
+  requires IndexedList<L&> && KeyHandler<F, ListElement<L&>>
   static void SortByDescend(L* array, F&& handler, int start, int end) {
-    if (array == nullptr) throw alder::ArgumentNullException("array", "SortByDescend : array is null");
+    if (array == nullptr)
+      throw alder::ArgumentNullException("array", "SortByDescend : array is null");
     RangedSort(*array, handler, start, end, true);
   }
 
   // Fisher–Yates with a generator seeded by `randomValue`: the same seed gives the same
   // permutation of the same list.
   template <class L>
-    requires IndexedList<L>
+  requires IndexedList<L>
   static void Shuffle(L&& array, std::int32_t randomValue) {
     SeededRandom random(static_cast<std::uint64_t>(static_cast<std::uint32_t>(randomValue)));
     for (std::int64_t i = ListCount(array) - 1; i >= 1; --i) {
@@ -265,18 +276,21 @@ class AlgorithmList {
   // Each element from `startIndex` on, `count` of them, exchanged with one drawn from the same
   // range by the fresh-generator RandomRange. A count of 0 or less does nothing.
   template <class L>
-    requires IndexedList<L>
+  requires IndexedList<L>
   static void Disrupt(L&& array) {
-    Disrupt(array, 0, static_cast<int>(std::min<std::int64_t>(ListCount(array), std::numeric_limits<int>::max())));
+    Disrupt(array, 0,
+            static_cast<int>(
+                std::min<std::int64_t>(ListCount(array), std::numeric_limits<int>::max())));
   }
   template <class L>
-    requires IndexedList<L>
+  requires IndexedList<L>
   static void Disrupt(L&& array, int startIndex, int count) {
     if (count <= 0) return;
     const std::int64_t end = static_cast<std::int64_t>(startIndex) + count;
     if (end > std::numeric_limits<int>::max()) throw alder::IndexOutOfRangeException();
     for (std::int64_t i = startIndex; i < end; ++i) {
-      const std::int32_t j = AlgorithmRandom::RandomRange(startIndex, static_cast<std::int32_t>(end));
+      const std::int32_t j =
+          AlgorithmRandom::RandomRange(startIndex, static_cast<std::int32_t>(end));
       if (i != j) Exchange(array, i, j);
     }
   }
@@ -287,10 +301,8 @@ class AlgorithmList {
     swap(lhs, rhs);
   }
   template <class L>
-    requires IndexedList<L>
-  static void Swap(L&& array, int lhs, int rhs) {
-    Exchange(array, lhs, rhs);
-  }
+  requires IndexedList<L>
+  static void Swap(L&& array, int lhs, int rhs) { Exchange(array, lhs, rhs); }
 
   // The number whose decimal digits are the elements (their absolute values): {1, 2, 3} gives
   // 123, {12, 3} gives 123, {} gives 0. The sum wraps in 32 bits; a single term past the 32-bit
@@ -323,8 +335,9 @@ class AlgorithmList {
   template <class L, class F>
   static void RangedSort(L& array, F& handler, int start, int end, bool descending) {
     if (IsNullCallable(handler))
-      throw alder::ArgumentNullException(
-          "handler", descending ? "SortByDescend : handler is null" : "QuickSortByAscend : handler is null");
+      throw alder::ArgumentNullException("handler", descending
+                                                        ? "SortByDescend : handler is null"
+                                                        : "QuickSortByAscend : handler is null");
     if (start >= end || start < 0 || end < 0) return;
     ElementAt(array, end);
     QuickSort(array, handler, start, end, descending);
@@ -332,7 +345,8 @@ class AlgorithmList {
 
   // [start, end] with start < end, both inside the list.
   template <class L, class F>
-  static void QuickSort(L& array, F& handler, std::int64_t start, std::int64_t end, bool descending) {
+  static void QuickSort(L& array, F& handler, std::int64_t start, std::int64_t end,
+                        bool descending) {
     // The pivot is drawn, from a generator seeded the same on every call: no arrangement of the
     // range (ordered, reversed, rotated) then makes every split lopsided, and the result does
     // not depend on the run.
@@ -341,8 +355,8 @@ class AlgorithmList {
   }
 
   template <class L, class F>
-  static void QuickSortPart(L& array, F& handler, std::int64_t start, std::int64_t end, bool descending,
-                            SeededRandom& pivots) {
+  static void QuickSortPart(L& array, F& handler, std::int64_t start, std::int64_t end,
+                            bool descending, SeededRandom& pivots) {
     using Key = std::remove_cvref_t<std::invoke_result_t<F&, const ListElement<L>&>>;
     const auto first = std::ranges::begin(array);
     const auto order = [&](std::int64_t i, const Key& pivot) {

@@ -18,7 +18,8 @@ SeededRandom& random() {
 }
 
 void CheckRange(bool minBelowMax) {
-  if (!minBelowMax) throw alder::ArgumentNullException(
+  if (!minBelowMax)
+    throw alder::ArgumentNullException(
         "minValue", "RandomRange : minValue is greater than or equal to maxValue");
 }
 
@@ -27,14 +28,16 @@ std::int32_t LargestOfDigits(std::int32_t length) {
   std::int64_t largest = 9;
   for (std::int32_t i = 1; i < length && largest <= std::numeric_limits<std::int32_t>::max(); ++i)
     largest = largest * 10 + 9;
-  return largest > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                             : static_cast<std::int32_t>(largest);
+  return largest > std::numeric_limits<std::int32_t>::max()
+             ? std::numeric_limits<std::int32_t>::max()
+             : static_cast<std::int32_t>(largest);
 }
 
 std::int64_t TenThousandths(double value, const char* paramName) {
   const double scaled = value * 10000.0;
   // Also false for NaN.
-  if (!(scaled >= -0x1.0p63 && scaled < 0x1.0p63)) throw alder::ArgumentOutOfRangeException(paramName);
+  if (!(scaled >= -0x1.0p63 && scaled < 0x1.0p63))
+    throw alder::ArgumentOutOfRangeException(paramName);
   return static_cast<std::int64_t>(scaled);
 }
 
@@ -51,14 +54,15 @@ void AlgorithmRandom::SetRandomSeed(std::int32_t seed) {
   random() = SeededRandom(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
 }
 
-std::int32_t AlgorithmRandom::RandomRange(std::int32_t length, std::int32_t minValue, std::int32_t maxValue) {
+std::int32_t AlgorithmRandom::RandomRange(std::int32_t length, std::int32_t minValue,
+                                          std::int32_t maxValue) {
   CheckRange(minValue < maxValue);
   if (length <= 0) throw alder::BadFormatError();
   // A range outside every number the digits can spell would be drawn for ever.
   if (maxValue < 0 || minValue > LargestOfDigits(length))
     throw alder::ArgumentOutOfRangeException(
-        "length",
-        "RandomRange : no number of " + std::to_string(length) + " digits lies between minValue and maxValue");
+        "length", "RandomRange : no number of " + std::to_string(length) +
+                      " digits lies between minValue and maxValue");
 
   for (;;) {
     std::uint64_t number = 0;
@@ -85,8 +89,10 @@ std::int64_t AlgorithmRandom::RandomRange(std::int64_t minValue, std::int64_t ma
   CheckRange(minValue < maxValue);
   // Drawn as an integer: a fraction times the width can round up to the width itself, one past
   // maxValue. The width wraps to 0 only for the whole 64-bit range, which NextBelow reads as 2^64.
-  const std::uint64_t width = static_cast<std::uint64_t>(maxValue) - static_cast<std::uint64_t>(minValue) + 1;
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(minValue) + random().NextBelow(width));
+  const std::uint64_t width =
+      static_cast<std::uint64_t>(maxValue) - static_cast<std::uint64_t>(minValue) + 1;
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(minValue) +
+                                   random().NextBelow(width));
 }
 
 double AlgorithmRandom::RandomDouble() { return random().NextDouble(); }
@@ -100,12 +106,14 @@ double AlgorithmRandom::AverageRandom(double minValue, double maxValue) {
 
 double AlgorithmRandom::NormalDistributionProbability(double x, double miu, double sigma) {
   const double logDistance = std::log(x) - miu;
-  return 1.0 / (x * kSqrtTwoPi * sigma) * std::exp(-(logDistance * logDistance) / (2.0 * sigma * sigma));
+  return 1.0 / (x * kSqrtTwoPi * sigma) *
+         std::exp(-(logDistance * logDistance) / (2.0 * sigma * sigma));
 }
 
 double AlgorithmRandom::RandomNormalDistribution(double miu, double sigma, double min, double max) {
   if (!(sigma > 0.0) || !std::isfinite(sigma))
-    throw alder::ArgumentOutOfRangeException("sigma", "RandomNormalDistribution : sigma must be greater than 0");
+    throw alder::ArgumentOutOfRangeException(
+        "sigma", "RandomNormalDistribution : sigma must be greater than 0");
   // The density's highest point within the range bounds every candidate's density, so the
   // acceptance test never cuts the peak off; outside the range the curve only falls.
   const double nearestToMean = miu < min ? min : (miu > max ? max : miu);

@@ -24,7 +24,8 @@ class AlgorithmRandom {
   // throws alder::FormatException; a range holding no number of `length` digits throws
   // alder::ArgumentOutOfRangeException; a draw past the largest 32-bit value (10 digits and
   // more) throws alder::OverflowException.
-  static std::int32_t RandomRange(std::int32_t length, std::int32_t minValue, std::int32_t maxValue);
+  static std::int32_t RandomRange(std::int32_t length, std::int32_t minValue,
+                                  std::int32_t maxValue);
   // From minValue inclusive to maxValue exclusive, from a freshly seeded generator.
   static std::int32_t RandomRange(std::int32_t minValue, std::int32_t maxValue);
   // From minValue to maxValue, both inclusive, every value equally likely.

@@ -52,7 +52,8 @@ namespace CorvidFramework::Util {
 // Creating an instance with constructor arguments: the registry knows default constructors only.
 class MissingMethodException : public alder::SystemException {
  public:
-  explicit MissingMethodException(std::string message) : alder::SystemException(std::move(message)) {}
+  explicit MissingMethodException(std::string message)
+      : alder::SystemException(std::move(message)) {}
   const char* TypeName() const noexcept override { return "MissingMethodException"; }
   const char* FullTypeName() const noexcept override { return "System.MissingMethodException"; }
 };
@@ -75,7 +76,8 @@ class Assembly {
   // The method is looked up on the base class of the object's class, not on the class itself.
   static std::any InvokeMethod(ObjectPointer obj, std::string_view methodName,
                                const std::vector<std::any>& parameters = {});
-  static std::any InvokeMethod(const alder::TypeInfo* type, ObjectPointer obj, std::string_view methodName,
+  static std::any InvokeMethod(const alder::TypeInfo* type, ObjectPointer obj,
+                               std::string_view methodName,
                                const std::vector<std::any>& parameters = {});
 
   // ---- Modules, types, creation ----
@@ -130,8 +132,10 @@ class Assembly {
     return GetDerivedTypeName(&alder::TypeRegistry::Get<T>(), assembly);
   }
 
-  static std::vector<std::string> GetDerivedTypeNames(const alder::TypeInfo* type, const Module& assembly);
-  static std::vector<std::string> GetDerivedTypeNames(const alder::TypeInfo* type, const CodeModuleList& assemblies);
+  static std::vector<std::string> GetDerivedTypeNames(const alder::TypeInfo* type,
+                                                      const Module& assembly);
+  static std::vector<std::string> GetDerivedTypeNames(const alder::TypeInfo* type,
+                                                      const CodeModuleList& assemblies);
   template <class T>
   static std::vector<std::string> GetDerivedTypeNames(const Module& assembly) {
     return GetDerivedTypeNames(&alder::TypeRegistry::Get<T>(), assembly);
@@ -147,7 +151,8 @@ class Assembly {
   }
 
   // One new instance of every concrete derived type, module order.
-  static std::vector<std::any> GetDerivedTypeInstances(const alder::TypeInfo* type, const Module& assembly);
+  static std::vector<std::any> GetDerivedTypeInstances(const alder::TypeInfo* type,
+                                                       const Module& assembly);
   template <class T>
   static std::vector<std::shared_ptr<T>> GetDerivedTypeInstances(const Module& assembly) {
     return CreateAll<T>(GetDerivedTypes(&alder::TypeRegistry::Get<T>(), assembly));
@@ -167,7 +172,8 @@ class Assembly {
   template <class T>
   static std::vector<T> GetAttributesInAssembly(const Module& assembly, bool inherit = false) {
     std::size_t count = 0;
-    for (const alder::TypeInfo* type : TypesOf(assembly)) count += TraitCount(*type, typeid(T), inherit);
+    for (const alder::TypeInfo* type : TypesOf(assembly))
+      count += TraitCount(*type, typeid(T), inherit);
     return std::vector<T>(count);
   }
   template <class T>
@@ -176,7 +182,8 @@ class Assembly {
   }
   // No fallback to the type's module here: a null module throws NullReferenceException.
   template <class T>
-  static TypeList GetDerivedTypesByAttribute(const alder::TypeInfo* type, bool inherit, const Module& assembly) {
+  static TypeList GetDerivedTypesByAttribute(const alder::TypeInfo* type, bool inherit,
+                                             const Module& assembly) {
     return DerivedCarryingTrait(type, typeid(T), inherit, assembly);
   }
   template <class T>
@@ -193,13 +200,15 @@ class Assembly {
   }
   // Empty std::any (null) when no concrete derived type carries the tag.
   template <class T>
-  static std::any GetInstanceByAttribute(const alder::TypeInfo* type, const Module& assembly, bool inherit = false) {
+  static std::any GetInstanceByAttribute(const alder::TypeInfo* type, const Module& assembly,
+                                         bool inherit = false) {
     const TypeList found = DerivedCarryingTrait(type, typeid(T), inherit, assembly);
     return found.empty() ? std::any() : Create(*found.front());
   }
   template <class T, class K>
   static std::shared_ptr<K> GetInstanceByAttribute(const Module& assembly, bool inherit = false) {
-    const TypeList found = DerivedCarryingTrait(&alder::TypeRegistry::Get<K>(), typeid(T), inherit, assembly);
+    const TypeList found =
+        DerivedCarryingTrait(&alder::TypeRegistry::Get<K>(), typeid(T), inherit, assembly);
     return found.empty() ? nullptr : As<K>(found.front());
   }
   template <class T>
@@ -208,12 +217,15 @@ class Assembly {
     return CreateAll(DerivedCarryingTrait(type, typeid(T), inherit, assembly));
   }
   template <class T>
-  static std::vector<std::any> GetInstancesByAttribute(const alder::TypeInfo* type, const Module& assembly) {
+  static std::vector<std::any> GetInstancesByAttribute(const alder::TypeInfo* type,
+                                                       const Module& assembly) {
     return GetInstancesByAttribute<T>(type, false, assembly);
   }
   template <class T, class K>
-  static std::vector<std::shared_ptr<K>> GetInstancesByAttribute(bool inherit, const Module& assembly) {
-    return CreateAll<K>(DerivedCarryingTrait(&alder::TypeRegistry::Get<K>(), typeid(T), inherit, assembly));
+  static std::vector<std::shared_ptr<K>> GetInstancesByAttribute(bool inherit,
+                                                                 const Module& assembly) {
+    return CreateAll<K>(
+        DerivedCarryingTrait(&alder::TypeRegistry::Get<K>(), typeid(T), inherit, assembly));
   }
   template <class T, class K>
   static std::vector<std::shared_ptr<K>> GetInstancesByAttribute(const Module& assembly) {
@@ -223,7 +235,8 @@ class Assembly {
   // ---- Fields and properties by name ----
 
   // The handler sees every registered field of `type` (base classes' first) with its value on obj.
-  static void TraverseInstanceAllFileds(const alder::TypeInfo* type, ObjectPointer obj, const MemberHandler& handler);
+  static void TraverseInstanceAllFileds(const alder::TypeInfo* type, ObjectPointer obj,
+                                        const MemberHandler& handler);
   template <class T>
   static void TraverseInstanceAllFileds(ObjectPointer obj, const MemberHandler& handler) {
     TraverseInstanceAllFileds(&alder::TypeRegistry::Get<T>(), obj, handler);
@@ -235,16 +248,19 @@ class Assembly {
   static std::any GetFieldValue(ObjectPointer obj, std::string_view fieldName);
   static void SetFieldValue(ObjectPointer obj, std::string_view fieldName, const std::any& value);
   // The registry has no static fields, so an absent obj fails for want of a target.
-  static void SetFieldValue(const alder::TypeInfo* type, ObjectPointer obj, std::string_view fieldName,
-                            const std::any& value);
+  static void SetFieldValue(const alder::TypeInfo* type, ObjectPointer obj,
+                            std::string_view fieldName, const std::any& value);
 
   static std::any GetPropertyValue(ObjectPointer obj, std::string_view propertyName);
-  static void SetPropertyValue(ObjectPointer obj, std::string_view propertyName, const std::any& newValue);
-  static void SetPropertyValue(const alder::TypeInfo* type, ObjectPointer obj, std::string_view propertyName,
-                               const std::any& value);
-  static std::any GetNonInstancePropertyValue(const alder::TypeInfo* type, std::string_view propertyName);
+  static void SetPropertyValue(ObjectPointer obj, std::string_view propertyName,
+                               const std::any& newValue);
+  static void SetPropertyValue(const alder::TypeInfo* type, ObjectPointer obj,
+                               std::string_view propertyName, const std::any& value);
+  static std::any GetNonInstancePropertyValue(const alder::TypeInfo* type,
+                                              std::string_view propertyName);
   // The property's getter.
-  static const alder::MethodInfo* GetProperty(const alder::TypeInfo* type, std::string_view propertyName);
+  static const alder::MethodInfo* GetProperty(const alder::TypeInfo* type,
+                                              std::string_view propertyName);
 
   static std::vector<std::string> GetTypeAllString(const alder::TypeInfo* type);
   static std::vector<const alder::FieldInfo*> GetTypeAllFields(const alder::TypeInfo* type);
@@ -259,15 +275,17 @@ class Assembly {
   }
   // A name that occurs twice (a field hiding a base class's field) throws the dictionary's
   // duplicate-key ArgumentException.
-  static std::map<std::string, std::type_index> GetTypeFieldsNameAndTypeMapping(const alder::TypeInfo* type);
-  static std::map<std::string, std::type_index> GetTypePropertyNameAndTypeMapping(const alder::TypeInfo* type);
+  static std::map<std::string, std::type_index> GetTypeFieldsNameAndTypeMapping(
+      const alder::TypeInfo* type);
+  static std::map<std::string, std::type_index> GetTypePropertyNameAndTypeMapping(
+      const alder::TypeInfo* type);
 
   // The registered name of the data member `memberExperssion` points to (the captured member
   // access is a pointer to member): GetPropertyName(&Stats::hp) is "hp". Found on a
   // value-initialised T, so T must be default-constructible; a member not registered throws
   // ArgumentException.
   template <class T, class V>
-    requires std::is_default_constructible_v<T>
+  requires std::is_default_constructible_v<T>
   static std::string GetPropertyName(V T::*memberExperssion) {
     const T probe{};
     return RegisteredFieldAt(alder::TypeRegistry::Get<T>(), &probe, &(probe.*memberExperssion));
@@ -277,20 +295,22 @@ class Assembly {
   // to target; a field that cannot be read or written (different value types) is skipped.
   template <class T, class K>
   static K& AssignSameFieldValue(const T& source, K& target) {
-    AssignSameFields(alder::TypeRegistry::Get<T>(), &source, alder::TypeRegistry::Get<K>(), &target);
+    AssignSameFields(alder::TypeRegistry::Get<T>(), &source, alder::TypeRegistry::Get<K>(),
+                     &target);
     return target;
   }
 
   // The highest base class of derivedType that still implements the interface.
-  static const alder::TypeInfo* GetInterfaceHigestImplementedType(const alder::TypeInfo* derivedType,
-                                                                  const alder::TypeInfo* interfaceType);
+  static const alder::TypeInfo* GetInterfaceHigestImplementedType(
+      const alder::TypeInfo* derivedType, const alder::TypeInfo* interfaceType);
 
   // A registered abstract class with no base class and no registered fields.
   static bool IsInterface(const alder::TypeInfo& type);
 
  private:
   static const TypeList& TypesOf(const Module& assembly);
-  static const alder::TypeInfo* FindInModules(std::string_view typeName, const CodeModuleList& assemblies);
+  static const alder::TypeInfo* FindInModules(std::string_view typeName,
+                                              const CodeModuleList& assemblies);
   static std::any Create(const alder::TypeInfo& type);
   static std::vector<std::any> CreateAll(const TypeList& types);
   static std::shared_ptr<void> CreateAs(const alder::TypeInfo* type, const alder::TypeInfo& wanted);
@@ -308,11 +328,12 @@ class Assembly {
   }
   static std::size_t TraitCount(const alder::TypeInfo& type, std::type_index tag, bool inherit);
   static TypeList CarryingTrait(const TypeList& types, std::type_index tag, bool inherit);
-  static TypeList DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag, bool inherit,
-                                       const Module& assembly);
-  static std::string RegisteredFieldAt(const alder::TypeInfo& type, const void* instance, const void* member);
-  static void AssignSameFields(const alder::TypeInfo& sourceType, const void* source, const alder::TypeInfo& targetType,
-                               void* target);
+  static TypeList DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag,
+                                       bool inherit, const Module& assembly);
+  static std::string RegisteredFieldAt(const alder::TypeInfo& type, const void* instance,
+                                       const void* member);
+  static void AssignSameFields(const alder::TypeInfo& sourceType, const void* source,
+                               const alder::TypeInfo& targetType, void* target);
 };
 
 }  // namespace CorvidFramework::Util

@@ -19,7 +19,8 @@ std::size_t Assembly::TraitCount(const alder::TypeInfo& type, std::type_index ta
   return count;
 }
 
-Assembly::TypeList Assembly::CarryingTrait(const TypeList& types, std::type_index tag, bool inherit) {
+Assembly::TypeList Assembly::CarryingTrait(const TypeList& types, std::type_index tag,
+                                           bool inherit) {
   TypeList carrying;
   for (const alder::TypeInfo* type : types) {
     if (TraitCount(*type, tag, inherit) > 0) carrying.push_back(type);
@@ -27,8 +28,8 @@ Assembly::TypeList Assembly::CarryingTrait(const TypeList& types, std::type_inde
   return carrying;
 }
 
-Assembly::TypeList Assembly::DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag, bool inherit,
-                                                  const Module& assembly) {
+Assembly::TypeList Assembly::DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag,
+                                                  bool inherit, const Module& assembly) {
   if (!assembly) throw alder::NullReferenceException();
   return CarryingTrait(GetDerivedTypes(type, assembly), tag, inherit);
 }

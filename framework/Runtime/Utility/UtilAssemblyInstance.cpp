@@ -16,7 +16,8 @@ struct AccessorTable {
 };
 
 AccessorTable& Table() {
-  static AccessorTable* const table = new AccessorTable();  // lookups may outlive static destruction
+  static AccessorTable* const table =
+      new AccessorTable();  // lookups may outlive static destruction
   return *table;
 }
 

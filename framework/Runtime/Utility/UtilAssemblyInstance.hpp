@@ -4,7 +4,8 @@
 //
 //   // CorvidDataManager.cpp, at global scope, beside the class's registration
 //   ALDER_TYPE(CorvidFramework::CorvidDataManager, void, "CorvidFramework.CorvidDataManager",
-//              methods(LoadLocalizedStrings, GetLocalizedStrings), interfaces(CorvidFramework::Core::IModule));
+//              methods(LoadLocalizedStrings, GetLocalizedStrings),
+//              interfaces(CorvidFramework::Core::IModule));
 //   CORVID_SINGLE_INSTANCE(CorvidFramework::CorvidDataManager);
 //
 //   // anywhere, without including the class
@@ -41,13 +42,13 @@ struct SingleInstanceOf;
 }  // namespace CorvidFramework::Util::detail
 
 // The address handed out points at Class itself (what Class's TypeInfo expects as `self`).
-#define CORVID_SINGLE_INSTANCE(Class)                                                         \
-  template <>                                                                                \
-  struct CorvidFramework::Util::detail::SingleInstanceOf<Class> {                            \
-    static void* Address() {                                                                 \
-      Class* instance = Class::Instance();                                                   \
-      return static_cast<void*>(instance);                                                   \
-    }                                                                                        \
-    static inline const bool registered =                                                    \
-        ::CorvidFramework::Util::detail::RegisterSingleInstance(typeid(Class), &Address);     \
+#define CORVID_SINGLE_INSTANCE(Class)                                                     \
+  template <>                                                                             \
+  struct CorvidFramework::Util::detail::SingleInstanceOf<Class> {                         \
+    static void* Address() {                                                              \
+      Class* instance = Class::Instance();                                                \
+      return static_cast<void*>(instance);                                                \
+    }                                                                                     \
+    static inline const bool registered =                                                 \
+        ::CorvidFramework::Util::detail::RegisterSingleInstance(typeid(Class), &Address); \
   }

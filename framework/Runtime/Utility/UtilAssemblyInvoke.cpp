@@ -25,8 +25,8 @@ const alder::TypeInfo* FindBySimpleName(std::string_view className) {
 }
 
 [[noreturn]] void ThrowMethodNotFound(const alder::TypeInfo& type, std::string_view methodName) {
-  throw alder::NullReferenceException(
-      alder::Format("Type : {0} can not find method : {1} !", type.FullName(), std::string(methodName)));
+  throw alder::NullReferenceException(alder::Format("Type : {0} can not find method : {1} !",
+                                                    type.FullName(), std::string(methodName)));
 }
 
 }  // namespace
@@ -50,18 +50,22 @@ std::any Assembly::InvokeMethod(std::string_view className, std::string_view met
 std::any Assembly::InvokeMethod(ObjectPointer obj, std::string_view methodName,
                                 const std::vector<std::any>& parameters) {
   if (!obj) throw alder::NullReferenceException("Obj is invalid !");
-  if (methodName.empty()) throw alder::ArgumentNullException("methodName", "MethodName is invalid !");
+  if (methodName.empty())
+    throw alder::ArgumentNullException("methodName", "MethodName is invalid !");
   const alder::TypeInfo* base = obj.Type().BaseType();
-  const alder::MethodInfo* method = base ? detail::FindCallable(*base, methodName, parameters.size()) : nullptr;
+  const alder::MethodInfo* method =
+      base ? detail::FindCallable(*base, methodName, parameters.size()) : nullptr;
   if (!method) ThrowMethodNotFound(obj.Type(), methodName);
   return detail::CallOn(*method, obj, parameters);
 }
 
-std::any Assembly::InvokeMethod(const alder::TypeInfo* type, ObjectPointer obj, std::string_view methodName,
+std::any Assembly::InvokeMethod(const alder::TypeInfo* type, ObjectPointer obj,
+                                std::string_view methodName,
                                 const std::vector<std::any>& parameters) {
   if (!type) throw alder::ArgumentNullException("type", "Type is invalid !");
   if (!obj) throw alder::NullReferenceException("Obj is invalid !");
-  if (methodName.empty()) throw alder::ArgumentNullException("methodName", "MethodName is invalid !");
+  if (methodName.empty())
+    throw alder::ArgumentNullException("methodName", "MethodName is invalid !");
   const alder::MethodInfo* method = detail::FindCallable(*type, methodName, parameters.size());
   if (!method) ThrowMethodNotFound(*type, methodName);
   return detail::CallOn(*method, obj, parameters);

@@ -20,21 +20,24 @@ const alder::TypeInfo& Required(const alder::TypeInfo* type) {
 }
 
 [[noreturn]] void ThrowFieldNotFound(const alder::TypeInfo& type, std::string_view fieldName) {
-  throw alder::NullReferenceException(
-      alder::Format("Type : {0} can not find field: {1} !", type.FullName(), std::string(fieldName)));
+  throw alder::NullReferenceException(alder::Format("Type : {0} can not find field: {1} !",
+                                                    type.FullName(), std::string(fieldName)));
 }
 
-[[noreturn]] void ThrowPropertyNotFound(const alder::TypeInfo& type, std::string_view propertyName) {
-  throw alder::NullReferenceException(
-      alder::Format("Type : {0} can not find property: {1} !", type.FullName(), std::string(propertyName)));
+[[noreturn]] void ThrowPropertyNotFound(const alder::TypeInfo& type,
+                                        std::string_view propertyName) {
+  throw alder::NullReferenceException(alder::Format("Type : {0} can not find property: {1} !",
+                                                    type.FullName(), std::string(propertyName)));
 }
 
-void CheckObjectAndName(const ObjectPointer& obj, std::string_view name, const char* paramName, const char* nameText) {
+void CheckObjectAndName(const ObjectPointer& obj, std::string_view name, const char* paramName,
+                        const char* nameText) {
   if (!obj) throw alder::NullReferenceException("Obj is invalid !");
   if (name.empty()) throw alder::ArgumentNullException(paramName, nameText);
 }
 
-void CheckTraversal(const alder::TypeInfo* type, const ObjectPointer& obj, const Assembly::MemberHandler& handler) {
+void CheckTraversal(const alder::TypeInfo* type, const ObjectPointer& obj,
+                    const Assembly::MemberHandler& handler) {
   if (!type) throw alder::ArgumentNullException("type", "type is invalid");
   if (!obj) throw alder::ArgumentNullException("obj", "obj is invalid");
   if (!handler) throw alder::ArgumentNullException("handler", "handler is invalid");
@@ -49,7 +52,8 @@ void* FieldTarget(const ObjectPointer& obj, const alder::FieldInfo& field) {
 
 }  // namespace
 
-void Assembly::TraverseInstanceAllFileds(const alder::TypeInfo* type, ObjectPointer obj, const MemberHandler& handler) {
+void Assembly::TraverseInstanceAllFileds(const alder::TypeInfo* type, ObjectPointer obj,
+                                         const MemberHandler& handler) {
   CheckTraversal(type, obj, handler);
   for (const alder::FieldInfo* field : type->AllFields()) {
     handler(field->Name(), field->GetValue(FieldTarget(obj, *field)));
@@ -76,8 +80,8 @@ void Assembly::SetFieldValue(ObjectPointer obj, std::string_view fieldName, cons
   SetFieldValue(&obj.Type(), obj, fieldName, value);
 }
 
-void Assembly::SetFieldValue(const alder::TypeInfo* type, ObjectPointer obj, std::string_view fieldName,
-                             const std::any& value) {
+void Assembly::SetFieldValue(const alder::TypeInfo* type, ObjectPointer obj,
+                             std::string_view fieldName, const std::any& value) {
   if (!type) throw alder::ArgumentNullException("type", "Type is invalid !");
   if (fieldName.empty()) throw alder::ArgumentNullException("fieldName", "FieldName is invalid !");
   const alder::FieldInfo* field = type->GetField(fieldName);
@@ -92,28 +96,32 @@ std::any Assembly::GetPropertyValue(ObjectPointer obj, std::string_view property
   return detail::CallOn(*getter, obj, {});
 }
 
-void Assembly::SetPropertyValue(ObjectPointer obj, std::string_view propertyName, const std::any& newValue) {
+void Assembly::SetPropertyValue(ObjectPointer obj, std::string_view propertyName,
+                                const std::any& newValue) {
   CheckObjectAndName(obj, propertyName, "propertyName", "PropertyName is invalid !");
   SetPropertyValue(&obj.Type(), obj, propertyName, newValue);
 }
 
-void Assembly::SetPropertyValue(const alder::TypeInfo* type, ObjectPointer obj, std::string_view propertyName,
-                                const std::any& value) {
+void Assembly::SetPropertyValue(const alder::TypeInfo* type, ObjectPointer obj,
+                                std::string_view propertyName, const std::any& value) {
   if (!type) throw alder::ArgumentNullException("type", "Type is invalid !");
   if (!obj) throw alder::NullReferenceException("Obj is invalid !");
-  if (propertyName.empty()) throw alder::ArgumentNullException("propertyName", "PropertyName is invalid !");
+  if (propertyName.empty())
+    throw alder::ArgumentNullException("propertyName", "PropertyName is invalid !");
   const alder::MethodInfo* setter = detail::FindSetter(*type, propertyName);
   if (!setter) throw alder::NullReferenceException();
   detail::CallOn(*setter, obj, {value});
 }
 
-std::any Assembly::GetNonInstancePropertyValue(const alder::TypeInfo* type, std::string_view propertyName) {
+std::any Assembly::GetNonInstancePropertyValue(const alder::TypeInfo* type,
+                                               std::string_view propertyName) {
   const alder::MethodInfo* getter = detail::FindGetter(Required(type), propertyName);
   if (!getter || !getter->IsStatic()) throw alder::NullReferenceException();
   return getter->Invoke(nullptr, {});
 }
 
-const alder::MethodInfo* Assembly::GetProperty(const alder::TypeInfo* type, std::string_view propertyName) {
+const alder::MethodInfo* Assembly::GetProperty(const alder::TypeInfo* type,
+                                               std::string_view propertyName) {
   const alder::MethodInfo* getter = detail::FindGetter(Required(type), propertyName);
   if (!getter) ThrowPropertyNotFound(*type, propertyName);
   return getter;
@@ -131,32 +139,40 @@ std::vector<std::string> Assembly::GetTypeAllString(const alder::TypeInfo* type)
 
 std::vector<std::string> Assembly::GetTypeAllProperties(const alder::TypeInfo* type) {
   std::vector<std::string> names;
-  for (const alder::MethodInfo* getter : detail::AllGetters(Required(type))) names.push_back(getter->Name());
+  for (const alder::MethodInfo* getter : detail::AllGetters(Required(type)))
+    names.push_back(getter->Name());
   return names;
 }
 
-std::map<std::string, std::type_index> Assembly::GetTypeFieldsNameAndTypeMapping(const alder::TypeInfo* type) {
+std::map<std::string, std::type_index> Assembly::GetTypeFieldsNameAndTypeMapping(
+    const alder::TypeInfo* type) {
   std::map<std::string, std::type_index> mapping;
   for (const alder::FieldInfo* field : GetTypeAllFields(type)) {
-    if (!mapping.try_emplace(field->Name(), field->ValueType()).second) CorvidFramework::detail::ThrowDuplicateKey();
+    if (!mapping.try_emplace(field->Name(), field->ValueType()).second)
+      CorvidFramework::detail::ThrowDuplicateKey();
   }
   return mapping;
 }
 
-std::map<std::string, std::type_index> Assembly::GetTypePropertyNameAndTypeMapping(const alder::TypeInfo* type) {
+std::map<std::string, std::type_index> Assembly::GetTypePropertyNameAndTypeMapping(
+    const alder::TypeInfo* type) {
   std::map<std::string, std::type_index> mapping;
   for (const alder::MethodInfo* getter : detail::AllGetters(Required(type))) {
-    if (!mapping.try_emplace(getter->Name(), getter->ReturnType()).second) CorvidFramework::detail::ThrowDuplicateKey();
+    if (!mapping.try_emplace(getter->Name(), getter->ReturnType()).second)
+      CorvidFramework::detail::ThrowDuplicateKey();
   }
   return mapping;
 }
 
-std::string Assembly::RegisteredFieldAt(const alder::TypeInfo& type, const void* instance, const void* member) {
+std::string Assembly::RegisteredFieldAt(const alder::TypeInfo& type, const void* instance,
+                                        const void* member) {
   for (const alder::FieldInfo* field : type.AllFields()) {
-    if (field->Address(type.Upcast(instance, field->DeclaringType())) == member) return field->Name();
+    if (field->Address(type.Upcast(instance, field->DeclaringType())) == member)
+      return field->Name();
   }
   throw alder::ArgumentException(
-      alder::Format("The member access does not name a registered field of {0}.", type.FullName()), "memberExperssion");
+      alder::Format("The member access does not name a registered field of {0}.", type.FullName()),
+      "memberExperssion");
 }
 
 void Assembly::AssignSameFields(const alder::TypeInfo& sourceType, const void* source,

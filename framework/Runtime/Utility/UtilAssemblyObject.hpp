@@ -21,8 +21,8 @@ class ObjectPointer {
   ObjectPointer() = default;
   ObjectPointer(std::nullptr_t) noexcept {}  // NOLINT: stands for the managed null
   template <class T>
-    requires(!std::is_void_v<T> && !std::is_same_v<std::remove_cv_t<T>, char>)
-  ObjectPointer(T* object) {  // NOLINT: any object pointer is an object
+  requires(!std::is_void_v<T> && !std::is_same_v<std::remove_cv_t<T>, char>)
+      ObjectPointer(T* object) {  // NOLINT: any object pointer is an object
     if (!object) return;
     using U = std::remove_cv_t<T>;
     U* self = const_cast<U*>(object);
@@ -39,7 +39,8 @@ class ObjectPointer {
   template <class T>
   ObjectPointer(const std::shared_ptr<T>& object) : ObjectPointer(object.get()) {}  // NOLINT
   // An object known only by its address and class, as TypeInfo::CreateInstance hands them out.
-  ObjectPointer(void* self, const alder::TypeInfo& type) noexcept : _self(self), _type(self ? &type : nullptr) {}
+  ObjectPointer(void* self, const alder::TypeInfo& type) noexcept
+      : _self(self), _type(self ? &type : nullptr) {}
 
   explicit operator bool() const noexcept { return _self != nullptr; }
   void* Address() const noexcept { return _self; }
@@ -47,7 +48,9 @@ class ObjectPointer {
   const alder::TypeInfo& Type() const noexcept { return *_type; }
   // The object seen as `base` (its own class, a registered base or interface); nullptr when it
   // is none of them.
-  void* As(const alder::TypeInfo& base) const { return _self ? _type->Upcast(_self, base) : nullptr; }
+  void* As(const alder::TypeInfo& base) const {
+    return _self ? _type->Upcast(_self, base) : nullptr;
+  }
 
  private:
   void* _self = nullptr;

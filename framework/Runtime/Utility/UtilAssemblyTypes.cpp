@@ -33,7 +33,8 @@ const alder::TypeInfo& Required(const alder::TypeInfo* type) {
 }
 
 // The searched module: the given one, or the module that declares `type`.
-std::shared_ptr<const CodeModule> ModuleOrOwn(const alder::TypeInfo& type, const Assembly::Module& assembly) {
+std::shared_ptr<const CodeModule> ModuleOrOwn(const alder::TypeInfo& type,
+                                              const Assembly::Module& assembly) {
   return assembly ? assembly : CodeModule::Of(type);
 }
 
@@ -71,7 +72,8 @@ Assembly::Module Assembly::GetAssembly(std::string_view assemblyName) {
   return nullptr;
 }
 
-const alder::TypeInfo* Assembly::FindInModules(std::string_view typeName, const CodeModuleList& assemblies) {
+const alder::TypeInfo* Assembly::FindInModules(std::string_view typeName,
+                                               const CodeModuleList& assemblies) {
   for (const auto& module : assemblies) {
     if (!module) continue;
     for (const alder::TypeInfo* type : module->GetTypes()) {
@@ -90,7 +92,8 @@ std::any Assembly::Create(const alder::TypeInfo& type) { return type.CreateAny()
 std::any Assembly::GetTypeInstance(const alder::TypeInfo* type, const std::vector<std::any>& args) {
   if (!type) throw alder::ArgumentNullException("type");
   if (!args.empty()) {
-    throw MissingMethodException(alder::Format("Constructor on type '{0}' not found.", type->FullName()));
+    throw MissingMethodException(
+        alder::Format("Constructor on type '{0}' not found.", type->FullName()));
   }
   return Create(*type);
 }
@@ -113,7 +116,8 @@ std::any Assembly::GetTypeInstance(std::string_view typeName, const std::vector<
   return type ? GetTypeInstance(type, args) : std::any();
 }
 
-std::shared_ptr<void> Assembly::CreateAs(const alder::TypeInfo* type, const alder::TypeInfo& wanted) {
+std::shared_ptr<void> Assembly::CreateAs(const alder::TypeInfo* type,
+                                         const alder::TypeInfo& wanted) {
   if (!type) return nullptr;
   std::shared_ptr<void> made = type->CreateInstance();
   void* seen = type->Upcast(made.get(), wanted);
@@ -134,14 +138,16 @@ Assembly::TypeList Assembly::GetDerivedTypes(const alder::TypeInfo* type, const 
   return found;
 }
 
-Assembly::TypeList Assembly::GetDerivedTypes(const alder::TypeInfo* type, const CodeModuleList& assemblies) {
+Assembly::TypeList Assembly::GetDerivedTypes(const alder::TypeInfo* type,
+                                             const CodeModuleList& assemblies) {
   const alder::TypeInfo& base = Required(type);
   TypeList found;
   for (const auto& module : assemblies) AppendDerived(base, ModuleOrOwn(base, module).get(), found);
   return found;
 }
 
-const alder::TypeInfo* Assembly::GetDerivedType(const alder::TypeInfo* type, const Module& assembly) {
+const alder::TypeInfo* Assembly::GetDerivedType(const alder::TypeInfo* type,
+                                                const Module& assembly) {
   const TypeList found = GetDerivedTypes(type, assembly);
   return found.empty() ? nullptr : found.front();
 }
@@ -152,15 +158,18 @@ std::string Assembly::GetDerivedTypeName(const alder::TypeInfo* type, const Modu
   return found->FullName();
 }
 
-std::vector<std::string> Assembly::GetDerivedTypeNames(const alder::TypeInfo* type, const Module& assembly) {
+std::vector<std::string> Assembly::GetDerivedTypeNames(const alder::TypeInfo* type,
+                                                       const Module& assembly) {
   return FullNames(GetDerivedTypes(type, assembly));
 }
 
-std::vector<std::string> Assembly::GetDerivedTypeNames(const alder::TypeInfo* type, const CodeModuleList& assemblies) {
+std::vector<std::string> Assembly::GetDerivedTypeNames(const alder::TypeInfo* type,
+                                                       const CodeModuleList& assemblies) {
   return FullNames(GetDerivedTypes(type, assemblies));
 }
 
-std::vector<std::any> Assembly::GetDerivedTypeInstances(const alder::TypeInfo* type, const Module& assembly) {
+std::vector<std::any> Assembly::GetDerivedTypeInstances(const alder::TypeInfo* type,
+                                                        const Module& assembly) {
   return CreateAll(GetDerivedTypes(type, assembly));
 }
 
@@ -168,19 +177,22 @@ bool Assembly::IsInterface(const alder::TypeInfo& type) {
   return type.IsRegistered() && type.IsAbstract() && !type.BaseType() && type.Fields().empty();
 }
 
-const alder::TypeInfo* Assembly::GetInterfaceHigestImplementedType(const alder::TypeInfo* derivedType,
-                                                                   const alder::TypeInfo* interfaceType) {
+const alder::TypeInfo* Assembly::GetInterfaceHigestImplementedType(
+    const alder::TypeInfo* derivedType, const alder::TypeInfo* interfaceType) {
   if (!derivedType) throw alder::ArgumentNullException("derivedType", "DerivedType is invalid !");
-  if (!interfaceType) throw alder::ArgumentNullException("interfaceType", "InterfaceType is invalid !");
+  if (!interfaceType)
+    throw alder::ArgumentNullException("interfaceType", "InterfaceType is invalid !");
   if (!IsInterface(*interfaceType)) {
-    throw alder::ArgumentException(alder::Format("{0} is not interface !", interfaceType->FullName()));
+    throw alder::ArgumentException(
+        alder::Format("{0} is not interface !", interfaceType->FullName()));
   }
   if (!interfaceType->IsAssignableFrom(*derivedType)) {
-    throw alder::NotImplementedException(
-        alder::Format("{0} is not inherit from {1} !", derivedType->FullName(), interfaceType->FullName()));
+    throw alder::NotImplementedException(alder::Format(
+        "{0} is not inherit from {1} !", derivedType->FullName(), interfaceType->FullName()));
   }
   const alder::TypeInfo* highest = derivedType;
-  while (highest->BaseType() && interfaceType->IsAssignableFrom(*highest->BaseType())) highest = highest->BaseType();
+  while (highest->BaseType() && interfaceType->IsAssignableFrom(*highest->BaseType()))
+    highest = highest->BaseType();
   return highest;
 }
 

@@ -14,12 +14,15 @@ namespace {
 // The registered dotted name ("Game.Player"), or the C++ name of a type nobody registered.
 std::string FullNameOf(const std::type_info& type) {
   const alder::TypeInfo* info = alder::TypeRegistry::FindById(std::type_index(type));
-  return info != nullptr && info->IsRegistered() ? info->FullName() : alder::DemangledTypeName(type);
+  return info != nullptr && info->IsRegistered() ? info->FullName()
+                                                 : alder::DemangledTypeName(type);
 }
 
 }  // namespace
 
-void ThrowAssertArgumentNull(std::string text) { throw alder::ArgumentNullException("obj", std::move(text)); }
+void ThrowAssertArgumentNull(std::string text) {
+  throw alder::ArgumentNullException("obj", std::move(text));
+}
 
 void ThrowAssertState(std::string message) { throw alder::Exception(std::move(message)); }
 
@@ -52,7 +55,8 @@ void Assert::Predicate(const alder::Func<bool>& handler, const Action& trueCallB
   if (handler()) Run(trueCallBack);
 }
 
-void Assert::Predicate(const alder::Func<bool>& handler, const Action& trueCallBack, const Action& falseCallBack) {
+void Assert::Predicate(const alder::Func<bool>& handler, const Action& trueCallBack,
+                       const Action& falseCallBack) {
   if (!handler) detail::ThrowAssertNullHandler();
   Run(handler() ? trueCallBack : falseCallBack);
 }

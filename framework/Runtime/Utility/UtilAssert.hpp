@@ -74,8 +74,10 @@ class Assert {
   }
   // Throws the text of `message` when absent.
   template <class T, class Message>
-    requires(alder::Textable<Message> && !std::is_convertible_v<const Message&, Action>)
-  static void NotNull(const T& obj, const Message& message) {
+  requires(
+      alder::Textable<Message> &&
+      !std::is_convertible_v<const Message&, Action>) static void NotNull(const T& obj,
+                                                                          const Message& message) {
     if (detail::IsAbsent(obj)) detail::ThrowAssertArgumentNull(alder::ToText(message));
   }
   // Throws "objectis null !" when absent; otherwise runs the callback.
@@ -112,10 +114,12 @@ class Assert {
 
   // An absent handler is an alder::NullReferenceException.
   static void Predicate(const alder::Func<bool>& handler, const Action& trueCallBack);
-  static void Predicate(const alder::Func<bool>& handler, const Action& trueCallBack, const Action& falseCallBack);
+  static void Predicate(const alder::Func<bool>& handler, const Action& trueCallBack,
+                        const Action& falseCallBack);
   // An absent handler does nothing.
   template <class T>
-  static void Predicate(const T& arg, const std::type_identity_t<alder::Func<bool, const T&>>& handler,
+  static void Predicate(const T& arg,
+                        const std::type_identity_t<alder::Func<bool, const T&>>& handler,
                         const std::type_identity_t<alder::Action<const T&>>& callBack) {
     if (!handler) return;
     if (handler(arg) && callBack) callBack(arg);
@@ -131,14 +135,18 @@ class Assert {
   }
   // alder::InvalidCastException when `T1` is not assignable from `T2`, else runs the callback.
   template <class T1, class T2>
-  static void IsAssignable(const T2& sub, const std::type_identity_t<alder::Action<const T2&>>& callBack) {
-    if constexpr (!detail::kAssignableFrom<T1, T2>) detail::ThrowUnassignable(typeid(T1), typeid(T2));
+  static void IsAssignable(const T2& sub,
+                           const std::type_identity_t<alder::Action<const T2&>>& callBack) {
+    if constexpr (!detail::kAssignableFrom<T1, T2>)
+      detail::ThrowUnassignable(typeid(T1), typeid(T2));
     if (callBack) callBack(sub);
   }
   template <class T1, class T2>
-  static void IsAssignable(const T1& super, const T2& sub,
-                           const std::type_identity_t<alder::Action<const T1&, const T2&>>& callBack) {
-    if constexpr (!detail::kAssignableFrom<T1, T2>) detail::ThrowUnassignable(typeid(T1), typeid(T2));
+  static void IsAssignable(
+      const T1& super, const T2& sub,
+      const std::type_identity_t<alder::Action<const T1&, const T2&>>& callBack) {
+    if constexpr (!detail::kAssignableFrom<T1, T2>)
+      detail::ThrowUnassignable(typeid(T1), typeid(T2));
     if (callBack) callBack(super, sub);
   }
 

@@ -27,15 +27,20 @@ constexpr int kDefaultMemLevel = 8;
 constexpr std::uint64_t kDeflateMaxRatio = 1032;
 
 constexpr const char* kShortBlock =
-    "Destination array is not long enough to copy all the items in the collection. Check array index and length.";
+    "Destination array is not long enough to copy all the items in the collection. Check array "
+    "index and length.";
 constexpr const char* kDataTooLong = "The data is longer than a compressed block may hold.";
-constexpr const char* kLengthOverLimit = "The block's length field exceeds the largest length allowed.";
-constexpr const char* kLengthBeyondMember = "The block's length field announces more data than its GZip member can hold.";
-constexpr const char* kLengthMismatch = "The block's length field does not match the length of its data.";
+constexpr const char* kLengthOverLimit =
+    "The block's length field exceeds the largest length allowed.";
+constexpr const char* kLengthBeyondMember =
+    "The block's length field announces more data than its GZip member can hold.";
+constexpr const char* kLengthMismatch =
+    "The block's length field does not match the length of its data.";
 constexpr const char* kBadCrc = "The GZip member's CRC-32 does not match its data.";
 constexpr const char* kBadSize = "The GZip member's size field does not match its data.";
 constexpr const char* kTruncated = "Found truncated data while decoding.";
-constexpr const char* kUnsupported = "The archive entry was compressed using an unsupported compression method.";
+constexpr const char* kUnsupported =
+    "The archive entry was compressed using an unsupported compression method.";
 
 struct DeflateEnd {
   void operator()(z_stream* stream) const { deflateEnd(stream); }
@@ -51,8 +56,10 @@ struct InflateEnd {
 
 // zlib checks the trailer itself and names what failed only in its message.
 const char* DataErrorText(const char* zlibMessage) {
-  if (zlibMessage != nullptr && std::strcmp(zlibMessage, "incorrect data check") == 0) return kBadCrc;
-  if (zlibMessage != nullptr && std::strcmp(zlibMessage, "incorrect length check") == 0) return kBadSize;
+  if (zlibMessage != nullptr && std::strcmp(zlibMessage, "incorrect data check") == 0)
+    return kBadCrc;
+  if (zlibMessage != nullptr && std::strcmp(zlibMessage, "incorrect length check") == 0)
+    return kBadSize;
   return kUnsupported;
 }
 
@@ -61,8 +68,8 @@ Bytes Compress(const std::uint8_t* data, std::size_t size) {
     throw alder::ArgumentException(kDataTooLong, "bytes");
   }
   z_stream stream{};
-  if (const int code = deflateInit2(&stream, kDefaultLevel, Z_DEFLATED, kGzipWindowBits, kDefaultMemLevel,
-                                    Z_DEFAULT_STRATEGY);
+  if (const int code = deflateInit2(&stream, kDefaultLevel, Z_DEFLATED, kGzipWindowBits,
+                                    kDefaultMemLevel, Z_DEFAULT_STRATEGY);
       code != Z_OK) {
     ThrowZlibSetupFailure(code);
   }
@@ -75,11 +82,13 @@ Bytes Compress(const std::uint8_t* data, std::size_t size) {
   stream.avail_in = static_cast<uInt>(size);
   stream.next_out = block.data() + kLengthFieldSize;
   stream.avail_out = static_cast<uInt>(bound);
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw alder::InvalidOperationException("zlib could not finish the member.");
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+    throw alder::InvalidOperationException("zlib could not finish the member.");
   block.resize(kLengthFieldSize + stream.total_out);
 
   const auto length = static_cast<std::uint32_t>(size);
-  for (std::size_t i = 0; i < kLengthFieldSize; ++i) block[i] = static_cast<std::uint8_t>(length >> (8 * i));
+  for (std::size_t i = 0; i < kLengthFieldSize; ++i)
+    block[i] = static_cast<std::uint8_t>(length >> (8 * i));
   return block;
 }
 
@@ -92,7 +101,8 @@ std::int32_t AnnouncedLength(const std::uint8_t* block, std::size_t size) {
   if (length < 0) throw alder::OverflowException();
   if (length > Compression::MaxDecompressedLength) throw InvalidDataException(kLengthOverLimit);
   const std::uint64_t memberSize = size - kLengthFieldSize;
-  const std::uint64_t leastMemberSize = (static_cast<std::uint64_t>(length) + kDeflateMaxRatio - 1) / kDeflateMaxRatio;
+  const std::uint64_t leastMemberSize =
+      (static_cast<std::uint64_t>(length) + kDeflateMaxRatio - 1) / kDeflateMaxRatio;
   if (memberSize < leastMemberSize) throw InvalidDataException(kLengthBeyondMember);
   return length;
 }
@@ -102,7 +112,8 @@ Bytes Decompress(const std::uint8_t* block, std::size_t size) {
   Bytes output(static_cast<std::size_t>(length));
 
   z_stream stream{};
-  if (const int code = inflateInit2(&stream, kGzipWindowBits); code != Z_OK) ThrowZlibSetupFailure(code);
+  if (const int code = inflateInit2(&stream, kGzipWindowBits); code != Z_OK)
+    ThrowZlibSetupFailure(code);
   const std::unique_ptr<z_stream, InflateEnd> cleanup(&stream);
 
   const std::uint8_t* unread = block + kLengthFieldSize;
@@ -142,7 +153,9 @@ Bytes Decompress(const std::uint8_t* block, std::size_t size) {
   return output;
 }
 
-const std::uint8_t* BytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* BytesOf(std::string_view text) {
+  return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 }  // namespace
 
@@ -156,7 +169,9 @@ std::string Compression::DecompressString(std::string_view compressedContext) {
   return detail::DecodeUtf8(data);
 }
 
-Bytes Compression::CompressBytes(const Bytes& bytes) { return Compress(bytes.data(), bytes.size()); }
+Bytes Compression::CompressBytes(const Bytes& bytes) {
+  return Compress(bytes.data(), bytes.size());
+}
 
 Bytes Compression::DecompressBytes(const Bytes& compressedBytes) {
   return Decompress(compressedBytes.data(), compressedBytes.size());

@@ -57,8 +57,7 @@ Int Retain(Int srcValue, std::uint16_t length) {
 }
 
 double RoundToEven(double value, int decimals) {
-  if (decimals < 0 || decimals > 15)
-    throw alder::RoundingDigitsError();
+  if (decimals < 0 || decimals > 15) throw alder::RoundingDigitsError();
   const double scale = std::pow(10.0, decimals);
   return std::nearbyint(value * scale) / scale;
 }
@@ -74,18 +73,29 @@ std::string Converter::DecodeFromBase64(std::string_view context) {
   return Convert2String(Internal::Base64Decode(context));
 }
 
-std::string Converter::Convert2String(std::span<const std::uint8_t> bytes) { return detail::DecodeUtf8(bytes); }
+std::string Converter::Convert2String(std::span<const std::uint8_t> bytes) {
+  return detail::DecodeUtf8(bytes);
+}
 
-std::string Converter::ConvertToHexString(std::string_view srcData) { return HexOf(BytesOf(srcData)); }
+std::string Converter::ConvertToHexString(std::string_view srcData) {
+  return HexOf(BytesOf(srcData));
+}
 
-std::string Converter::ConvertToHexString(std::span<const std::uint8_t> bytes) { return HexOf(bytes); }
+std::string Converter::ConvertToHexString(std::span<const std::uint8_t> bytes) {
+  return HexOf(bytes);
+}
 
-std::int64_t Converter::RetainInt64(std::int64_t srcValue, std::uint16_t length) { return Retain(srcValue, length); }
+std::int64_t Converter::RetainInt64(std::int64_t srcValue, std::uint16_t length) {
+  return Retain(srcValue, length);
+}
 
-std::int32_t Converter::RetainInt32(std::int32_t srcValue, std::uint16_t length) { return Retain(srcValue, length); }
+std::int32_t Converter::RetainInt32(std::int32_t srcValue, std::uint16_t length) {
+  return Retain(srcValue, length);
+}
 
 std::string Converter::FormatBytes(std::int64_t bytes, int decimals) {
-  static constexpr std::array<std::string_view, 7> kUnits{"Byte", "KB", "MB", "GB", "TB", "PB", "EB"};
+  static constexpr std::array<std::string_view, 7> kUnits{"Byte", "KB", "MB", "GB",
+                                                          "TB",   "PB", "EB"};
   if (bytes <= 1024) return alder::ToText(bytes) + std::string(kUnits[0]);
 
   std::size_t unit = 0;

@@ -32,14 +32,17 @@ std::string& SharedText() {
   return text;
 }
 
-void AppendHex(std::string& text, const std::uint8_t* bytes, std::size_t count, const char* digits) {
+void AppendHex(std::string& text, const std::uint8_t* bytes, std::size_t count,
+               const char* digits) {
   for (std::size_t i = 0; i < count; ++i) {
     text += digits[bytes[i] >> 4];
     text += digits[bytes[i] & 0x0F];
   }
 }
 
-const std::uint8_t* BytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* BytesOf(std::string_view text) {
+  return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 std::size_t Md5(const std::uint8_t* data, std::size_t size, Digest& digest) {
   unsigned int length = 0;
@@ -49,13 +52,14 @@ std::size_t Md5(const std::uint8_t* data, std::size_t size, Digest& digest) {
   return length;
 }
 
-std::size_t Hmac(const char* digestName, std::string_view context, std::string_view key, Digest& mac) {
+std::size_t Hmac(const char* digestName, std::string_view context, std::string_view key,
+                 Digest& mac) {
   // An empty key is a valid HMAC key, but OpenSSL reads a null key pointer as "no key given".
   static constexpr std::uint8_t kNoKeyBytes = 0;
   const void* keyBytes = key.empty() ? &kNoKeyBytes : static_cast<const void*>(key.data());
   std::size_t length = 0;
-  if (EVP_Q_mac(nullptr, "HMAC", nullptr, digestName, nullptr, keyBytes, key.size(), BytesOf(context),
-                context.size(), mac.data(), mac.size(), &length) == nullptr) {
+  if (EVP_Q_mac(nullptr, "HMAC", nullptr, digestName, nullptr, keyBytes, key.size(),
+                BytesOf(context), context.size(), mac.data(), mac.size(), &length) == nullptr) {
     throw CryptographicException("The HMAC computation failed.");
   }
   return length;
@@ -92,7 +96,9 @@ std::string Encryption::GUID(GUIDFormat format) {
 
   std::string text;
   text.reserve(68);
-  const auto hex = [&](std::size_t from, std::size_t count) { AppendHex(text, bytes.data() + from, count, kLowerHex); };
+  const auto hex = [&](std::size_t from, std::size_t count) {
+    AppendHex(text, bytes.data() + from, count, kLowerHex);
+  };
   if (format == GUIDFormat::X) {
     text += "{0x";
     hex(0, 4);
@@ -176,7 +182,8 @@ Bytes Encryption::Generate24BytesAESKey(std::string_view key) { return FixedSize
 Bytes Encryption::Generate32BytesAESKey(std::string_view key) { return FixedSizeKey(key, 32); }
 
 std::string Encryption::CreateValidateCode(int length) {
-  static constexpr std::string_view kAlphabet = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ1234567890@#$%&?";
+  static constexpr std::string_view kAlphabet =
+      "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ1234567890@#$%&?";
   static_assert(kAlphabet.size() == 62);
   // Bytes at or above the largest multiple of 62 are drawn again, so that every character is
   // equally likely (a plain modulo would favour the first eight).
@@ -210,6 +217,8 @@ Bytes Encryption::XorEncrypt(const Bytes& context, const Bytes& key) {
   return result;
 }
 
-Bytes Encryption::XorDecrypt(const Bytes& context, const Bytes& key) { return XorEncrypt(context, key); }
+Bytes Encryption::XorDecrypt(const Bytes& context, const Bytes& key) {
+  return XorEncrypt(context, key);
+}
 
 }  // namespace CorvidFramework::Util

@@ -10,8 +10,8 @@
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
 #include "framework/Runtime/Utility/Internal/CryptoRandom.hpp"
-#include "framework/Runtime/Utility/UtilUtf8.hpp"
 #include "framework/Runtime/Utility/UtilEncryption.hpp"
+#include "framework/Runtime/Utility/UtilUtf8.hpp"
 
 namespace CorvidFramework::Util {
 
@@ -26,7 +26,8 @@ constexpr std::size_t kLargestUpdate = std::size_t{1} << 30;
 
 constexpr const char* kContextInvalid = "context is invalid ! ";
 constexpr const char* kBadKeySize = "Specified key is not a valid size for this algorithm.";
-constexpr const char* kBadIv = "Specified initialization vector (IV) does not match the block size for this algorithm.";
+constexpr const char* kBadIv =
+    "Specified initialization vector (IV) does not match the block size for this algorithm.";
 constexpr const char* kIncompleteBlock = "The input data is not a complete block.";
 constexpr const char* kBadPadding = "Padding is invalid and cannot be removed.";
 
@@ -39,29 +40,36 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 const EVP_CIPHER* CipherFor(const Bytes& key) {
   switch (key.size()) {
-    case 16: return EVP_aes_128_cbc();
-    case 24: return EVP_aes_192_cbc();
-    case 32: return EVP_aes_256_cbc();
-    default: throw CryptographicException(kBadKeySize);
+    case 16:
+      return EVP_aes_128_cbc();
+    case 24:
+      return EVP_aes_192_cbc();
+    case 32:
+      return EVP_aes_256_cbc();
+    default:
+      throw CryptographicException(kBadKeySize);
   }
 }
 
 CipherContext NewContext(const Bytes& key, const std::uint8_t* iv, bool encrypt) {
   const EVP_CIPHER* cipher = CipherFor(key);
   CipherContext context(EVP_CIPHER_CTX_new());
-  if (!context || EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) {
+  if (!context ||
+      EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv, encrypt ? 1 : 0) != 1) {
     ThrowCipherFailure();
   }
   return context;  // PKCS #7 padding is EVP's default
 }
 
 // Runs `size` bytes through the cipher into `out`; the number of bytes written.
-std::size_t Transform(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
+std::size_t Transform(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size_t size,
+                      std::uint8_t* out) {
   std::size_t written = 0;
   while (size != 0) {
     const std::size_t chunk = std::min(size, kLargestUpdate);
     int produced = 0;
-    if (EVP_CipherUpdate(context, out + written, &produced, in, static_cast<int>(chunk)) != 1) ThrowCipherFailure();
+    if (EVP_CipherUpdate(context, out + written, &produced, in, static_cast<int>(chunk)) != 1)
+      ThrowCipherFailure();
     written += static_cast<std::size_t>(produced);
     in += chunk;
     size -= chunk;
@@ -71,7 +79,8 @@ std::size_t Transform(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size
 
 Bytes Encrypt(const std::uint8_t* plain, std::size_t size, const Bytes& key) {
   CipherFor(key);  // the key size is the caller's error, so it is reported before anything else
-  if (size > std::numeric_limits<std::size_t>::max() - 3 * kBlockSize) throw std::length_error("AES input too long");
+  if (size > std::numeric_limits<std::size_t>::max() - 3 * kBlockSize)
+    throw std::length_error("AES input too long");
   const std::size_t cipherSize = (size / kBlockSize + 1) * kBlockSize;
 
   Bytes block(kBlockSize + cipherSize);
@@ -79,7 +88,8 @@ Bytes Encrypt(const std::uint8_t* plain, std::size_t size, const Bytes& key) {
   CipherContext context = NewContext(key, block.data(), true);
   std::size_t written = Transform(context.get(), plain, size, block.data() + kBlockSize);
   int last = 0;
-  if (EVP_CipherFinal_ex(context.get(), block.data() + kBlockSize + written, &last) != 1) ThrowCipherFailure();
+  if (EVP_CipherFinal_ex(context.get(), block.data() + kBlockSize + written, &last) != 1)
+    ThrowCipherFailure();
   written += static_cast<std::size_t>(last);
   if (written != cipherSize) ThrowCipherFailure();
   return block;
@@ -89,19 +99,24 @@ Bytes Decrypt(const Bytes& block, const Bytes& key) {
   CipherFor(key);
   if (block.size() < kBlockSize) throw CryptographicException(kBadIv);
   const std::size_t cipherSize = block.size() - kBlockSize;
-  if (cipherSize == 0 || cipherSize % kBlockSize != 0) throw CryptographicException(kIncompleteBlock);
+  if (cipherSize == 0 || cipherSize % kBlockSize != 0)
+    throw CryptographicException(kIncompleteBlock);
 
   // EVP may write up to one block more per update than it was given.
   Bytes plain(cipherSize + kBlockSize);
   CipherContext context = NewContext(key, block.data(), false);
-  std::size_t written = Transform(context.get(), block.data() + kBlockSize, cipherSize, plain.data());
+  std::size_t written =
+      Transform(context.get(), block.data() + kBlockSize, cipherSize, plain.data());
   int last = 0;
-  if (EVP_CipherFinal_ex(context.get(), plain.data() + written, &last) != 1) throw CryptographicException(kBadPadding);
+  if (EVP_CipherFinal_ex(context.get(), plain.data() + written, &last) != 1)
+    throw CryptographicException(kBadPadding);
   plain.resize(written + static_cast<std::size_t>(last));
   return plain;
 }
 
-const std::uint8_t* BytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* BytesOf(std::string_view text) {
+  return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 void RequireText(std::string_view context) {
   if (context.empty()) throw alder::ArgumentNullException("context", kContextInvalid);
@@ -133,7 +148,9 @@ std::string Encryption::AESDecryptByteToString(const Bytes& context, const Bytes
   return Internal::Base64Encode(Decrypt(context, key));
 }
 
-Bytes Encryption::AESDecryptByteToByte(const Bytes& context, const Bytes& key) { return Decrypt(context, key); }
+Bytes Encryption::AESDecryptByteToByte(const Bytes& context, const Bytes& key) {
+  return Decrypt(context, key);
+}
 
 std::string Encryption::AESDecryptStringToString(std::string_view context, const Bytes& key) {
   RequireText(context);

@@ -94,18 +94,22 @@ class IO {
   static void CopyDirectory(const std::string& source, const std::string& target);
   // Deletes every file directly in the folder whose name (with extension, exact letter case)
   // is listed; sub-folders are not visited. Nothing for a missing folder.
-  static void DeleteDirectoryFiles(const std::string& directoryPath, const std::vector<std::string>& fileNames);
+  static void DeleteDirectoryFiles(const std::string& directoryPath,
+                                   const std::vector<std::string>& fileNames);
 
   // --- files ---------------------------------------------------------------------------------
   static void DeleteFile(const std::string& fileFullPath);
   // Nothing when the source is missing; creates the destination's folder. Without `overwrite`
   // an existing destination is the IOException "The file '...' already exists.".
-  static void CopyFile(const std::string& sourceFileName, const std::string& destFileName, bool overwrite);
-  static void CopyFileToDirectory(const std::string& sourceFileName, const std::string& folderPath, bool overwrite);
+  static void CopyFile(const std::string& sourceFileName, const std::string& destFileName,
+                       bool overwrite);
+  static void CopyFileToDirectory(const std::string& sourceFileName, const std::string& folderPath,
+                                  bool overwrite);
   // Renames within the file's folder, replacing a file of the new name in one step. A missing
   // file is a FileNotFoundException ("Could not find file '...'."), not an empty new file;
   // renaming a file to its own name does nothing.
-  static void RenameFile(const std::string& oldFileFullPath, const std::string& newFileNamewithExtension);
+  static void RenameFile(const std::string& oldFileFullPath,
+                         const std::string& newFileNamewithExtension);
   // Cuts an existing file to length 0; returns whether it existed.
   static bool ClearTextContext(const std::string& fileFullPath);
 
@@ -119,21 +123,25 @@ class IO {
   // + path for a missing file, "ReadTextFileContent folder path not exist !" + folder for a
   // missing folder.
   static std::string ReadTextFileContent(const std::string& fileFullPath);
-  static std::string ReadTextFileContent(const std::string& folderPath, const std::string& fileName);
+  static std::string ReadTextFileContent(const std::string& folderPath,
+                                         const std::string& fileName);
 
   // --- writes (text as UTF-8 without byte-order mark; a line break is "\n") -----------------
   // Appends `context` and a line break, creating the file and its folder when missing.
-  static void AppendWriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context);
+  static void AppendWriteTextFile(const std::string& filePath, const std::string& fileName,
+                                  std::string_view context);
   static void AppendWriteTextFile(const std::string& fileFullPath, std::string_view context);
   // With `append` as AppendWriteTextFile, otherwise as OverwriteTextFile.
-  static void WriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context,
-                            bool append);
+  static void WriteTextFile(const std::string& filePath, const std::string& fileName,
+                            std::string_view context, bool append);
   static void WriteTextFile(const std::string& fileFullPath, std::string_view context, bool append);
   // The file holds exactly `context` and a line break afterwards; the folder is created.
-  static void OverwriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context);
+  static void OverwriteTextFile(const std::string& filePath, const std::string& fileName,
+                                std::string_view context);
   static void OverwriteTextFile(const std::string& fileFullPath, std::string_view context);
   // The file holds exactly the bytes; its folder must exist.
-  static void WriteBinaryFile(std::span<const std::uint8_t> context, const std::string& fileFullPath);
+  static void WriteBinaryFile(std::span<const std::uint8_t> context,
+                              const std::string& fileFullPath);
   // The file holds exactly the bytes; the folder is created.
   static void WriteFile(std::span<const std::uint8_t> context, const std::string& fileFullPath);
   // The file keeps its first `startPosition` bytes (padded with zero bytes when shorter), then
@@ -142,8 +150,8 @@ class IO {
   static void WriteFile(std::span<const std::uint8_t> context, const std::string& fileFullPath,
                         std::int64_t startPosition);
   // The arrays one after another as the whole file (its folder must exist); the total length.
-  static std::int64_t AppendAndWriteAllBytes(const std::string& path,
-                                             const std::vector<std::vector<std::uint8_t>>& bytesArray);
+  static std::int64_t AppendAndWriteAllBytes(
+      const std::string& path, const std::vector<std::vector<std::uint8_t>>& bytesArray);
 
   // The object as the file's whole content, in the object-graph form (UtilIOObjectGraph.hpp);
   // the folder is created. Always true (failures throw).
@@ -153,7 +161,8 @@ class IO {
     return true;
   }
   template <class T>
-  static bool WriterFormattedBinary(const std::string& filePath, const std::string& fileName, const T& context) {
+  static bool WriterFormattedBinary(const std::string& filePath, const std::string& fileName,
+                                    const T& context) {
     return WriterFormattedBinary(JoinFolderAndName(filePath, fileName), context);
   }
   // The object read from the file's start; nullopt for a missing file. A file holding another

@@ -23,7 +23,8 @@ void IO::DeleteFile(const std::string& fileFullPath) {
   ThrowIfFailed(error, path);
 }
 
-void IO::CopyFile(const std::string& sourceFileName, const std::string& destFileName, bool overwrite) {
+void IO::CopyFile(const std::string& sourceFileName, const std::string& destFileName,
+                  bool overwrite) {
   const fs::path from = ToPath(sourceFileName);
   if (!IsFile(from)) return;
   const fs::path to = ToPath(destFileName);
@@ -34,17 +35,20 @@ void IO::CopyFile(const std::string& sourceFileName, const std::string& destFile
   CopyAtomically(from, to);
 }
 
-void IO::CopyFileToDirectory(const std::string& sourceFileName, const std::string& folderPath, bool overwrite) {
+void IO::CopyFileToDirectory(const std::string& sourceFileName, const std::string& folderPath,
+                             bool overwrite) {
   const fs::path from = ToPath(sourceFileName);
   if (!IsFile(from)) return;
   CreateFolder(folderPath);
   CopyFile(sourceFileName, JoinFolderAndName(folderPath, ToText(from.filename())), overwrite);
 }
 
-void IO::RenameFile(const std::string& oldFileFullPath, const std::string& newFileNamewithExtension) {
+void IO::RenameFile(const std::string& oldFileFullPath,
+                    const std::string& newFileNamewithExtension) {
   const fs::path from = ToPath(oldFileFullPath);
   if (!IsFile(from)) ThrowIoError(ENOENT, from);
-  const fs::path to = ToPath(JoinFolderAndName(ToText(from.parent_path()), newFileNamewithExtension));
+  const fs::path to =
+      ToPath(JoinFolderAndName(ToText(from.parent_path()), newFileNamewithExtension));
   // One step, and nothing at all for the same name: deleting the file at the new path first
   // would delete the file itself.
   MoveReplacing(from, to);

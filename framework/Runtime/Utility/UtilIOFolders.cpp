@@ -39,7 +39,8 @@ void WalkInListingOrder(const fs::path& folder, const IO::FileHandler& handler) 
     std::error_code error;
     const auto length = entry.file_size(error);
     ThrowIfFailed(error, entry.path());
-    handler(FileRecord{ToText(entry.path().filename()), ToText(entry.path()), static_cast<std::int64_t>(length)});
+    handler(FileRecord{ToText(entry.path().filename()), ToText(entry.path()),
+                       static_cast<std::int64_t>(length)});
   }
 }
 
@@ -90,7 +91,9 @@ std::vector<std::string> IO::GetAllFiles(const std::string& path) {
   return FileTools::GetAllFilesInFolder(path).value_or(std::vector<std::string>{});
 }
 
-int IO::FolderFileCount(const std::string& folderPath) { return static_cast<int>(GetAllFiles(folderPath).size()); }
+int IO::FolderFileCount(const std::string& folderPath) {
+  return static_cast<int>(GetAllFiles(folderPath).size());
+}
 
 void IO::TraverseFolderFilePath(const std::string& folderPath, const PathHandler& handler) {
   if (!FolderExists(folderPath)) throw alder::IOException("Folder path is invalid ! ");
@@ -102,13 +105,15 @@ void IO::TraverseFolderFile(const std::string& folderPath, const FileHandler& ha
   WalkInListingOrder(ToPath(folderPath), handler);
 }
 
-std::int64_t IO::GetFileSize(const std::string& filePath) { return FileTools::GetFileSize(filePath); }
+std::int64_t IO::GetFileSize(const std::string& filePath) {
+  return FileTools::GetFileSize(filePath);
+}
 
 std::int64_t IO::GetDirectorySize(const std::string& path, const std::string& searchPattern) {
   if (!FolderExists(path)) return 0;
   std::int64_t total = 0;
-  for (const std::string& file :
-       FileTools::GetSpecifyFilesInFolder(path, searchPattern).value_or(std::vector<std::string>{})) {
+  for (const std::string& file : FileTools::GetSpecifyFilesInFolder(path, searchPattern)
+                                     .value_or(std::vector<std::string>{})) {
     total += FileTools::GetFileSize(file);
   }
   return total;
@@ -141,13 +146,14 @@ void IO::CopyDirectory(const std::string& source, const std::string& target) {
   const fs::path resolvedTo = Resolved(to);
   if (resolvedFrom == resolvedTo) return;
   if (LiesWithin(resolvedTo, resolvedFrom)) {
-    throw alder::IOException(
-        alder::Format("Cannot copy the folder '{0}' into its own sub-folder '{1}'.", source, target));
+    throw alder::IOException(alder::Format(
+        "Cannot copy the folder '{0}' into its own sub-folder '{1}'.", source, target));
   }
   CopyTree(from, to);
 }
 
-void IO::DeleteDirectoryFiles(const std::string& directoryPath, const std::vector<std::string>& fileNames) {
+void IO::DeleteDirectoryFiles(const std::string& directoryPath,
+                              const std::vector<std::string>& fileNames) {
   if (!FolderExists(directoryPath)) return;
   const std::set<std::string> names(fileNames.begin(), fileNames.end());
   for (const fs::directory_entry& entry : SortedEntries(ToPath(directoryPath))) {

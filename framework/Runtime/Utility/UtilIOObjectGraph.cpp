@@ -18,8 +18,8 @@ std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const voi
   return nlohmann::json::to_msgpack(nlohmann::json::array({typeName, json}));
 }
 
-void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName, void* value,
-                       void (*read)(const nlohmann::json& json, void* value)) {
+void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName,
+                       void* value, void (*read)(const nlohmann::json& json, void* value)) {
   nlohmann::json graph;
   try {
     // Not strict: whatever follows the first value is not ours to read.
@@ -27,7 +27,8 @@ void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& t
   } catch (const nlohmann::json::exception&) {
     throw alder::FormatException(kNotAnObjectGraph);
   }
-  if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string()) throw alder::FormatException(kNotAnObjectGraph);
+  if (!graph.is_array() || graph.size() != 2 || !graph[0].is_string())
+    throw alder::FormatException(kNotAnObjectGraph);
   const std::string& written = graph[0].get_ref<const std::string&>();
   if (written != typeName) {
     throw alder::UnableToCastError(written, typeName);

@@ -30,8 +30,8 @@ namespace detail {
 std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const void* value,
                                           void (*write)(const void* value, nlohmann::json& out));
 // Reads the value after checking that the graph was written for `typeName`.
-void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName, void* value,
-                       void (*read)(const nlohmann::json& json, void* value));
+void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName,
+                       void* value, void (*read)(const nlohmann::json& json, void* value));
 }  // namespace detail
 
 template <class T>

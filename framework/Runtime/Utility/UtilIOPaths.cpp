@@ -48,11 +48,15 @@ std::string IO::PathCombine(const std::vector<std::string>& paths) {
 
 std::string IO::CombineUNCPath(const std::vector<std::string>& paths) { return PathCombine(paths); }
 
-std::string IO::CombineURL(const std::vector<std::string>& paths) { return FileTools::FormatToAlderPath(Join(paths)); }
+std::string IO::CombineURL(const std::vector<std::string>& paths) {
+  return FileTools::FormatToAlderPath(Join(paths));
+}
 
 std::string IO::FormatURL(std::string_view path) { return FileTools::FormatToAlderPath(path); }
 
-std::string IO::FormatUNCPath(std::string_view path) { return FileTools::FormatToSysFilePath(path); }
+std::string IO::FormatUNCPath(std::string_view path) {
+  return FileTools::FormatToSysFilePath(path);
+}
 
 std::string IO::CommonPath(const std::vector<std::string>& paths) {
   if (paths.empty() || paths.front().empty()) return {};
@@ -60,7 +64,8 @@ std::string IO::CommonPath(const std::vector<std::string>& paths) {
   std::size_t common = first.size();
   for (const std::string& path : paths) {
     const auto mismatch = std::mismatch(
-        first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(common, path.size())), path.begin());
+        first.begin(), first.begin() + static_cast<std::ptrdiff_t>(std::min(common, path.size())),
+        path.begin());
     common = static_cast<std::size_t>(mismatch.first - first.begin());
   }
   // Characters, not bytes: a character whose bytes differ part-way is not common.
@@ -77,6 +82,8 @@ bool IO::IsSubDirectory(const std::string& basePath, const std::string& subPath)
   return false;
 }
 
-std::string IO::JoinFolderAndName(const std::string& folder, const std::string& name) { return Join({folder, name}); }
+std::string IO::JoinFolderAndName(const std::string& folder, const std::string& name) {
+  return Join({folder, name});
+}
 
 }  // namespace CorvidFramework::Util

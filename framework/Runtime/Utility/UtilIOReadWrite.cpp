@@ -64,12 +64,14 @@ std::vector<std::uint8_t> IO::ReadFile(const std::string& fileFullPath) {
 }
 
 std::vector<std::uint8_t> IO::ReadBinaryFile(const std::string& fileFullPath) {
-  if (!FileExists(fileFullPath)) throw alder::IOException("ReadBinaryFile path not exist !" + fileFullPath);
+  if (!FileExists(fileFullPath))
+    throw alder::IOException("ReadBinaryFile path not exist !" + fileFullPath);
   return ReadAllBytes(ToPath(fileFullPath));
 }
 
 std::string IO::ReadTextFileContent(const std::string& fileFullPath) {
-  if (!FileExists(fileFullPath)) throw alder::IOException("ReadTextFileContent path not exist !" + fileFullPath);
+  if (!FileExists(fileFullPath))
+    throw alder::IOException("ReadTextFileContent path not exist !" + fileFullPath);
   return detail::DecodeTextBytes(ReadAllBytes(ToPath(fileFullPath)));
 }
 
@@ -80,7 +82,8 @@ std::string IO::ReadTextFileContent(const std::string& folderPath, const std::st
   return ReadTextFileContent(JoinFolderAndName(folderPath, fileName));
 }
 
-void IO::AppendWriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context) {
+void IO::AppendWriteTextFile(const std::string& filePath, const std::string& fileName,
+                             std::string_view context) {
   AppendWriteTextFile(JoinFolderAndName(filePath, fileName), context);
 }
 
@@ -88,8 +91,8 @@ void IO::AppendWriteTextFile(const std::string& fileFullPath, std::string_view c
   AppendToFile(fileFullPath, WithLineBreak(context));
 }
 
-void IO::WriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context,
-                       bool append) {
+void IO::WriteTextFile(const std::string& filePath, const std::string& fileName,
+                       std::string_view context, bool append) {
   WriteTextFile(JoinFolderAndName(filePath, fileName), context, append);
 }
 
@@ -101,7 +104,8 @@ void IO::WriteTextFile(const std::string& fileFullPath, std::string_view context
   }
 }
 
-void IO::OverwriteTextFile(const std::string& filePath, const std::string& fileName, std::string_view context) {
+void IO::OverwriteTextFile(const std::string& filePath, const std::string& fileName,
+                           std::string_view context) {
   OverwriteTextFile(JoinFolderAndName(filePath, fileName), context);
 }
 
@@ -118,7 +122,8 @@ void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fil
   ReplaceFile(fileFullPath, std::as_bytes(context));
 }
 
-void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fileFullPath, std::int64_t startPosition) {
+void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fileFullPath,
+                   std::int64_t startPosition) {
   if (startPosition < 0) throw alder::NonNegativeError("startPosition");
   if (startPosition == 0) return WriteFile(context, fileFullPath);
   std::vector<std::uint8_t> bytes;
@@ -131,7 +136,8 @@ void IO::WriteFile(std::span<const std::uint8_t> context, const std::string& fil
 std::int64_t IO::AppendAndWriteAllBytes(const std::string& path,
                                         const std::vector<std::vector<std::uint8_t>>& bytesArray) {
   std::vector<std::uint8_t> all;
-  for (const std::vector<std::uint8_t>& bytes : bytesArray) all.insert(all.end(), bytes.begin(), bytes.end());
+  for (const std::vector<std::uint8_t>& bytes : bytesArray)
+    all.insert(all.end(), bytes.begin(), bytes.end());
   WriteAtomically(ToPath(path), std::as_bytes(std::span(all)));
   return static_cast<std::int64_t>(all.size());
 }

@@ -7,14 +7,16 @@ namespace {
 // The serializer's own resolvers live for the process; the composite only needs to hold them.
 template <class R>
 std::shared_ptr<const Serialization::IFormatterResolver> Unowned() {
-  return std::shared_ptr<const Serialization::IFormatterResolver>(std::shared_ptr<void>(), &R::Instance());
+  return std::shared_ptr<const Serialization::IFormatterResolver>(std::shared_ptr<void>(),
+                                                                  &R::Instance());
 }
 
 }  // namespace
 
-void MessagePack::Initialize(const std::vector<std::shared_ptr<const Serialization::IFormatterResolver>>& customResolvers) {
-  std::vector<std::shared_ptr<const Serialization::IFormatterResolver>> resolvers(customResolvers.begin(),
-                                                                                    customResolvers.end());
+void MessagePack::Initialize(
+    const std::vector<std::shared_ptr<const Serialization::IFormatterResolver>>& customResolvers) {
+  std::vector<std::shared_ptr<const Serialization::IFormatterResolver>> resolvers(
+      customResolvers.begin(), customResolvers.end());
   resolvers.push_back(Unowned<Serialization::BuiltinResolver>());
   resolvers.push_back(Unowned<Serialization::AttributeFormatterResolver>());
   resolvers.push_back(Unowned<Serialization::PrimitiveObjectResolver>());

@@ -36,7 +36,8 @@ class MessagePack {
   // engine-value resolvers, registered with the composite resolver, which becomes the default.
   // Throws InvalidOperationException "Register must call on startup(before use
   // GetFormatter<T>)." once the composite has served a formatter. Start-up only.
-  static void Initialize(const std::vector<std::shared_ptr<const Serialization::IFormatterResolver>>& customResolvers);
+  static void Initialize(
+      const std::vector<std::shared_ptr<const Serialization::IFormatterResolver>>& customResolvers);
 
   template <class T>
   static std::vector<std::uint8_t> Serialize(const T& obj) {

@@ -62,7 +62,8 @@ class Net {
   // page or an error page is never taken for an address. Other errors of the request throw
   // when they come within the wait. A time-out below -1 is ArgumentOutOfRangeException.
   static std::string GetPublicIPAddress(int timeoutMilliseconds);
-  static constexpr const char* NotAnAddressText = "The public address service did not answer with an IP address.";
+  static constexpr const char* NotAnAddressText =
+      "The public address service did not answer with an IP address.";
 
   // The first address of the family among the device's own host name's addresses and then its
   // network adapters' addresses: real adapters' addresses before loopback ones, and for IPv6

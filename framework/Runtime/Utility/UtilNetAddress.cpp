@@ -40,12 +40,14 @@ bool IsIPAddress(const std::string& text) {
   // The parser reads up to the first zero byte; what follows it would pass unread.
   if (text.find('\0') != std::string::npos) return false;
   in6_addr buffer{};
-  return inet_pton(AF_INET, text.c_str(), &buffer) == 1 || inet_pton(AF_INET6, text.c_str(), &buffer) == 1;
+  return inet_pton(AF_INET, text.c_str(), &buffer) == 1 ||
+         inet_pton(AF_INET6, text.c_str(), &buffer) == 1;
 }
 
-std::string FetchPublicAddress(const std::string& serviceUrl, Internal::RequestCancellation& cancellation) {
-  const Internal::HttpResponse response =
-      Internal::HttpGet(serviceUrl, {.maxBodyBytes = kMaxAddressAnswerBytes, .cancellation = &cancellation});
+std::string FetchPublicAddress(const std::string& serviceUrl,
+                               Internal::RequestCancellation& cancellation) {
+  const Internal::HttpResponse response = Internal::HttpGet(
+      serviceUrl, {.maxBodyBytes = kMaxAddressAnswerBytes, .cancellation = &cancellation});
   if (response.statusCode < 200 || response.statusCode > 299) {
     throw WebException::FromStatus(response.statusCode);
   }
@@ -73,14 +75,15 @@ class AddressRequests {
     auto answer = std::make_shared<std::promise<std::string>>();
     std::future<std::string> address = answer->get_future();
     auto request = std::make_shared<Request>();
-    request->thread = std::thread([answer, request = request.get(), serviceUrl = std::move(serviceUrl)] {
-      try {
-        answer->set_value(FetchPublicAddress(serviceUrl, request->cancellation));
-      } catch (...) {
-        answer->set_exception(std::current_exception());
-      }
-      request->finished.store(true);
-    });
+    request->thread =
+        std::thread([answer, request = request.get(), serviceUrl = std::move(serviceUrl)] {
+          try {
+            answer->set_value(FetchPublicAddress(serviceUrl, request->cancellation));
+          } catch (...) {
+            answer->set_exception(std::current_exception());
+          }
+          request->finished.store(true);
+        });
     _requests.push_back(std::move(request));
     return address;
   }
@@ -129,7 +132,10 @@ LocalAddress Describe(const sockaddr* address) {
     inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
     const bool loopback = (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
     const bool linkLocal = (ntohl(v4->sin_addr.s_addr) >> 16) == 0xA9FE;
-    return {loopback ? AddressRank::Loopback : linkLocal ? AddressRank::LinkLocal : AddressRank::Routable, text};
+    return {loopback    ? AddressRank::Loopback
+            : linkLocal ? AddressRank::LinkLocal
+                        : AddressRank::Routable,
+            text};
   }
   const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
   inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
@@ -153,7 +159,8 @@ void AddHostNameAddresses(int family, std::vector<LocalAddress>& found) {
   if (getaddrinfo(hostName, nullptr, &hints, &list) != 0) return;
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(list, &freeaddrinfo);
   for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
-    if (entry->ai_addr && entry->ai_addr->sa_family == family) found.push_back(Describe(entry->ai_addr));
+    if (entry->ai_addr && entry->ai_addr->sa_family == family)
+      found.push_back(Describe(entry->ai_addr));
   }
 }
 
@@ -162,7 +169,8 @@ void AddAdapterAddresses(int family, std::vector<LocalAddress>& found) {
   if (getifaddrs(&list) != 0) return;
   std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owner(list, &freeifaddrs);
   for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-    if (!entry->ifa_addr || entry->ifa_addr->sa_family != family || !(entry->ifa_flags & IFF_UP)) continue;
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != family || !(entry->ifa_flags & IFF_UP))
+      continue;
     found.push_back(Describe(entry->ifa_addr));
   }
 }
@@ -183,14 +191,16 @@ std::string FirstLocalAddress(int family, const char* noneText) {
 
 std::string Net::GetPublicIPAddress(int timeoutMilliseconds) {
   if (timeoutMilliseconds < -1) {
-    throw alder::ArgumentOutOfRangeException(
-        "timeoutMilliseconds", "The value needs to be either -1 (signifying an infinite timeout), 0 or a positive integer.");
+    throw alder::ArgumentOutOfRangeException("timeoutMilliseconds",
+                                             "The value needs to be either -1 (signifying an "
+                                             "infinite timeout), 0 or a positive integer.");
   }
   // On a time-out the request runs on, and nobody waits for its answer.
   std::future<std::string> address = AddressRequests::Instance().Start(PublicIPAddressServiceURL());
   if (timeoutMilliseconds == -1) {
     address.wait();
-  } else if (address.wait_for(std::chrono::milliseconds(timeoutMilliseconds)) != std::future_status::ready) {
+  } else if (address.wait_for(std::chrono::milliseconds(timeoutMilliseconds)) !=
+             std::future_status::ready) {
     return {};
   }
   return address.get();

@@ -20,7 +20,8 @@ using Internal::UrlParts;
 constexpr const char* kTooDeepText =
     "PingUrlFileList: {0} is deeper than the limit of {1} folders below {2}; it is not crawled.";
 constexpr const char* kTooManyPagesText =
-    "PingUrlFileList: the crawl of {0} reached its limit of {1} pages; {2} and the folders after it are not crawled.";
+    "PingUrlFileList: the crawl of {0} reached its limit of {1} pages; {2} and the folders after "
+    "it are not crawled.";
 
 class ListingCrawl {
  public:
@@ -38,7 +39,8 @@ class ListingCrawl {
   void CrawlPage(const std::string& pageUrl, int depth) {
     if (_pages == _maxPages) {
       if (!_stoppedByPageCount) {
-        Core::LogCorvid::LogWarning(kTooManyPagesText, {std::any(_startUrl), std::any(_maxPages), std::any(pageUrl)});
+        Core::LogCorvid::LogWarning(kTooManyPagesText,
+                                    {std::any(_startUrl), std::any(_maxPages), std::any(pageUrl)});
       }
       _stoppedByPageCount = true;
       return;
@@ -53,7 +55,8 @@ class ListingCrawl {
     for (const std::string& link : links) {
       // The server's own sort and anchor links; a listed entry's "?" or "#" is percent-encoded.
       if (link.find_first_of("?#") != std::string::npos) continue;
-      const std::optional<std::string> target = Internal::ResolveUrlReference(page.effectiveUrl, link);
+      const std::optional<std::string> target =
+          Internal::ResolveUrlReference(page.effectiveUrl, link);
       if (!target) continue;
       const std::optional<std::string> below = PathBelowStart(*target);
       if (!below) continue;
@@ -61,7 +64,8 @@ class ListingCrawl {
         // Depth first: a folder turned away here may still be met again nearer the start.
         if (_visitedFolders.contains(*target)) continue;
         if (depth + 1 > _maxDepth) {
-          Core::LogCorvid::LogWarning(kTooDeepText, {std::any(*target), std::any(_maxDepth), std::any(_startUrl)});
+          Core::LogCorvid::LogWarning(
+              kTooDeepText, {std::any(*target), std::any(_maxDepth), std::any(_startUrl)});
           continue;
         }
         _visitedFolders.insert(*target);
@@ -76,10 +80,12 @@ class ListingCrawl {
   // elsewhere: another scheme, host or port, outside the start folder, or the folder itself.
   std::optional<std::string> PathBelowStart(const std::string& target) const {
     const std::optional<UrlParts> parts = Internal::ParseAbsoluteUrl(target);
-    if (!parts || parts->scheme != _scope.scheme || parts->host != _scope.host || parts->port != _scope.port) {
+    if (!parts || parts->scheme != _scope.scheme || parts->host != _scope.host ||
+        parts->port != _scope.port) {
       return std::nullopt;
     }
-    if (parts->path.size() <= _scope.path.size() || !parts->path.starts_with(_scope.path)) return std::nullopt;
+    if (parts->path.size() <= _scope.path.size() || !parts->path.starts_with(_scope.path))
+      return std::nullopt;
     std::string below = parts->path.substr(_scope.path.size());
     // A doubled "/" would make the join drop the start URL.
     if (below.front() == '/') return std::nullopt;

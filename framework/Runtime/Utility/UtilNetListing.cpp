@@ -24,9 +24,11 @@ const pcre2_code* AnchorExpression() {
   static const pcre2_code* const expression = [] {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kAnchorPattern.data()), kAnchorPattern.size(),
-                                         PCRE2_CASELESS, &error, &errorOffset, nullptr);
-    if (!compiled) throw alder::InvalidOperationException("The listing link expression does not compile.");
+    pcre2_code* compiled =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kAnchorPattern.data()), kAnchorPattern.size(),
+                      PCRE2_CASELESS, &error, &errorOffset, nullptr);
+    if (!compiled)
+      throw alder::InvalidOperationException("The listing link expression does not compile.");
     return compiled;
   }();
   return expression;
@@ -69,13 +71,17 @@ std::optional<std::string> DecodeCharacterReference(std::string_view entity) {
   unsigned long codePoint = 0;
   for (const char c : digits) {
     int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      value = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      value = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      value = c - 'A' + 10;
     if (value < 0) return std::nullopt;
     codePoint = codePoint * (hex ? 16 : 10) + static_cast<unsigned long>(value);
   }
-  if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return std::nullopt;
+  if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return std::nullopt;
   std::string text;
   AppendUtf8(text, codePoint);
   return text;
@@ -89,7 +95,8 @@ std::string UnescapeAttribute(std::string_view value) {
     if (value[i] == '&') {
       const std::size_t end = value.find(';', i + 1);
       if (end != std::string_view::npos) {
-        if (std::optional<std::string> decoded = DecodeCharacterReference(value.substr(i + 1, end - i - 1))) {
+        if (std::optional<std::string> decoded =
+                DecodeCharacterReference(value.substr(i + 1, end - i - 1))) {
           text += *decoded;
           i = end;
           continue;
@@ -110,16 +117,19 @@ bool NamesAnEntry(std::string_view link) {
 
 void Net::GetUrlFiles(const std::string& html, std::vector<std::string>& files) {
   const pcre2_code* expression = AnchorExpression();
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> match(pcre2_match_data_create_from_pattern(expression, nullptr));
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> match(
+      pcre2_match_data_create_from_pattern(expression, nullptr));
   if (!match) throw std::bad_alloc();
-  const std::uint32_t hrefGroup =
-      static_cast<std::uint32_t>(pcre2_substring_number_from_name(expression, reinterpret_cast<PCRE2_SPTR>("href")));
+  const std::uint32_t hrefGroup = static_cast<std::uint32_t>(
+      pcre2_substring_number_from_name(expression, reinterpret_cast<PCRE2_SPTR>("href")));
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(html.data());
   for (PCRE2_SIZE offset = 0; offset < html.size();) {
-    const int matched = pcre2_match(expression, subject, html.size(), offset, 0, match.get(), nullptr);
+    const int matched =
+        pcre2_match(expression, subject, html.size(), offset, 0, match.get(), nullptr);
     if (matched < 0) break;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
-    const std::string_view href(html.data() + ovector[2 * hrefGroup], ovector[2 * hrefGroup + 1] - ovector[2 * hrefGroup]);
+    const std::string_view href(html.data() + ovector[2 * hrefGroup],
+                                ovector[2 * hrefGroup + 1] - ovector[2 * hrefGroup]);
     std::string link = UnescapeAttribute(href);
     if (NamesAnEntry(link)) files.push_back(std::move(link));
     offset = ovector[1];

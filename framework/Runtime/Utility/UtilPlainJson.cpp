@@ -15,9 +15,11 @@ Json::JsonData PlainJson::ToObject(std::istream& reader) {
 
 Json::JsonData PlainJson::ToObject(std::string_view json) { return Json::detail::ParseData(json); }
 
-std::shared_ptr<void> PlainJson::ToObject(std::string_view json, const alder::TypeInfo& convertType) {
+std::shared_ptr<void> PlainJson::ToObject(std::string_view json,
+                                          const alder::TypeInfo& convertType) {
   if (!convertType.IsRegistered()) {
-    throw alder::NotSupportedException("Type '" + convertType.FullName() + "' has no JSON codec and is not registered.");
+    throw alder::NotSupportedException("Type '" + convertType.FullName() +
+                                       "' has no JSON codec and is not registered.");
   }
   const nlohmann::json tree = Json::detail::ParseTree(json);
   if (tree.is_null()) return nullptr;
@@ -36,7 +38,8 @@ std::shared_ptr<Json::IJsonWrapper> PlainJson::ToWrapper(const Json::WrapperFact
   return Json::detail::FillWrapper(factory, reader.ReadData());
 }
 
-std::shared_ptr<Json::IJsonWrapper> PlainJson::ToWrapper(const Json::WrapperFactory& factory, std::string_view json) {
+std::shared_ptr<Json::IJsonWrapper> PlainJson::ToWrapper(const Json::WrapperFactory& factory,
+                                                         std::string_view json) {
   return Json::detail::FillWrapper(factory, Json::detail::ParseData(json));
 }
 

@@ -80,16 +80,23 @@ class PlainJson {
   static std::shared_ptr<void> ToObject(std::string_view json, const alder::TypeInfo& convertType);
 
   // The caller's value holders, made by `factory` (Json/JsonWrapper.hpp); empty for null.
-  static std::shared_ptr<Json::IJsonWrapper> ToWrapper(const Json::WrapperFactory& factory, Json::JsonReader& reader);
-  static std::shared_ptr<Json::IJsonWrapper> ToWrapper(const Json::WrapperFactory& factory, std::string_view json);
+  static std::shared_ptr<Json::IJsonWrapper> ToWrapper(const Json::WrapperFactory& factory,
+                                                       Json::JsonReader& reader);
+  static std::shared_ptr<Json::IJsonWrapper> ToWrapper(const Json::WrapperFactory& factory,
+                                                       std::string_view json);
 
   // How values of T are written, wherever they appear; replaces an earlier exporter of T.
   template <class T>
   static void RegisterExporter(std::function<void(const T&, Json::JsonWriter&)> exporter) {
-    auto shared = std::make_shared<std::function<void(const T&, Json::JsonWriter&)>>(std::move(exporter));
-    Json::detail::SetExporter(
-        typeid(T), {[shared](const void* value, Json::JsonWriter& writer) { (*shared)(*static_cast<const T*>(value), writer); },
-                    [shared](const std::any& value, Json::JsonWriter& writer) { (*shared)(*std::any_cast<T>(&value), writer); }});
+    auto shared =
+        std::make_shared<std::function<void(const T&, Json::JsonWriter&)>>(std::move(exporter));
+    Json::detail::SetExporter(typeid(T),
+                              {[shared](const void* value, Json::JsonWriter& writer) {
+                                 (*shared)(*static_cast<const T*>(value), writer);
+                               },
+                               [shared](const std::any& value, Json::JsonWriter& writer) {
+                                 (*shared)(*std::any_cast<T>(&value), writer);
+                               }});
   }
 
   // How a JSON value becomes a TValue. TJson names the JSON side: std::string (texts),
@@ -97,14 +104,16 @@ class PlainJson {
   // (reals) or bool.
   template <class TJson, class TValue>
   static void RegisterImporter(std::function<TValue(const TJson&)> importer) {
-    static_assert(std::is_same_v<TJson, std::string> || std::is_same_v<TJson, std::int32_t> ||
-                      std::is_same_v<TJson, std::int64_t> || std::is_same_v<TJson, double> ||
-                      std::is_same_v<TJson, bool>,
-                  "the JSON side of an importer is std::string, std::int32_t, std::int64_t, double or bool");
-    Json::detail::SetImporter(typeid(TJson), typeid(TValue),
-                              [importer = std::move(importer)](const nlohmann::json& json) -> std::any {
-                                return importer(json.get<TJson>());
-                              });
+    static_assert(
+        std::is_same_v<TJson, std::string> || std::is_same_v<TJson, std::int32_t> ||
+            std::is_same_v<TJson, std::int64_t> || std::is_same_v<TJson, double> ||
+            std::is_same_v<TJson, bool>,
+        "the JSON side of an importer is std::string, std::int32_t, std::int64_t, double or bool");
+    Json::detail::SetImporter(
+        typeid(TJson), typeid(TValue),
+        [importer = std::move(importer)](const nlohmann::json& json) -> std::any {
+          return importer(json.get<TJson>());
+        });
   }
 
   // Drop every exporter or importer callers registered.

@@ -50,7 +50,9 @@ int Process::ExitCode() {
 
 void Process::Collect(int status) noexcept {
   _exited = true;
-  _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  _exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+              : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                    : -1;
 }
 
 void Process::LeaveRunning() noexcept {

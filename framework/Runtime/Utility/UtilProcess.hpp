@@ -22,7 +22,9 @@ class Win32Exception : public alder::SystemException {
       : alder::SystemException(std::move(message)), _nativeErrorCode(nativeErrorCode) {}
   int NativeErrorCode() const noexcept { return _nativeErrorCode; }
   const char* TypeName() const noexcept override { return "Win32Exception"; }
-  const char* FullTypeName() const noexcept override { return "System.ComponentModel.Win32Exception"; }
+  const char* FullTypeName() const noexcept override {
+    return "System.ComponentModel.Win32Exception";
+  }
 
  private:
   int _nativeErrorCode;
@@ -30,7 +32,8 @@ class Win32Exception : public alder::SystemException {
 
 class Process {
  public:
-  static constexpr const char* NotExitedText = "Process must exit before requested information can be determined.";
+  static constexpr const char* NotExitedText =
+      "Process must exit before requested information can be determined.";
 
   explicit Process(pid_t id) noexcept : _id(id) {}
   Process(Process&& other) noexcept;

@@ -39,8 +39,10 @@ std::string CurrentFolder() {
   return error ? std::string() : current.string();
 }
 
-[[noreturn]] void ThrowStartFailure(const std::string& program, const std::string& workingDirectory, int error) {
-  throw Win32Exception("An error occurred trying to start process '" + program + "' with working directory '" +
+[[noreturn]] void ThrowStartFailure(const std::string& program, const std::string& workingDirectory,
+                                    int error) {
+  throw Win32Exception("An error occurred trying to start process '" + program +
+                           "' with working directory '" +
                            (workingDirectory.empty() ? CurrentFolder() : workingDirectory) + "'. " +
                            std::strerror(error),
                        error);
@@ -50,14 +52,17 @@ Process Spawn(const std::string& program, const std::vector<std::string>& argume
               const std::string& workingDirectory) {
   if (program.empty()) throw alder::InvalidOperationException(Program::NoFileNameText);
   // A C argument ends at its first zero byte: the program would see a shortened text.
-  if (program.find('\0') != std::string::npos) throw alder::ArgumentException(Program::NulCharacterText, "fileName");
+  if (program.find('\0') != std::string::npos)
+    throw alder::ArgumentException(Program::NulCharacterText, "fileName");
   for (const std::string& argument : arguments) {
-    if (argument.find('\0') != std::string::npos) throw alder::ArgumentException(Program::NulCharacterText, "arguments");
+    if (argument.find('\0') != std::string::npos)
+      throw alder::ArgumentException(Program::NulCharacterText, "arguments");
   }
 
   FileActions files;
   if (!workingDirectory.empty()) {
-    const int error = posix_spawn_file_actions_addchdir_np(&files.actions, workingDirectory.c_str());
+    const int error =
+        posix_spawn_file_actions_addchdir_np(&files.actions, workingDirectory.c_str());
     if (error != 0) ThrowStartFailure(program, workingDirectory, error);
   }
   // A program expects to start with no signal blocked and broken pipes fatal, whatever this
@@ -79,14 +84,16 @@ Process Spawn(const std::string& program, const std::vector<std::string>& argume
   argv.push_back(nullptr);
 
   pid_t child = 0;
-  const int error = posix_spawnp(&child, program.c_str(), &files.actions, &spawn.attributes, argv.data(), environ);
+  const int error = posix_spawnp(&child, program.c_str(), &files.actions, &spawn.attributes,
+                                 argv.data(), environ);
   if (error != 0) ThrowStartFailure(program, workingDirectory, error);
   return Process(child);
 }
 
 }  // namespace
 
-Process Program::StartRuntimeHostProcess(const std::string& workingDirectory, const std::string& dllName) {
+Process Program::StartRuntimeHostProcess(const std::string& workingDirectory,
+                                         const std::string& dllName) {
   std::vector<std::string> arguments;
   if (!dllName.empty()) arguments.push_back(dllName);
   return Spawn(RuntimeHostFileName(), arguments, workingDirectory);
@@ -99,7 +106,8 @@ std::int64_t Program::GetMemoryUsage() {
   std::ifstream statm("/proc/self/statm");
   std::int64_t totalPages = 0;
   std::int64_t residentPages = 0;
-  if (!(statm >> totalPages >> residentPages)) throw alder::IOException("Could not read /proc/self/statm.");
+  if (!(statm >> totalPages >> residentPages))
+    throw alder::IOException("Could not read /proc/self/statm.");
   return residentPages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 

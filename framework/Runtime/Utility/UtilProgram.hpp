@@ -19,12 +19,14 @@ class Program {
  public:
   Program() = delete;
 
-  static constexpr const char* NoFileNameText = "Cannot start process because a file name has not been provided.";
+  static constexpr const char* NoFileNameText =
+      "Cannot start process because a file name has not been provided.";
   static constexpr const char* NulCharacterText = "Null character in path or argument.";
 
   // Starts the runtime launcher (RuntimeHostFileName) in `workingDirectory` (the current folder
   // when empty) with `dllName` as its one argument (none when empty).
-  static Process StartRuntimeHostProcess(const std::string& workingDirectory, const std::string& dllName);
+  static Process StartRuntimeHostProcess(const std::string& workingDirectory,
+                                         const std::string& dllName);
   // Starts the program at `filePath`, without arguments; a name without "/" is looked up on
   // PATH. Documents are not opened: a file that is not a program fails like a missing one.
   static Process StartProcess(const std::string& filePath);

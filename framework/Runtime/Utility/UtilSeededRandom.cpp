@@ -20,7 +20,8 @@ constexpr std::uint64_t RotateLeft(std::uint64_t value, int shift) noexcept {
 }
 
 [[noreturn]] void ThrowMinAboveMax() {
-  throw alder::ArgumentOutOfRangeException("minValue", "'minValue' cannot be greater than maxValue.");
+  throw alder::ArgumentOutOfRangeException("minValue",
+                                           "'minValue' cannot be greater than maxValue.");
 }
 
 }  // namespace
@@ -70,6 +71,8 @@ std::int64_t SeededRandom::NextInt64(std::int64_t minValue, std::int64_t maxValu
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(minValue) + NextBelow(width));
 }
 
-double SeededRandom::NextDouble() noexcept { return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53; }
+double SeededRandom::NextDouble() noexcept {
+  return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53;
+}
 
 }  // namespace CorvidFramework::Util::detail

@@ -22,14 +22,16 @@ detail::ThreadTextBuffer& stringBuilderCache() {
 }
 
 // The length of the first separator that matches at `position`, or 0.
-std::size_t SeparatorAt(std::string_view text, std::size_t position, const std::vector<std::string>& separators) {
+std::size_t SeparatorAt(std::string_view text, std::size_t position,
+                        const std::vector<std::string>& separators) {
   for (const auto& separator : separators) {
     if (!separator.empty() && text.substr(position).starts_with(separator)) return separator.size();
   }
   return 0;
 }
 
-std::vector<std::string> SplitParts(std::string_view text, const std::vector<std::string>& separators,
+std::vector<std::string> SplitParts(std::string_view text,
+                                    const std::vector<std::string>& separators,
                                     bool removeEmptyEntries) {
   std::vector<std::string> parts;
   const auto keep = [&](std::string_view part) {
@@ -51,10 +53,12 @@ std::vector<std::string> SplitParts(std::string_view text, const std::vector<std
 }
 
 void ReplaceAll(std::string& text, std::string_view oldText, std::string_view newText) {
-  if (oldText.empty()) throw alder::ArgumentException("String cannot be of zero length.", "oldValue");
+  if (oldText.empty())
+    throw alder::ArgumentException("String cannot be of zero length.", "oldValue");
   std::string result;
   std::size_t from = 0;
-  for (std::size_t hit = text.find(oldText); hit != std::string::npos; hit = text.find(oldText, from)) {
+  for (std::size_t hit = text.find(oldText); hit != std::string::npos;
+       hit = text.find(oldText, from)) {
     result.append(text, from, hit - from);
     result += newText;
     from = hit + oldText.size();
@@ -95,7 +99,8 @@ std::string Text::GenerateRandomString(int length) {
   detail::TextBuilderLease builder(stringBuilderCache());
   auto random = detail::SeededRandom::FromEntropy();
   const auto last = static_cast<std::int32_t>(stringConstant.size());
-  for (int i = 0; i < length; ++i) builder.Text() += stringConstant[static_cast<std::size_t>(random.Next(0, last))];
+  for (int i = 0; i < length; ++i)
+    builder.Text() += stringConstant[static_cast<std::size_t>(random.Next(0, last))];
   return builder.Text();
 }
 
@@ -118,12 +123,14 @@ bool Text::IsNumeric(std::string_view str) {
   return true;
 }
 
-std::vector<std::string> Text::StringSplit(std::string_view fullString, const std::vector<std::string>& separator) {
+std::vector<std::string> Text::StringSplit(std::string_view fullString,
+                                           const std::vector<std::string>& separator) {
   return SplitParts(fullString, separator, false);
 }
 
-std::string Text::StringSplit(std::string_view fullString, const std::vector<std::string>& separator,
-                              bool removeEmptyEntries, int subStringIndex) {
+std::string Text::StringSplit(std::string_view fullString,
+                              const std::vector<std::string>& separator, bool removeEmptyEntries,
+                              int subStringIndex) {
   auto parts = SplitParts(fullString, separator, removeEmptyEntries);
   if (subStringIndex < 0 || static_cast<std::size_t>(subStringIndex) >= parts.size())
     throw alder::IndexOutOfRangeException();
@@ -131,7 +138,8 @@ std::string Text::StringSplit(std::string_view fullString, const std::vector<std
 }
 
 std::string Text::StringSplit(std::string_view, const std::vector<std::string>&, int count, bool) {
-  if (count < 0) throw alder::ArgumentOutOfRangeException("count", "Count cannot be less than zero.");
+  if (count < 0)
+    throw alder::ArgumentOutOfRangeException("count", "Count cannot be less than zero.");
   return {};
 }
 
@@ -152,8 +160,9 @@ int Text::StringLength(std::string_view context) {
 int Text::GetUTF8Length(std::string_view context) { return static_cast<int>(context.size()); }
 
 bool Text::StringContans(std::string_view context, const std::vector<std::string>& values) {
-  return std::any_of(values.begin(), values.end(),
-                     [&](const std::string& value) { return context.find(value) != std::string_view::npos; });
+  return std::any_of(values.begin(), values.end(), [&](const std::string& value) {
+    return context.find(value) != std::string_view::npos;
+  });
 }
 
 bool Text::IsStringValid(std::string_view context) { return !context.empty(); }

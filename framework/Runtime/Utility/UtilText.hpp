@@ -29,16 +29,17 @@ class Text {
   Text() = delete;
 
   // Digits, lower-case letters, upper-case letters: the alphabet of GenerateRandomString.
-  static constexpr std::string_view stringConstant = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr std::string_view stringConstant =
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
   // The text forms of all arguments, joined; an empty std::any adds nothing.
   static std::string Append(const std::vector<std::any>& args);
   // Throws "Append is invalid." for nullptr.
   static std::string Append(const std::vector<std::any>* args);
   template <class... Args>
-    requires(sizeof...(Args) > 0 && (alder::Textable<Args> && ...) &&
-             !(sizeof...(Args) == 1 && (std::is_null_pointer_v<Args> && ...)))
-  static std::string Append(const Args&... args);
+  requires(sizeof...(Args) > 0 && (alder::Textable<Args> && ...) &&
+           !(sizeof...(Args) == 1 && (std::is_null_pointer_v<Args> && ...))) static std::string
+      Append(const Args&... args);
 
   static std::string Combine(const std::vector<std::string>& strings);
   // Throws "Combine is invalid." for nullptr.
@@ -57,14 +58,17 @@ class Text {
 
   // The parts between separators, empty parts kept. Separators are tried at every position in
   // the order given, the first that matches wins; empty separators never match.
-  static std::vector<std::string> StringSplit(std::string_view fullString, const std::vector<std::string>& separator);
+  static std::vector<std::string> StringSplit(std::string_view fullString,
+                                              const std::vector<std::string>& separator);
   // The part at `subStringIndex`, empty parts dropped first when asked; a position outside the
   // parts throws alder::IndexOutOfRangeException.
-  static std::string StringSplit(std::string_view fullString, const std::vector<std::string>& separator,
-                                 bool removeEmptyEntries, int subStringIndex);
+  static std::string StringSplit(std::string_view fullString,
+                                 const std::vector<std::string>& separator, bool removeEmptyEntries,
+                                 int subStringIndex);
   // Kept for its callers: the text is split into at most `count` parts, none of which is handed
   // back; the result is always "". A negative `count` throws alder::ArgumentOutOfRangeException.
-  static std::string StringSplit(std::string_view fullString, const std::vector<std::string>& separator, int count,
+  static std::string StringSplit(std::string_view fullString,
+                                 const std::vector<std::string>& separator, int count,
                                  bool removeEmptyEntries);
 
   // How often the character occurs. Throws "charCount \n string invaild!" for "".
@@ -92,9 +96,9 @@ class Text {
 };
 
 template <class... Args>
-  requires(sizeof...(Args) > 0 && (alder::Textable<Args> && ...) &&
-           !(sizeof...(Args) == 1 && (std::is_null_pointer_v<Args> && ...)))
-std::string Text::Append(const Args&... args) {
+requires(sizeof...(Args) > 0 && (alder::Textable<Args> && ...) &&
+         !(sizeof...(Args) == 1 &&
+           (std::is_null_pointer_v<Args> && ...))) std::string Text::Append(const Args&... args) {
   // Each text form is taken before joining, so one that calls back into Util::Text cannot
   // disturb the joining.
   return AppendTexts({alder::ToText(args)...});

@@ -41,7 +41,8 @@ std::string TwoDigitsAtLeast(std::int64_t value) {
 }
 
 DateTime WeekReferenceDay(int year, int numWeek) {
-  return DateTime(year, 1, 1).AddDays(static_cast<double>(7 * static_cast<std::int64_t>(numWeek) - 7));
+  return DateTime(year, 1, 1)
+      .AddDays(static_cast<double>(7 * static_cast<std::int64_t>(numWeek) - 7));
 }
 
 }  // namespace
@@ -54,11 +55,15 @@ std::int64_t Time::SecondNow() { return NowTicks() / secDivisor; }
 std::int64_t Time::MillisecondNow() { return NowTicks() / msecDivisor; }
 std::int64_t Time::MicrosecondNow() { return NowTicks(); }
 
-std::int64_t Time::GetDateSecondTimeStamp(DateTime dateTime) { return (dateTime.Ticks() - epochTicks) / secDivisor; }
+std::int64_t Time::GetDateSecondTimeStamp(DateTime dateTime) {
+  return (dateTime.Ticks() - epochTicks) / secDivisor;
+}
 std::int64_t Time::GetDateMillisecondTimeStamp(DateTime dateTime) {
   return (dateTime.Ticks() - epochTicks) / msecDivisor;
 }
-std::int64_t Time::GetDateMicrosecondTimeStamp(DateTime dateTime) { return dateTime.Ticks() - epochTicks; }
+std::int64_t Time::GetDateMicrosecondTimeStamp(DateTime dateTime) {
+  return dateTime.Ticks() - epochTicks;
+}
 
 DateTime Time::TimestampToDateTime(std::int64_t timeStamp) {
   // Digits are counted exactly: a logarithm of the stamp as a double puts 9999999999999999
@@ -75,7 +80,9 @@ DateTime Time::TimestampToDateTime(std::int64_t timeStamp) {
   }
 }
 
-std::int64_t Time::GetTotalSeconds() { return RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerSecond); }
+std::int64_t Time::GetTotalSeconds() {
+  return RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerSecond);
+}
 std::int64_t Time::GetTotalMilliseconds() {
   return RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerMillisecond);
 }
@@ -83,8 +90,12 @@ std::int64_t Time::GetTotalMicroseconds() { return RoundedQuotient(TicksSinceEpo
 double Time::GetTotalMinutes() {
   return static_cast<double>(RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerMinute));
 }
-double Time::GetTotalHours() { return static_cast<double>(RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerHour)); }
-double Time::GetTotalDays() { return static_cast<double>(RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerDay)); }
+double Time::GetTotalHours() {
+  return static_cast<double>(RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerHour));
+}
+double Time::GetTotalDays() {
+  return static_cast<double>(RoundedQuotient(TicksSinceEpoch(), TimeSpan::TicksPerDay));
+}
 
 std::string Time::GetTimeText(std::int64_t ticks) {
   constexpr std::int64_t kYear = 360 * TimeSpan::TicksPerDay;
@@ -93,12 +104,15 @@ std::string Time::GetTimeText(std::int64_t ticks) {
   if (ticks >= kYear) return alder::Format("{0:#} year", ticks / kYear);
   if (ticks >= kMonth) return alder::Format("{0:#} month", ticks / kMonth);
   if (ticks >= kWeek) return alder::Format("{0:#} week", ticks / kWeek);
-  if (ticks >= TimeSpan::TicksPerDay) return alder::Format("{0:#} day", ticks / TimeSpan::TicksPerDay);
+  if (ticks >= TimeSpan::TicksPerDay)
+    return alder::Format("{0:#} day", ticks / TimeSpan::TicksPerDay);
 
   const std::int64_t hours = ticks / TimeSpan::TicksPerHour;
   const std::int64_t minutes = ticks / TimeSpan::TicksPerMinute;
   const std::int64_t seconds = ticks / TimeSpan::TicksPerSecond;
-  if (hours >= 1) return alder::Format("{0:0}:{1:00}:{2:00}", hours, minutes - 60 * hours, seconds - 60 * minutes);
+  if (hours >= 1)
+    return alder::Format("{0:0}:{1:00}:{2:00}", hours, minutes - 60 * hours,
+                         seconds - 60 * minutes);
   if (minutes >= 1) return alder::Format("0:{0:00}:{1:00}", minutes, seconds - 60 * minutes);
   return alder::Format("0:00:{0:00}", seconds);
 }

@@ -63,8 +63,10 @@ class Time {
   // The week number of 31 December, week 1 holding 1 January and weeks starting on Monday.
   static int GetWeekAmount(int year);
   // Monday to Sunday, and Monday to Friday, of week `numWeek` counted from 1 January.
-  static void GetWeekTime(int year, int numWeek, alder::DateTime& dtWeekStart, alder::DateTime& dtWeekeEnd);
-  static void GetWeekWorkTime(int year, int numWeek, alder::DateTime& dtWeekStart, alder::DateTime& dtWeekeEnd);
+  static void GetWeekTime(int year, int numWeek, alder::DateTime& dtWeekStart,
+                          alder::DateTime& dtWeekeEnd);
+  static void GetWeekWorkTime(int year, int numWeek, alder::DateTime& dtWeekStart,
+                              alder::DateTime& dtWeekeEnd);
 
   // 00:00:00 of the next UTC day, Kind Utc.
   static alder::DateTime GetTomorrowMidnightDateTime();

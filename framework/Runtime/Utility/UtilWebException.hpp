@@ -3,7 +3,8 @@
 // raises it: a status that says what went wrong and the platform's text for it.
 //
 //   try { Util::Net::PingUrlRootFiles(url); }
-//   catch (const Util::WebException& e) { if (e.Status() == Util::WebExceptionStatus::ProtocolError) ... }
+//   catch (const Util::WebException& e) { if (e.Status() ==
+//   Util::WebExceptionStatus::ProtocolError) ... }
 //
 // ProtocolError carries the server's status code ("The remote server returned an error: (404)
 // Not Found."); every other status is a failure below HTTP and has StatusCode() 0.
@@ -30,7 +31,9 @@ enum class WebExceptionStatus {
 class WebException : public alder::InvalidOperationException {
  public:
   WebException(std::string message, WebExceptionStatus status, int statusCode = 0)
-      : alder::InvalidOperationException(std::move(message)), _status(status), _statusCode(statusCode) {}
+      : alder::InvalidOperationException(std::move(message)),
+        _status(status),
+        _statusCode(statusCode) {}
 
   WebExceptionStatus Status() const noexcept { return _status; }
   // The HTTP status of a ProtocolError, otherwise 0.

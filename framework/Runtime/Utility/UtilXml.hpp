@@ -4,8 +4,9 @@
 // returns, through the caller's callback with a ResponseCode, the record where there is one
 // (nullopt standing for the managed default) and a message (nullopt for the managed null).
 //
-//   Util::Xml::SaveXmlToFile(path, settings, [](Util::Xml::ResponseCode code, const auto& message) {});
-//   Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>& record,
+//   Util::Xml::SaveXmlToFile(path, settings, [](Util::Xml::ResponseCode code, const auto& message)
+//   {}); Util::Xml::LoadXmlFromFile<Settings>(path, [](auto code, const std::optional<Settings>&
+//   record,
 //                                                 const auto& message) {});
 //
 // The record goes through the engine's reflection: its registered fields (ALDER_TYPE) and
@@ -43,14 +44,16 @@ class Xml {
   using Message = std::optional<std::string>;
   using SaveCallback = std::function<void(ResponseCode code, const Message& message)>;
   template <class T>
-  using LoadCallback = std::function<void(ResponseCode code, const std::optional<T>& record, const Message& message)>;
+  using LoadCallback = std::function<void(ResponseCode code, const std::optional<T>& record,
+                                          const Message& message)>;
 
   // Replaces the file (its folder must exist) with the record, UTF-8 with a byte-order mark.
   // PATH_IS_NULL_ERROR with the path as message for an empty or absent path,
   // DATA_IS_NULL_ERROR with no message for a null record, UNKNOWN_ERROR with the error's
   // message; SUCCESS with "".
   template <class T>
-  static void SaveXmlToFile(const std::optional<std::string>& path, const T* data, const SaveCallback& callback) {
+  static void SaveXmlToFile(const std::optional<std::string>& path, const T* data,
+                            const SaveCallback& callback) {
     if (!path || path->empty()) return Call(callback, ResponseCode::PATH_IS_NULL_ERROR, path);
     if (!data) return Call(callback, ResponseCode::DATA_IS_NULL_ERROR, std::nullopt);
     Message failure;
@@ -63,22 +66,27 @@ class Xml {
     Call(callback, ResponseCode::SUCCESS, std::string());
   }
   template <class T>
-  static void SaveXmlToFile(const std::optional<std::string>& path, const T& data, const SaveCallback& callback) {
+  static void SaveXmlToFile(const std::optional<std::string>& path, const T& data,
+                            const SaveCallback& callback) {
     SaveXmlToFile(path, &data, callback);
   }
 
   // FILE_NOT_FOUND_ERROR with the path as message for an empty or absent path; a file that
   // does not exist is UNKNOWN_ERROR with the file system's message.
   template <class T>
-  static void LoadXmlFromFile(const std::optional<std::string>& path, const LoadCallback<T>& callback) {
-    if (!path || path->empty()) return Call(callback, ResponseCode::FILE_NOT_FOUND_ERROR, std::nullopt, path);
+  static void LoadXmlFromFile(const std::optional<std::string>& path,
+                              const LoadCallback<T>& callback) {
+    if (!path || path->empty())
+      return Call(callback, ResponseCode::FILE_NOT_FOUND_ERROR, std::nullopt, path);
     Read(callback, [&] { return detail::ReadXmlFile(*path); });
   }
 
   // DATA_IS_NULL_ERROR with no message for an empty or absent text.
   template <class T>
-  static void LoadXmlFromText(const std::optional<std::string>& text, const LoadCallback<T>& callback) {
-    if (!text || text->empty()) return Call(callback, ResponseCode::DATA_IS_NULL_ERROR, std::nullopt, std::nullopt);
+  static void LoadXmlFromText(const std::optional<std::string>& text,
+                              const LoadCallback<T>& callback) {
+    if (!text || text->empty())
+      return Call(callback, ResponseCode::DATA_IS_NULL_ERROR, std::nullopt, std::nullopt);
     Read(callback, [&] { return *text; });
   }
 

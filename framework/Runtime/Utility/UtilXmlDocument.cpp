@@ -44,25 +44,30 @@ bool IsElementName(std::string_view name) {
   for (char c : name) {
     if (!(IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' || c == '-' || c == '.')) return false;
   }
-  const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
-  return !(name.size() >= 3 && lower(name[0]) == 'x' && lower(name[1]) == 'm' && lower(name[2]) == 'l');
+  const auto lower = [](char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  };
+  return !(name.size() >= 3 && lower(name[0]) == 'x' && lower(name[1]) == 'm' &&
+           lower(name[2]) == 'l');
 }
 
 bool IsXmlCharacter(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // XML 1.0 has no way at all to carry some characters, not even as references.
 const std::string& Carriable(const std::string& text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (DecodeUtf8(std::span(bytes, text.size())) != text) throw alder::ArgumentException("The text is not valid UTF-8.");
+  if (DecodeUtf8(std::span(bytes, text.size())) != text)
+    throw alder::ArgumentException("The text is not valid UTF-8.");
   for (std::size_t position = 0; position < text.size();) {
     const char32_t c = NextCodePoint(text, position);
     if (!IsXmlCharacter(c)) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      throw alder::ArgumentException(alder::Format("The character {0} cannot be written to an XML document.", code));
+      throw alder::ArgumentException(
+          alder::Format("The character {0} cannot be written to an XML document.", code));
     }
   }
   return text;
@@ -142,7 +147,8 @@ std::string_view Trimmed(std::string_view text) {
 std::string TextOf(pugi::xml_node element) {
   std::string text;
   for (pugi::xml_node child : element.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      text += child.value();
   }
   return text;
 }
@@ -153,7 +159,8 @@ bool ReadBoolean(std::string_view text) {
   text = Trimmed(text);
   if (text == "true" || text == "1") return true;
   if (text == "false" || text == "0") return false;
-  throw alder::FormatException(alder::Format("String '{0}' was not recognized as a valid Boolean.", text));
+  throw alder::FormatException(
+      alder::Format("String '{0}' was not recognized as a valid Boolean.", text));
 }
 
 json ReadInteger(std::string_view text) {
@@ -184,7 +191,8 @@ double ReadDouble(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   // from_chars would also take "inf" and "nan", which XML Schema spells otherwise.
-  if (error != std::errc() || end != last || first == last || !std::isfinite(value)) ThrowNotInFormat();
+  if (error != std::errc() || end != last || first == last || !std::isfinite(value))
+    ThrowNotInFormat();
   return value;
 }
 
@@ -192,9 +200,10 @@ json ReadValue(pugi::xml_node element) {
   if (Trimmed(element.attribute(kNilAttribute).value()) == "true") return nullptr;
   const std::string_view type = element.attribute(kTypeAttribute).value();
   if (type.empty()) {
-    if (element.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; })) {
-      throw alder::InvalidOperationException(
-          alder::Format("The element '{0}' holds elements where a text was expected.", element.name()));
+    if (element.find_child(
+            [](pugi::xml_node child) { return child.type() == pugi::node_element; })) {
+      throw alder::InvalidOperationException(alder::Format(
+          "The element '{0}' holds elements where a text was expected.", element.name()));
     }
     return TextOf(element);
   }
@@ -225,11 +234,13 @@ json ReadValue(pugi::xml_node element) {
 [[noreturn]] void ThrowParseError(std::string_view text, const pugi::xml_parse_result& result) {
   const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0));
   const std::string_view before = text.substr(0, std::min(offset, text.size()));
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lineStart =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
   const std::size_t column = before.size() - lineStart + 1;
-  throw alder::InvalidOperationException(
-      alder::Format("There is an error in XML document ({0}, {1}). {2}", line, column, result.description()));
+  throw alder::InvalidOperationException(alder::Format(
+      "There is an error in XML document ({0}, {1}). {2}", line, column, result.description()));
 }
 
 }  // namespace
@@ -263,12 +274,14 @@ std::string XmlTextFromJson(const json& value, const std::string& rootName) {
 json JsonFromXmlText(std::string_view text, const std::string& rootName) {
   pugi::xml_document document;
   const pugi::xml_parse_result result = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration,
+      text.data(), text.size(),
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration,
       pugi::encoding_auto);
   if (!result) ThrowParseError(text, result);
   const pugi::xml_node root = document.document_element();
   if (rootName != root.name()) {
-    throw alder::InvalidOperationException(alder::Format("<{0} xmlns=''> was not expected.", root.name()));
+    throw alder::InvalidOperationException(
+        alder::Format("<{0} xmlns=''> was not expected.", root.name()));
   }
   return ReadValue(root);
 }
@@ -283,10 +296,13 @@ std::string ReadXmlFile(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string XmlRootName(std::string_view typeName) { return IsElementName(typeName) ? std::string(typeName) : "Value"; }
+std::string XmlRootName(std::string_view typeName) {
+  return IsElementName(typeName) ? std::string(typeName) : "Value";
+}
 
 std::string XmlErrorMessage(const std::exception& error) {
-  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error)) return managed->Message();
+  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error))
+    return managed->Message();
   std::string_view text = error.what();
   // "[json.exception.type_error.302] type must be string, but is number": the tag is noise.
   if (dynamic_cast<const json::exception*>(&error) && text.starts_with('[')) {

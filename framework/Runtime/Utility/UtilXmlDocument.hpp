@@ -20,9 +20,9 @@
 //
 // A record's members come in name order, as the reflection hands them over. Every value says
 // what it is, so a text "007" stays a text and an empty text stays apart from an empty map:
-// the record type alone cannot tell, as an empty sequence has no elements to look at. Texts keep their blanks and line
-// breaks exactly; a text holding a character XML cannot carry (control characters other than tab, line feed and
-// carriage return) cannot be saved.
+// the record type alone cannot tell, as an empty sequence has no elements to look at. Texts keep
+// their blanks and line breaks exactly; a text holding a character XML cannot carry (control
+// characters other than tab, line feed and carriage return) cannot be saved.
 #include <exception>
 #include <string>
 #include <string_view>

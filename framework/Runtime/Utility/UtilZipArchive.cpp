@@ -29,7 +29,8 @@ namespace {
 [[noreturn]] void ThrowArchiveError(zip_t* archive, std::string_view subject) {
   zip_error_t copy;
   zip_error_init(&copy);
-  zip_error_set(&copy, zip_error_code_zip(zip_get_error(archive)), zip_error_code_system(zip_get_error(archive)));
+  zip_error_set(&copy, zip_error_code_zip(zip_get_error(archive)),
+                zip_error_code_system(zip_get_error(archive)));
   ThrowZipError(&copy, subject);
 }
 
@@ -68,7 +69,9 @@ ZipArchiveWriter::~ZipArchiveWriter() {
   if (_archive) zip_discard(_archive);
 }
 
-bool ZipArchiveWriter::IsArchiveItself(const fs::path& file) const { return IsSamePath(file, _path); }
+bool ZipArchiveWriter::IsArchiveItself(const fs::path& file) const {
+  return IsSamePath(file, _path);
+}
 
 void ZipArchiveWriter::SetTime(std::int64_t index, const ZipEntry& entry) {
   const auto seconds = static_cast<time_t>(entry.DateTime().ToUnixTimeSeconds());
@@ -97,7 +100,8 @@ void ZipArchiveWriter::AddFile(const ZipEntry& entry, const fs::path& source) {
   if (zip_set_file_compression(_archive, at, method, static_cast<zip_uint32_t>(_level)) != 0) {
     ThrowArchiveError(_archive, entry.Name());
   }
-  if (!_password.empty() && zip_file_set_encryption(_archive, at, ZIP_EM_AES_256, _password.c_str()) != 0) {
+  if (!_password.empty() &&
+      zip_file_set_encryption(_archive, at, ZIP_EM_AES_256, _password.c_str()) != 0) {
     ThrowArchiveError(_archive, entry.Name());
   }
 }
@@ -133,7 +137,8 @@ std::size_t ZipArchiveReader::EntryStream::Read(void* buffer, std::size_t size) 
   return static_cast<std::size_t>(got);
 }
 
-ZipArchiveReader::ZipArchiveReader(const fs::path& archive, const std::string& password) : _path(ToText(archive)) {
+ZipArchiveReader::ZipArchiveReader(const fs::path& archive, const std::string& password)
+    : _path(ToText(archive)) {
   int code = 0;
   _archive = zip_open(archive.c_str(), ZIP_RDONLY, &code);
   if (!_archive) ThrowCodeError(code, _path);
@@ -155,13 +160,15 @@ ZipArchiveReader::EntryInfo ZipArchiveReader::Entry(std::int64_t index) const {
   EntryInfo info{name, false};
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(_archive, at, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+  if (zip_file_get_external_attributes(_archive, at, 0, &system, &attributes) == 0 &&
+      system == ZIP_OPSYS_UNIX) {
     info.isLink = S_ISLNK(static_cast<mode_t>(attributes >> 16));
   }
   return info;
 }
 
-ZipArchiveReader::EntryStream ZipArchiveReader::Open(std::int64_t index, const std::string& name) const {
+ZipArchiveReader::EntryStream ZipArchiveReader::Open(std::int64_t index,
+                                                     const std::string& name) const {
   zip_file_t* file = zip_fopen_index(_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) ThrowArchiveError(_archive, name);
   return EntryStream(file, name);

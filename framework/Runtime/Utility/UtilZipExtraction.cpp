@@ -22,7 +22,9 @@ using Core::FileTools;
 
 namespace {
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
 
 // Something is there, be it a file, a link (dangling or not) or anything else but a folder.
 bool SomethingAt(const fs::path& path) { return IsFile(path) || IsSymlink(path); }
@@ -100,12 +102,13 @@ EntryTarget ResolveEntryTarget(const fs::path& root, std::string_view name, bool
 }
 
 std::string FullErrorText(const std::exception& error) {
-  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error)) return managed->ToString();
+  if (const auto* managed = dynamic_cast<const alder::Exception*>(&error))
+    return managed->ToString();
   return alder::ExceptionTypeName(error) + ": " + error.what();
 }
 
-ArchiveExtraction::ArchiveExtraction(const fs::path& archive, const fs::path& destination, const std::string& password,
-                                     bool coverFile)
+ArchiveExtraction::ArchiveExtraction(const fs::path& archive, const fs::path& destination,
+                                     const std::string& password, bool coverFile)
     : _reader(archive, password), _root(destination), _coverFile(coverFile) {}
 
 std::optional<ArchiveExtraction::PendingFile> ArchiveExtraction::Prepare(std::int64_t index) {
@@ -134,7 +137,8 @@ void ArchiveExtraction::Write(PendingFile& file) {
   if (!IsDirectory(folder)) CreateDirectories(folder);
   NewFile output(file.target);
   std::array<char, ZipHelper::BufferSize> buffer;
-  while (const std::size_t got = file.data.Read(buffer.data(), buffer.size())) output.Write(buffer.data(), got);
+  while (const std::size_t got = file.data.Read(buffer.data(), buffer.size()))
+    output.Write(buffer.data(), got);
   output.Close();
 }
 

@@ -21,7 +21,8 @@ struct EntryTarget {
 // entry, an absolute name, a name whose "."/".." steps leave `root` or end on it, a file entry
 // with a blank file name, and a name whose way down passes through a symbolic link (which
 // could point anywhere).
-EntryTarget ResolveEntryTarget(const std::filesystem::path& root, std::string_view name, bool isLink);
+EntryTarget ResolveEntryTarget(const std::filesystem::path& root, std::string_view name,
+                               bool isLink);
 
 // The managed exception's full text: "System.IO.IOException: <message>".
 std::string FullErrorText(const std::exception& error);

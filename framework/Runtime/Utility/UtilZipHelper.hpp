@@ -109,13 +109,15 @@ class ZipHelper {
                         const std::string& password = "", bool coverFile = false);
   // UnZipFile on a worker thread; the task's result is UnZipFile's (a failure to create the
   // destination folder faults the task).
-  static alder::Task<bool> UnZipFileAsync(const std::string& sourceFile, const std::string& destinationDirectory = "",
+  static alder::Task<bool> UnZipFileAsync(const std::string& sourceFile,
+                                          const std::string& destinationDirectory = "",
                                           const std::string& password = "", bool coverFile = false);
   // The same steps as a frame routine that waits one frame after every file it writes or fails
   // to write. A file that fails is logged and the routine goes on with the next entry; a
   // failure to read the archive itself (opening it, a wrong password) ends the routine with
   // that error for whoever runs it. `outcome`, when given, says how it went.
-  static alder::Routine UnZipFileCoroutine(std::string sourceFile, std::string destinationDirectory = "",
+  static alder::Routine UnZipFileCoroutine(std::string sourceFile,
+                                           std::string destinationDirectory = "",
                                            std::string password = "", bool coverFile = false,
                                            std::shared_ptr<UnZipOutcome> outcome = nullptr);
 
@@ -126,20 +128,22 @@ class ZipHelper {
   // (smallest), else ArgumentOutOfRangeException. Failures to create or finish the archive
   // throw.
   static bool Zip(const std::vector<std::string>* pFileOrDirArray, const std::string& pZipFilePath,
-                  const std::string& pPassword = "", IZipCallback* callback = nullptr, int pZipLevel = 6);
+                  const std::string& pPassword = "", IZipCallback* callback = nullptr,
+                  int pZipLevel = 6);
   static bool Zip(const std::vector<std::string>& pFileOrDirArray, const std::string& pZipFilePath,
-                  const std::string& pPassword = "", IZipCallback* callback = nullptr, int pZipLevel = 6) {
+                  const std::string& pPassword = "", IZipCallback* callback = nullptr,
+                  int pZipLevel = 6) {
     return Zip(&pFileOrDirArray, pZipFilePath, pPassword, callback, pZipLevel);
   }
   // A folder entry pParentPath + GetDirName(pDirPath), then its files, then its sub-folders.
   // False (after logging "压缩文件夹失败：" + the error's full text) when the folder or any
   // file below it could not be packed.
-  static bool ZipDirectory(const std::string& pDirPath, const std::string& pParentPath, ZipArchiveWriter& archive,
-                           IZipCallback* callback = nullptr);
+  static bool ZipDirectory(const std::string& pDirPath, const std::string& pParentPath,
+                           ZipArchiveWriter& archive, IZipCallback* callback = nullptr);
   // A file entry pParentPath + the file's name. False (after logging "压缩文件夹失败：" + the
   // error's full text) when the file cannot be read.
-  static bool ZipFile(const std::string& pFileName, const std::string& pParentPath, ZipArchiveWriter& archive,
-                      IZipCallback* callback = nullptr);
+  static bool ZipFile(const std::string& pFileName, const std::string& pParentPath,
+                      ZipArchiveWriter& archive, IZipCallback* callback = nullptr);
   // The folder's last path component followed by "/"; "" when it is not an existing folder.
   static std::string GetDirName(const std::string& pPath);
 };

@@ -19,13 +19,18 @@ using Core::LogCorvid;
 
 namespace {
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string::npos; }
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+}
 
-bool ArchiveExists(const std::string& sourceFile) { return !sourceFile.empty() && IsFile(ToPath(sourceFile)); }
+bool ArchiveExists(const std::string& sourceFile) {
+  return !sourceFile.empty() && IsFile(ToPath(sourceFile));
+}
 
 // The destination, made when missing, as the absolute path the containment rule measures
 // against (links in it resolved: it is the caller's folder, wherever it lies).
-fs::path PrepareDestination(const std::string& sourceFile, const std::string& destinationDirectory) {
+fs::path PrepareDestination(const std::string& sourceFile,
+                            const std::string& destinationDirectory) {
   std::string folder = destinationDirectory;
   if (IsBlank(folder)) {
     folder = ToText(ToPath(sourceFile).parent_path());
@@ -39,11 +44,15 @@ fs::path PrepareDestination(const std::string& sourceFile, const std::string& de
   return root;
 }
 
-void LogMissingArchive(const std::string& sourceFile) { LogCorvid::LogError("要解压的文件不存在：" + sourceFile); }
+void LogMissingArchive(const std::string& sourceFile) {
+  LogCorvid::LogError("要解压的文件不存在：" + sourceFile);
+}
 void LogFailure(const std::exception& error) {
   LogCorvid::LogError("文件解压发生错误：" + detail::FullErrorText(error));
 }
-void LogCompleted(const std::string& sourceFile) { LogCorvid::LogUtil("Zip解压完成：" + sourceFile); }
+void LogCompleted(const std::string& sourceFile) {
+  LogCorvid::LogUtil("Zip解压完成：" + sourceFile);
+}
 
 // Sets IsDone however the routine ends: finished, failed or stopped.
 class OutcomeDone {
@@ -79,15 +88,17 @@ bool ZipHelper::UnZipFile(const std::string& sourceFile, const std::string& dest
   return true;
 }
 
-alder::Task<bool> ZipHelper::UnZipFileAsync(const std::string& sourceFile, const std::string& destinationDirectory,
+alder::Task<bool> ZipHelper::UnZipFileAsync(const std::string& sourceFile,
+                                            const std::string& destinationDirectory,
                                             const std::string& password, bool coverFile) {
   return alder::WorkerPool::Shared().Run([sourceFile, destinationDirectory, password, coverFile] {
     return UnZipFile(sourceFile, destinationDirectory, password, coverFile);
   });
 }
 
-alder::Routine ZipHelper::UnZipFileCoroutine(std::string sourceFile, std::string destinationDirectory,
-                                             std::string password, bool coverFile,
+alder::Routine ZipHelper::UnZipFileCoroutine(std::string sourceFile,
+                                             std::string destinationDirectory, std::string password,
+                                             bool coverFile,
                                              std::shared_ptr<UnZipOutcome> outcome) {
   if (!outcome) outcome = std::make_shared<UnZipOutcome>();
   const OutcomeDone done(*outcome);

@@ -79,10 +79,13 @@ bool ZipHelper::ZipResult::OnPreZip(const ZipEntry& entry) {
 
 void ZipHelper::ZipResult::OnPostZip(const ZipEntry&) {}
 
-void ZipHelper::ZipResult::OnFinished(const std::string& result) { LogCorvid::LogUtil("Zip Finished : " + result); }
+void ZipHelper::ZipResult::OnFinished(const std::string& result) {
+  LogCorvid::LogUtil("Zip Finished : " + result);
+}
 
-bool ZipHelper::Zip(const std::vector<std::string>* pFileOrDirArray, const std::string& pZipFilePath,
-                    const std::string& pPassword, IZipCallback* callback, int pZipLevel) {
+bool ZipHelper::Zip(const std::vector<std::string>* pFileOrDirArray,
+                    const std::string& pZipFilePath, const std::string& pPassword,
+                    IZipCallback* callback, int pZipLevel) {
   if (!pFileOrDirArray) {
     Report(callback, "输入路径为空");
     return false;
@@ -119,9 +122,10 @@ bool ZipHelper::Zip(const std::vector<std::string>* pFileOrDirArray, const std::
   return true;
 }
 
-bool ZipHelper::ZipDirectory(const std::string& pDirPath, const std::string& pParentPath, ZipArchiveWriter& archive,
-                             IZipCallback* callback) {
-  const ZipEntry folder = ZipEntry::Folder(pParentPath + GetDirName(pDirPath), alder::DateTime::Now());
+bool ZipHelper::ZipDirectory(const std::string& pDirPath, const std::string& pParentPath,
+                             ZipArchiveWriter& archive, IZipCallback* callback) {
+  const ZipEntry folder =
+      ZipEntry::Folder(pParentPath + GetDirName(pDirPath), alder::DateTime::Now());
   if (callback && !callback->OnPreZip(folder)) return true;
   std::vector<fs::path> files;
   std::vector<fs::path> subFolders;
@@ -149,13 +153,14 @@ bool ZipHelper::ZipDirectory(const std::string& pDirPath, const std::string& pPa
   return true;
 }
 
-bool ZipHelper::ZipFile(const std::string& pFileName, const std::string& pParentPath, ZipArchiveWriter& archive,
-                        IZipCallback* callback) {
+bool ZipHelper::ZipFile(const std::string& pFileName, const std::string& pParentPath,
+                        ZipArchiveWriter& archive, IZipCallback* callback) {
   std::optional<ZipEntry> entry;
   fs::path source;
   try {
     source = ToPath(pFileName);
-    entry = ZipEntry::File(pParentPath + ToText(source.filename()), alder::DateTime::Now(), ReadableFileLength(source));
+    entry = ZipEntry::File(pParentPath + ToText(source.filename()), alder::DateTime::Now(),
+                           ReadableFileLength(source));
   } catch (const std::exception& error) {
     LogPackingFailure(error);
     return false;

@@ -42,10 +42,13 @@ bf::BundleSpec EveryKind() {
       {"text/hello.txt", AssetKind::Text, ToBytes("\xEF\xBB\xBFhello")},
       {"art/hero.png", AssetKind::Texture, MakePng(16, 8)},
       {"art/Hero.sprite.json", AssetKind::Sprite,
-       ToBytes(R"({"texture":"art/hero.png","rect":{"x":4,"y":0,"width":8,"height":8},"pivot":{"x":0,"y":1},"pixelsPerUnit":32})")},
+       ToBytes(
+           R"({"texture":"art/hero.png","rect":{"x":4,"y":0,"width":8,"height":8},"pivot":{"x":0,"y":1},"pixelsPerUnit":32})")},
       {"sound/beep.wav", AssetKind::AudioClip, MakeWav(2, 22050, 441)},
       {"prefabs/Bullet.template.json", AssetKind::Template,
-       ToBytes(TemplateJson("Bullet", R"([{"type":"AssetTest.SpriteHolder","fields":{"sprite":{"asset":"art/Hero.sprite.json"}}}])"))},
+       ToBytes(TemplateJson(
+           "Bullet",
+           R"([{"type":"AssetTest.SpriteHolder","fields":{"sprite":{"asset":"art/Hero.sprite.json"}}}])"))},
   };
   return spec;
 }
@@ -58,7 +61,8 @@ TEST_F(AssetBundleTest, EveryKindRoundTripsThroughAFile) {
   EXPECT_EQ(bundle->name(), "all.bundle");
   EXPECT_EQ(bundle->GetAllAssetNames(),
             (std::vector<std::string>{"art/Hero.sprite.json", "art/hero.png", "cfg/Sheet1.bytes",
-                                      "prefabs/Bullet.template.json", "sound/beep.wav", "text/hello.txt"}));
+                                      "prefabs/Bullet.template.json", "sound/beep.wav",
+                                      "text/hello.txt"}));
   EXPECT_TRUE(bundle->GetAllScenePaths().empty());
   EXPECT_FALSE(bundle->isStreamedSceneAssetBundle());
 
@@ -74,7 +78,8 @@ TEST_F(AssetBundleTest, EveryKindRoundTripsThroughAFile) {
   EXPECT_EQ(texture->height(), 8);
   ASSERT_EQ(texture->pixels().size(), 16u * 8 * 4);
   const std::size_t px = (3 * 16 + 5) * 4;  // pixel (5, 3)
-  EXPECT_EQ((Bytes(texture->pixels().begin() + px, texture->pixels().begin() + px + 4)), (Bytes{5, 3, 8, 255}));
+  EXPECT_EQ((Bytes(texture->pixels().begin() + px, texture->pixels().begin() + px + 4)),
+            (Bytes{5, 3, 8, 255}));
 
   auto* sprite = bundle->LoadAsset<alder::Sprite>("art/Hero.sprite.json");
   ASSERT_NE(sprite, nullptr);
@@ -95,7 +100,8 @@ TEST_F(AssetBundleTest, EveryKindRoundTripsThroughAFile) {
   auto* bullet = bundle->LoadAsset<alder::SceneObject>("prefabs/Bullet.template.json");
   ASSERT_NE(bullet, nullptr);
   EXPECT_TRUE(bullet->isTemplate());
-  EXPECT_EQ(bullet->GetComponent<SpriteHolder>()->sprite.get(), sprite) << "resolved through the loaded bundle";
+  EXPECT_EQ(bullet->GetComponent<SpriteHolder>()->sprite.get(), sprite)
+      << "resolved through the loaded bundle";
   alder::SceneObject* clone = alder::Instantiate(*bullet);
   EXPECT_EQ(clone->GetComponent<SpriteHolder>()->sprite.get(), sprite);
 }
@@ -117,7 +123,8 @@ TEST_F(AssetBundleTest, FailuresGiveNullAndOneError) {
   Bytes corrupt = good;
   corrupt.back() ^= 0x55;
   WriteFile(dir / "corrupt.bundle", corrupt);
-  WriteFile(dir / "garbage.bundle", ToBytes("this is not a bundle at all, but long enough for a header"));
+  WriteFile(dir / "garbage.bundle",
+            ToBytes("this is not a bundle at all, but long enough for a header"));
   WriteFile(dir / "good.bundle", good);
   const std::uint32_t crc = bf::ReadBundleInfo(good).crc;
   const std::string d = dir.string();
@@ -129,11 +136,13 @@ TEST_F(AssetBundleTest, FailuresGiveNullAndOneError) {
   const std::vector<Case> cases = {
       {d + "/missing.bundle", 0, "Unable to open asset bundle '" + d + "/missing.bundle'"},
       {d, 0, "Unable to open asset bundle '" + d + "'"},
-      {d + "/garbage.bundle", 0, "Asset bundle '" + d + "/garbage.bundle' is damaged: not an asset bundle: bad magic"},
-      {d + "/corrupt.bundle", 0, "Asset bundle '" + d + "/corrupt.bundle' is damaged: CRC mismatch"},
+      {d + "/garbage.bundle", 0,
+       "Asset bundle '" + d + "/garbage.bundle' is damaged: not an asset bundle: bad magic"},
+      {d + "/corrupt.bundle", 0,
+       "Asset bundle '" + d + "/corrupt.bundle' is damaged: CRC mismatch"},
       {d + "/good.bundle", crc + 1,
-       "CRC mismatch for asset bundle '" + d + "/good.bundle': expected " + std::to_string(crc + 1) +
-           ", the bundle has " + std::to_string(crc)},
+       "CRC mismatch for asset bundle '" + d + "/good.bundle': expected " +
+           std::to_string(crc + 1) + ", the bundle has " + std::to_string(crc)},
   };
   for (const Case& c : cases) {
     alder::test::LogCapture logs;
@@ -143,7 +152,9 @@ TEST_F(AssetBundleTest, FailuresGiveNullAndOneError) {
   }
   alder::test::LogCapture logs;
   EXPECT_EQ(AssetBundle::LoadFromMemory(Bytes(10, 0)), nullptr);
-  EXPECT_TRUE(logs.Contains(LogType::Error, "Asset bundle '<memory>' is damaged: not an asset bundle: file too short for the header"));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Error,
+      "Asset bundle '<memory>' is damaged: not an asset bundle: file too short for the header"));
   EXPECT_NE(AssetBundle::LoadFromFile(d + "/good.bundle", crc), nullptr) << "the right CRC loads";
 }
 
@@ -155,8 +166,9 @@ TEST_F(AssetBundleTest, TheSameFileLoadsOnceUntilUnloaded) {
     alder::test::LogCapture logs;
     const std::string sameFileOtherSpelling = (dir / "." / "ui.bundle").string();
     EXPECT_EQ(AssetBundle::LoadFromFile(sameFileOtherSpelling), nullptr);
-    EXPECT_TRUE(logs.Contains(LogType::Error,
-                              "Asset bundle '" + sameFileOtherSpelling + "' can't be loaded because it is already loaded"));
+    EXPECT_TRUE(
+        logs.Contains(LogType::Error, "Asset bundle '" + sameFileOtherSpelling +
+                                          "' can't be loaded because it is already loaded"));
   }
   first->Unload(false);
   EXPECT_NE(AssetBundle::LoadFromFile(path), nullptr);
@@ -172,9 +184,10 @@ TEST_F(AssetBundleTest, UndecodableAssetIsLoggedAndTheRestStillLoads) {
   alder::test::LogCapture logs;
   EXPECT_EQ(bundle->LoadAsset("bad.png"), nullptr);
   EXPECT_EQ(bundle->LoadAsset("lost.sprite.json"), nullptr);
-  EXPECT_TRUE(logs.Contains(LogType::Error,
-                            "Asset 'lost.sprite.json' of asset bundle '<memory>' could not be loaded: sprite texture "
-                            "'nowhere.png' not found"));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Error,
+      "Asset 'lost.sprite.json' of asset bundle '<memory>' could not be loaded: sprite texture "
+      "'nowhere.png' not found"));
   EXPECT_EQ(logs.Count(LogType::Error), 2u);
   EXPECT_NE(bundle->LoadAsset("ok.txt"), nullptr);
 }
@@ -185,7 +198,8 @@ TEST_F(AssetBundleTest, UnloadFalseKeepsAssetsAliveAndUnloadTrueDestroysThem) {
     ASSERT_NE(bundle, nullptr);
     alder::Ref<alder::Object> bundleRef(bundle);
     alder::Ref<alder::Texture2D> texture(bundle->LoadAsset<alder::Texture2D>("art/hero.png"));
-    alder::Ref<alder::SceneObject> bullet(bundle->LoadAsset<alder::SceneObject>("prefabs/Bullet.template.json"));
+    alder::Ref<alder::SceneObject> bullet(
+        bundle->LoadAsset<alder::SceneObject>("prefabs/Bullet.template.json"));
     ASSERT_TRUE(texture && bullet);
     bundle->Unload(unloadAll);
     EXPECT_FALSE(bundleRef) << "the bundle object itself is gone either way";
@@ -218,8 +232,10 @@ TEST_F(AssetBundleTest, AsyncOperationsCompleteAtTheNextStep) {
   create.OnCompleted([&] { order.push_back("late"); });
   EXPECT_EQ(order.back(), "late") << "a callback added when done runs at once";
 
-  alder::AssetBundleRequest load = bundle->LoadAssetAsync("art/hero.png", alder::TypeRegistry::Get<alder::Texture2D>());
-  alder::AssetBundleRequest wrongType = bundle->LoadAssetAsync("art/hero.png", alder::TypeRegistry::Get<alder::AudioClip>());
+  alder::AssetBundleRequest load =
+      bundle->LoadAssetAsync("art/hero.png", alder::TypeRegistry::Get<alder::Texture2D>());
+  alder::AssetBundleRequest wrongType =
+      bundle->LoadAssetAsync("art/hero.png", alder::TypeRegistry::Get<alder::AudioClip>());
   EXPECT_EQ(load.asset(), nullptr);
   Step();
   EXPECT_EQ(load.asset(), bundle->LoadAsset("art/hero.png"));
@@ -256,7 +272,8 @@ TEST_F(AssetBundleTest, AnOperationStartedInACallbackCompletesOneStepLater) {
 TEST_F(AssetBundleTest, SceneBundleMakesItsScenesLoadableByName) {
   bf::BundleSpec spec;
   spec.sceneBundle = true;
-  spec.assets = {{"scenes/Level1.scene.json", AssetKind::Scene, ToBytes(TemplateJson("LevelRoot"))}};
+  spec.assets = {
+      {"scenes/Level1.scene.json", AssetKind::Scene, ToBytes(TemplateJson("LevelRoot"))}};
   AssetBundle* bundle = AssetBundle::LoadFromFile(WriteBundleFile("scenes.bundle", spec));
   ASSERT_NE(bundle, nullptr);
   EXPECT_TRUE(bundle->isStreamedSceneAssetBundle());
@@ -272,9 +289,10 @@ TEST_F(AssetBundleTest, SceneBundleMakesItsScenesLoadableByName) {
   bundle->Unload(false);
   alder::test::LogCapture logs;
   alder::SceneManager::LoadScene("Level1");
-  EXPECT_TRUE(logs.Contains(LogType::Error,
-                            "Scene 'Level1' couldn't be loaded because it has not been added to the build settings or "
-                            "the AssetBundle has not been loaded."));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Error,
+      "Scene 'Level1' couldn't be loaded because it has not been added to the build settings or "
+      "the AssetBundle has not been loaded."));
 }
 
 TEST_F(AssetBundleTest, ManifestGivesHashesAndDependenciesInLoadOrder) {
@@ -289,10 +307,13 @@ TEST_F(AssetBundleTest, ManifestGivesHashesAndDependenciesInLoadOrder) {
   ASSERT_NE(bundle, nullptr);
   auto* manifest = bundle->LoadAsset<alder::AssetBundleManifest>("AssetBundleManifest");
   ASSERT_NE(manifest, nullptr);
-  EXPECT_EQ(manifest->GetAllAssetBundles(), (std::vector<std::string>{"core", "fonts", "ui", "widgets"}));
+  EXPECT_EQ(manifest->GetAllAssetBundles(),
+            (std::vector<std::string>{"core", "fonts", "ui", "widgets"}));
   EXPECT_EQ(manifest->GetDirectDependencies("ui"), (std::vector<std::string>{"widgets", "fonts"}));
-  EXPECT_EQ(manifest->GetAllDependencies("ui"), (std::vector<std::string>{"core", "fonts", "widgets"}));
-  EXPECT_EQ(manifest->GetAllDependencies("fonts"), (std::vector<std::string>{"widgets", "ui", "core"}));
+  EXPECT_EQ(manifest->GetAllDependencies("ui"),
+            (std::vector<std::string>{"core", "fonts", "widgets"}));
+  EXPECT_EQ(manifest->GetAllDependencies("fonts"),
+            (std::vector<std::string>{"widgets", "ui", "core"}));
   EXPECT_TRUE(manifest->GetAllDependencies("unknown").empty());
   EXPECT_EQ(manifest->GetAssetBundleHash("ui"), uiHash);
   EXPECT_FALSE(manifest->GetAssetBundleHash("unknown").isValid());

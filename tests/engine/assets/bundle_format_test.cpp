@@ -39,7 +39,8 @@ TEST(Hash128Test, PrintsParsesAndMatchesMd5Text) {
   EXPECT_EQ(md5.ToString(), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(alder::Hash128::Parse("900150983CD24FB0D6963F7D28E17F72"), md5);
   EXPECT_TRUE(md5.isValid());
-  for (const char* bad : {"", "900150983cd24fb0d6963f7d28e17f7", "900150983cd24fb0d6963f7d28e17f7g"})
+  for (const char* bad :
+       {"", "900150983cd24fb0d6963f7d28e17f7", "900150983cd24fb0d6963f7d28e17f7g"})
     EXPECT_FALSE(alder::Hash128::Parse(bad).isValid()) << bad;
 }
 
@@ -84,7 +85,8 @@ TEST(BundleFormatTest, SameInputSameBytesAndTheHashIgnoresStorage) {
   EXPECT_EQ(bf::WriteBundle(MixedSpec()), bf::WriteBundle(MixedSpec()));
   EXPECT_EQ(bf::WriteBundle(MixedSpec()), bf::WriteBundle(reordered));
   const Bytes stored = bf::WriteBundle(MixedSpec(false));
-  EXPECT_EQ(bf::ReadBundleInfo(stored).contentHash, bf::ReadBundleInfo(bf::WriteBundle(MixedSpec())).contentHash);
+  EXPECT_EQ(bf::ReadBundleInfo(stored).contentHash,
+            bf::ReadBundleInfo(bf::WriteBundle(MixedSpec())).contentHash);
   EXPECT_FALSE(bf::ReadBundleInfo(stored).entries[2].deflated);
 
   bf::BundleSpec changed = MixedSpec();
@@ -100,13 +102,15 @@ TEST(BundleFormatTest, WriterRefusesBadSpecs) {
       {"scene outside a scene bundle", {{{"s.scene.json", AssetKind::Scene, {}}}}},
       {"asset in a scene bundle", {{{"a.txt", AssetKind::Text, {}}}, true}},
   };
-  for (const auto& [what, spec] : cases) EXPECT_THROW(bf::WriteBundle(spec), alder::ArgumentException) << what;
+  for (const auto& [what, spec] : cases)
+    EXPECT_THROW(bf::WriteBundle(spec), alder::ArgumentException) << what;
 }
 
 // A damaged file gives the reason and never a crash (the ASan build runs these too).
 TEST(BundleFormatTest, DamagedFilesAreRefusedWithTheirReason) {
   const Bytes good = bf::WriteBundle(MixedSpec());
-  const std::size_t firstEntry = bf::kHeaderSize;  // "art/icon.png": 2 + 12 + 1 + 1 + 2 + 9, then 24
+  const std::size_t firstEntry =
+      bf::kHeaderSize;  // "art/icon.png": 2 + 12 + 1 + 1 + 2 + 9, then 24
   const std::size_t offsetAt = firstEntry + 2 + 12 + 1 + 1 + 2 + 9;
   struct Case {
     const char* name;
@@ -115,19 +119,43 @@ TEST(BundleFormatTest, DamagedFilesAreRefusedWithTheirReason) {
   };
   const std::vector<Case> cases = {
       {"empty", [](Bytes& b) { b.clear(); }, "not an asset bundle: file too short for the header"},
-      {"truncated header", [](Bytes& b) { b.resize(20); }, "not an asset bundle: file too short for the header"},
+      {"truncated header", [](Bytes& b) { b.resize(20); },
+       "not an asset bundle: file too short for the header"},
       {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not an asset bundle: bad magic"},
       {"other version", [](Bytes& b) { b[8] = 9; }, "unsupported asset bundle version 9"},
       {"truncated payloads", [](Bytes& b) { b.resize(b.size() - 10); },
        "payload of text/readme.txt lies outside the file"},
       {"flipped payload byte", [](Bytes& b) { b[b.size() - 1] ^= 0xFF; }, "CRC mismatch (header "},
-      {"count beyond index", [](Bytes& b) { Put32(b, 32, 0xFFFFFFFF); Reseal(b); }, "entry count exceeds the index"},
-      {"index beyond file", [](Bytes& b) { Put32(b, 36, 0x7FFFFFFF); Reseal(b); }, "index size exceeds the file"},
-      {"path length past index", [](Bytes& b) { b[firstEntry] = 0xFF; b[firstEntry + 1] = 0xFF; Reseal(b); },
+      {"count beyond index",
+       [](Bytes& b) {
+         Put32(b, 32, 0xFFFFFFFF);
+         Reseal(b);
+       },
+       "entry count exceeds the index"},
+      {"index beyond file",
+       [](Bytes& b) {
+         Put32(b, 36, 0x7FFFFFFF);
+         Reseal(b);
+       },
+       "index size exceeds the file"},
+      {"path length past index",
+       [](Bytes& b) {
+         b[firstEntry] = 0xFF;
+         b[firstEntry + 1] = 0xFF;
+         Reseal(b);
+       },
        "truncated index"},
-      {"offset outside file", [&](Bytes& b) { Put64(b, offsetAt, 1ull << 62); Reseal(b); },
+      {"offset outside file",
+       [&](Bytes& b) {
+         Put64(b, offsetAt, 1ull << 62);
+         Reseal(b);
+       },
        "payload of art/icon.png lies outside the file"},
-      {"stored size wraps", [&](Bytes& b) { Put64(b, offsetAt + 8, ~0ull); Reseal(b); },
+      {"stored size wraps",
+       [&](Bytes& b) {
+         Put64(b, offsetAt + 8, ~0ull);
+         Reseal(b);
+       },
        "payload of art/icon.png lies outside the file"},
   };
   for (const Case& c : cases) {

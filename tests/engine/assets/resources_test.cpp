@@ -37,7 +37,8 @@ class ResourcesTest : public AssetTest {
 
 TEST_F(ResourcesTest, DefaultRootIsUnderTheDataPath) {
   Resources::SetRoot("");
-  EXPECT_EQ(Resources::root(), (std::filesystem::path(alder::Application::dataPath()) / "Resources").string());
+  EXPECT_EQ(Resources::root(),
+            (std::filesystem::path(alder::Application::dataPath()) / "Resources").string());
 }
 
 TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndCaches) {
@@ -73,19 +74,24 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndCaches) {
 
 TEST_F(ResourcesTest, LoadAllGivesTheFolderSortedByFileName) {
   std::vector<std::string> names;
-  for (alder::Object* o : Resources::LoadAll("UI")) names.push_back(o->name() + ":" + o->GetType().Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Click:AudioClip", "Icon:Texture2D", "Icon:Sprite", "Notes:TextAsset"}));
+  for (alder::Object* o : Resources::LoadAll("UI"))
+    names.push_back(o->name() + ":" + o->GetType().Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Click:AudioClip", "Icon:Texture2D", "Icon:Sprite",
+                                             "Notes:TextAsset"}));
   const auto textures = Resources::LoadAll("UI", alder::TypeRegistry::Get<alder::Texture2D>());
   ASSERT_EQ(textures.size(), 1u);
-  EXPECT_EQ(textures[0], Resources::Load<alder::Texture2D>("UI/Icon")) << "LoadAll shares the cache";
+  EXPECT_EQ(textures[0], Resources::Load<alder::Texture2D>("UI/Icon"))
+      << "LoadAll shares the cache";
   EXPECT_TRUE(Resources::LoadAll("NoSuchFolder").empty());
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
-  for (const std::string path : {"../Secret", "UI/../../Secret", "/etc/passwd", "UI\\Notes", "C:/Secret"}) {
+  for (const std::string path :
+       {"../Secret", "UI/../../Secret", "/etc/passwd", "UI\\Notes", "C:/Secret"}) {
     alder::test::LogCapture logs;
     EXPECT_EQ(Resources::Load(path), nullptr) << path;
-    EXPECT_TRUE(logs.Contains(LogType::Error, "Resources path '" + path + "' leaves the resource folder and is ignored"))
+    EXPECT_TRUE(logs.Contains(
+        LogType::Error, "Resources path '" + path + "' leaves the resource folder and is ignored"))
         << path;
   }
   alder::test::LogCapture logs;
@@ -94,7 +100,8 @@ TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
 }
 
 TEST_F(ResourcesTest, LoadAsyncCompletesAtTheNextStep) {
-  alder::ResourceRequest request = Resources::LoadAsync("UI/Notes", alder::TypeRegistry::Get<alder::TextAsset>());
+  alder::ResourceRequest request =
+      Resources::LoadAsync("UI/Notes", alder::TypeRegistry::Get<alder::TextAsset>());
   alder::ResourceRequest missing = Resources::LoadAsync("UI/Nothing");
   bool called = false;
   request.OnCompleted([&] { called = true; });
@@ -126,9 +133,10 @@ TEST_F(ResourcesTest, UnloadAssetRefusesSceneObjects) {
   ASSERT_NE(coin, nullptr);
   alder::test::LogCapture logs;
   Resources::UnloadAsset(coin);
-  EXPECT_TRUE(logs.Contains(LogType::Error,
-                            "UnloadAsset may only be used on individual assets, not on scene objects, templates, "
-                            "components or asset bundles"));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Error,
+      "UnloadAsset may only be used on individual assets, not on scene objects, templates, "
+      "components or asset bundles"));
   EXPECT_EQ(Resources::Load("Prefabs/Coin"), coin);
 }
 

@@ -26,9 +26,11 @@ class BundleRequestTest : public AssetTest {
   void SetUp() override {
     AssetTest::SetUp();
     alder::Application::SetPersistentDataPath((dir / "persistent").string());
-    bundle = bf::WriteBundle({{{"greeting.txt", AssetKind::Text, ToBytes("hello from the server")}}});
+    bundle =
+        bf::WriteBundle({{{"greeting.txt", AssetKind::Text, ToBytes("hello from the server")}}});
     WriteFile(dir / "site/ui.bundle", bundle);
-    WriteFile(dir / "site/page.html", ToBytes("<html>not a bundle, and long enough to have a header</html>"));
+    WriteFile(dir / "site/page.html",
+              ToBytes("<html>not a bundle, and long enough to have a header</html>"));
     server.emplace((dir / "site").string());
   }
   void TearDown() override {
@@ -58,9 +60,11 @@ TEST_F(BundleRequestTest, DownloadBuildsTheBundle) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->LoadAsset<alder::TextAsset>("greeting.txt")->text(), "hello from the server");
   EXPECT_EQ(request.data(), bundle) << "the raw body stays readable";
-  EXPECT_FALSE(std::filesystem::exists(dir / "persistent" / "AssetBundleCache")) << "no hash, no cache";
+  EXPECT_FALSE(std::filesystem::exists(dir / "persistent" / "AssetBundleCache"))
+      << "no hash, no cache";
   loaded->Unload(true);
-  EXPECT_EQ(WebRequestAssetBundle::GetContent(request), nullptr) << "an unloaded bundle is no content";
+  EXPECT_EQ(WebRequestAssetBundle::GetContent(request), nullptr)
+      << "an unloaded bundle is no content";
 }
 
 TEST_F(BundleRequestTest, BadBodiesAndCrcMismatchAreDataProcessingErrors) {
@@ -72,10 +76,11 @@ TEST_F(BundleRequestTest, BadBodiesAndCrcMismatchAreDataProcessingErrors) {
   };
   const std::string url = server->url();
   const std::vector<Case> cases = {
-      {"/page.html", 0, "Asset bundle '" + url + "/page.html' is damaged: not an asset bundle: bad magic"},
+      {"/page.html", 0,
+       "Asset bundle '" + url + "/page.html' is damaged: not an asset bundle: bad magic"},
       {"/ui.bundle", crc ^ 1,
-       "CRC mismatch for asset bundle '" + url + "/ui.bundle': expected " + std::to_string(crc ^ 1) +
-           ", the bundle has " + std::to_string(crc)},
+       "CRC mismatch for asset bundle '" + url + "/ui.bundle': expected " +
+           std::to_string(crc ^ 1) + ", the bundle has " + std::to_string(crc)},
   };
   for (const Case& c : cases) {
     WebRequest request = Fetch(WebRequestAssetBundle::GetAssetBundle(url + c.path, hash, c.crc));
@@ -116,10 +121,12 @@ TEST_F(BundleRequestTest, ADamagedCacheEntryIsDroppedAndDownloadedAgain) {
   damaged.back() ^= 0xFF;
   WriteFile(CacheFile(hash), damaged);
   alder::test::LogCapture logs;
-  WebRequest request = Fetch(WebRequestAssetBundle::GetAssetBundle(server->url() + "/ui.bundle", hash));
+  WebRequest request =
+      Fetch(WebRequestAssetBundle::GetAssetBundle(server->url() + "/ui.bundle", hash));
   ASSERT_EQ(request.result(), WebRequestResult::Success) << request.error();
-  EXPECT_TRUE(logs.Contains(LogType::Warning,
-                            "Asset bundle cache entry '" + CacheFile(hash).string() + "' is damaged and was removed"));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Warning,
+      "Asset bundle cache entry '" + CacheFile(hash).string() + "' is damaged and was removed"));
   EXPECT_EQ(ReadFileBytes(CacheFile(hash)), bundle);
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 using Grid = std::vector<std::vector<std::string>>;
 
-std::string Fixture(const std::string& name) { return std::string(ALDER_SOURCE_DIR) + "/tests/data/workbooks/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(ALDER_SOURCE_DIR) + "/tests/data/workbooks/" + name;
+}
 
 // Every row of the current sheet, FieldCount cells each.
 Grid ReadRows(alder::SpreadsheetReader& reader) {
@@ -71,10 +73,11 @@ TEST_P(SpreadsheetReaderCells, ReadsEveryCellKindSheetBySheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SpreadsheetReaderCells,
-    ::testing::Values(WorkbookCase{"cells.xlsx", {"Values", "第二页", "Empty"}, "45352", "True", "False"},
-                      WorkbookCase{"cells_inline.xlsx", {"Values", "第二页", "Empty"}, "45352", "True", "False"},
-                      // BIFF booleans come through FreeXL as integers.
-                      WorkbookCase{"cells.xls", {"Values", "第二页"}, "", "1", "0"}),
+    ::testing::Values(
+        WorkbookCase{"cells.xlsx", {"Values", "第二页", "Empty"}, "45352", "True", "False"},
+        WorkbookCase{"cells_inline.xlsx", {"Values", "第二页", "Empty"}, "45352", "True", "False"},
+        // BIFF booleans come through FreeXL as integers.
+        WorkbookCase{"cells.xls", {"Values", "第二页"}, "", "1", "0"}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)
@@ -83,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SpreadsheetReader, FilesThatAreNoWorkbookLeaveItInvalid) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tables_reader_invalid_" + std::to_string(::getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("tables_reader_invalid_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string text = (folder / "notes.xlsx").string();
   const std::string legacy = (folder / "notes.xls").string();
@@ -95,7 +98,8 @@ TEST(SpreadsheetReader, FilesThatAreNoWorkbookLeaveItInvalid) {
     std::string error;  // exact, or "" for "some reason"
   };
   const std::vector<Case> cases = {
-      {(folder / "notes.csv").string(), "Not a workbook name (.xls or .xlsx): " + (folder / "notes.csv").string()},
+      {(folder / "notes.csv").string(),
+       "Not a workbook name (.xls or .xlsx): " + (folder / "notes.csv").string()},
       {text, "Not a readable .xlsx workbook (Not a zip archive): " + text},
       {(folder / "missing.xlsx").string(), ""},
       {legacy, ""},
@@ -142,7 +146,9 @@ TEST(SpreadsheetReader, PartInflatingPastTheLimitFailsThatSheetOnly) {
     FAIL() << "no error";
   } catch (const alder::FormatException& e) {
     EXPECT_EQ(e.Message(),
-              "Workbook part xl/worksheets/sheet1.xml inflates past the reader's limit (1048576 bytes): " + path);
+              "Workbook part xl/worksheets/sheet1.xml inflates past the reader's limit (1048576 "
+              "bytes): " +
+                  path);
   }
   ASSERT_TRUE(reader.NextSheet());
   EXPECT_EQ(ReadRows(reader), (Grid{{"only"}}));
@@ -161,7 +167,8 @@ TEST(SpreadsheetReader, RelationshipsNeverLeadOutOfTheArchive) {
     reader.NextRow();
     FAIL() << "no error";
   } catch (const alder::FormatException& e) {
-    EXPECT_EQ(e.Message(), "Sheet 'Values' cannot be read (its part lies outside the workbook): " + path);
+    EXPECT_EQ(e.Message(),
+              "Sheet 'Values' cannot be read (its part lies outside the workbook): " + path);
   }
   ASSERT_TRUE(reader.NextSheet());
   EXPECT_EQ(ReadRows(reader), (Grid{{"only"}}));

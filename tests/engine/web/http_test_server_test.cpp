@@ -79,10 +79,12 @@ TEST_F(HttpTestServerTest, HeadAndOtherMethodsAndUnknownPaths) {
 }
 
 TEST_F(HttpTestServerTest, ScriptedAnswersGoOutAsWritten) {
-  server.Answer("/fixed",
-                HttpAnswer(503, "busy").WithReason("Come Back Later").WithHeader("Retry-After", "7"));
+  server.Answer(
+      "/fixed",
+      HttpAnswer(503, "busy").WithReason("Come Back Later").WithHeader("Retry-After", "7"));
   server.Answer("/unsized", HttpAnswer(200, "until the end").WithoutContentLength());
-  server.Answer("/echo", [](const RecordedRequest& r) { return HttpAnswer(200, r.method + " " + r.body); });
+  server.Answer("/echo",
+                [](const RecordedRequest& r) { return HttpAnswer(200, r.method + " " + r.body); });
 
   auto fixed = WebRequest::Get(server.Url("/fixed"));
   Run(fixed);

@@ -31,17 +31,20 @@ struct FileCase {
 TEST_F(WebFileTest, BodyReplacesOrExtendsTheFile) {
   const std::string hello = kHelloText;
   const FileCase cases[] = {
-      {"replace a longer file", "/hello.txt", false, nullptr, std::string(40, 'x'), WebRequestResult::Success, 200, hello},
-      {"replace creates the file", "/hello.txt", false, nullptr, std::nullopt, WebRequestResult::Success, 200, hello},
-      {"resume with a range", "/hello.txt", true, "bytes=7-", hello.substr(0, 7), WebRequestResult::Success, 206, hello},
-      {"range past the end leaves the file", "/hello.txt", true, "bytes=10-", hello, WebRequestResult::ProtocolError,
-       416, hello},
-      {"error page is not appended", "/missing.txt", true, nullptr, std::string("kept"), WebRequestResult::ProtocolError,
-       404, "kept"},
+      {"replace a longer file", "/hello.txt", false, nullptr, std::string(40, 'x'),
+       WebRequestResult::Success, 200, hello},
+      {"replace creates the file", "/hello.txt", false, nullptr, std::nullopt,
+       WebRequestResult::Success, 200, hello},
+      {"resume with a range", "/hello.txt", true, "bytes=7-", hello.substr(0, 7),
+       WebRequestResult::Success, 206, hello},
+      {"range past the end leaves the file", "/hello.txt", true, "bytes=10-", hello,
+       WebRequestResult::ProtocolError, 416, hello},
+      {"error page is not appended", "/missing.txt", true, nullptr, std::string("kept"),
+       WebRequestResult::ProtocolError, 404, "kept"},
       {"error page is not written on replace", "/missing.txt", false, nullptr, std::string("old"),
        WebRequestResult::ProtocolError, 404, ""},
-      {"a server ignoring the range sends it all", "/norange/hello.txt", true, "bytes=7-", std::string("abc"),
-       WebRequestResult::Success, 200, "abc" + hello},
+      {"a server ignoring the range sends it all", "/norange/hello.txt", true, "bytes=7-",
+       std::string("abc"), WebRequestResult::Success, 200, "abc" + hello},
   };
   int n = 0;
   for (const FileCase& c : cases) {
@@ -72,7 +75,8 @@ TEST_F(WebFileTest, AbortKeepsOrDeletesThePartlyWrittenFile) {
   for (const bool removeFileOnAbort : {false, true}) {
     SCOPED_TRACE(removeFileOnAbort ? "delete on abort" : "keep on abort");
     const fs::path file = scratch / (removeFileOnAbort ? "deleted.bin" : "kept.bin");
-    auto request = WebRequest::GetFile(Url("/slow/blob.bin"), file.string(), false, removeFileOnAbort);
+    auto request =
+        WebRequest::GetFile(Url("/slow/blob.bin"), file.string(), false, removeFileOnAbort);
     request.SendWebRequest();
     ASSERT_TRUE(StepUntilBytes(request));
     request.Abort();
@@ -95,7 +99,8 @@ TEST_F(WebFileTest, AFileThatCannotBeWrittenFailsTheTransfer) {
   };
   const std::string missing = (scratch / "no-such-folder" / "file.bin").string();
   const Case cases[] = {
-      {"missing folder", missing, "Cannot open " + missing + " for writing: No such file or directory"},
+      {"missing folder", missing,
+       "Cannot open " + missing + " for writing: No such file or directory"},
       {"disk full", "/dev/full", "Cannot write to /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {

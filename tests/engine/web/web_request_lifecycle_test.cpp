@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/routine/scheduler.hpp"
-#include "tests/support/web/web_test_content.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/web/web_test_content.hpp"
 
 namespace alder {
 namespace {
@@ -88,7 +88,8 @@ TEST_F(WebLifecycleTest, AbortAndDisposeAreSafeAtAnyTime) {
   finished.SendWebRequest();
   ASSERT_TRUE(StepUntilDone(finished));
   finished.Abort();
-  EXPECT_EQ(finished.result(), WebRequestResult::Success) << "aborting a finished request changes nothing";
+  EXPECT_EQ(finished.result(), WebRequestResult::Success)
+      << "aborting a finished request changes nothing";
   EXPECT_EQ(finished.text(), kHelloText);
   finished.Dispose();
   finished.Dispose();

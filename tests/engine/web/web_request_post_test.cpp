@@ -36,11 +36,14 @@ TEST_F(WebPostTest, BodyAndContentTypeGoOut) {
   Case cases[] = {
       {"text", WebRequest::Post(url, "line one | \nline two | \n", "text/plain; charset=utf-8"),
        "line one | \nline two | \n", "text/plain; charset=utf-8"},
-      {"text with the default type", WebRequest::Post(url, "a=1&b=2"), "a=1&b=2", "application/x-www-form-urlencoded"},
+      {"text with the default type", WebRequest::Post(url, "a=1&b=2"), "a=1&b=2",
+       "application/x-www-form-urlencoded"},
       {"empty body", WebRequest::Post(url, ""), "", "application/x-www-form-urlencoded"},
       {"form",
-       WebRequest::PostForm(url, {{"name", "Ada Lovelace"}, {"q", "a&b=c"}, {"city", "Zürich"}, {"mark", "*-._~"}}),
-       "name=Ada+Lovelace&q=a%26b%3Dc&city=Z%C3%BCrich&mark=*-._%7E", "application/x-www-form-urlencoded"},
+       WebRequest::PostForm(
+           url, {{"name", "Ada Lovelace"}, {"q", "a&b=c"}, {"city", "Zürich"}, {"mark", "*-._~"}}),
+       "name=Ada+Lovelace&q=a%26b%3Dc&city=Z%C3%BCrich&mark=*-._%7E",
+       "application/x-www-form-urlencoded"},
   };
   std::size_t n = 0;
   for (Case& c : cases) {
@@ -70,7 +73,8 @@ TEST_F(WebPostTest, RequestHeadersReplaceTheDefaults) {
   EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].Header("X-Token"), "abc");
   int contentTypes = 0;
-  for (const auto& [name, value] : requests[0].headers) contentTypes += name == "Content-Type" || name == "content-type";
+  for (const auto& [name, value] : requests[0].headers)
+    contentTypes += name == "Content-Type" || name == "content-type";
   EXPECT_EQ(contentTypes, 1);
 }
 

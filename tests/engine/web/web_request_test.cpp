@@ -31,7 +31,8 @@ TEST_F(WebRequestTest, GetKeepsBodyCodeAndHeaders) {
   EXPECT_EQ(request.downloadedBytes(), std::string(kHelloText).size());
   EXPECT_EQ(request.downloadProgress(), 1.0f);
   for (const char* name : {"Content-Length", "content-length", "CONTENT-LENGTH"})
-    EXPECT_EQ(request.GetResponseHeader(name), std::to_string(std::string(kHelloText).size())) << name;
+    EXPECT_EQ(request.GetResponseHeader(name), std::to_string(std::string(kHelloText).size()))
+        << name;
   EXPECT_EQ(request.GetResponseHeader("Server").value_or("").substr(0, 5), "nginx");
   EXPECT_EQ(request.GetResponseHeader("X-Not-Sent"), std::nullopt);
   EXPECT_EQ(WebService::ActiveCount(), 0u);
@@ -81,8 +82,8 @@ struct FailureCase {
 TEST_F(WebRequestTest, FailuresAreReportedByKindAndText) {
   const int closedPort = UnusedPort();
   const FailureCase cases[] = {
-      {"missing file", [] { return WebRequest::Get(Url("/missing.txt")); }, WebRequestResult::ProtocolError,
-       "HTTP/1.1 404 Not Found", 404},
+      {"missing file", [] { return WebRequest::Get(Url("/missing.txt")); },
+       WebRequestResult::ProtocolError, "HTTP/1.1 404 Not Found", 404},
       {"range past the end",
        [] {
          auto r = WebRequest::Get(Url("/hello.txt"));
@@ -91,8 +92,11 @@ TEST_F(WebRequestTest, FailuresAreReportedByKindAndText) {
        },
        WebRequestResult::ProtocolError, "HTTP/1.1 416 Requested Range Not Satisfiable", 416},
       {"connection refused",
-       [&] { return WebRequest::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/hello.txt"); },
-       WebRequestResult::ConnectionError, "Failed to connect to 127.0.0.1 port " + std::to_string(closedPort), 0},
+       [&] {
+         return WebRequest::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/hello.txt");
+       },
+       WebRequestResult::ConnectionError,
+       "Failed to connect to 127.0.0.1 port " + std::to_string(closedPort), 0},
       {"redirect with none allowed",
        [] {
          auto r = WebRequest::Get(Url("/dir"));  // the server redirects to "/dir/"
@@ -157,7 +161,8 @@ TEST_F(WebRequestTest, ProgressFollowsTheBodyAgainstItsLength) {
   request.SendWebRequest();
   EXPECT_EQ(request.downloadProgress(), 0.0f);
   ASSERT_TRUE(StepUntilBytes(request));
-  const float expected = static_cast<float>(static_cast<double>(request.downloadedBytes()) / kBlobSize);
+  const float expected =
+      static_cast<float>(static_cast<double>(request.downloadedBytes()) / kBlobSize);
   EXPECT_FLOAT_EQ(request.downloadProgress(), expected);
   EXPECT_LT(request.downloadProgress(), 1.0f);
   EXPECT_EQ(request.result(), WebRequestResult::InProgress);

@@ -21,16 +21,20 @@ class AssetBundleHelperTest : public AssetBundleTest {
 
 TEST_F(AssetBundleHelperTest, FoldersAreComputedOnceFromThePathsAndTheVersionRecord) {
   Core::GameConfig::LocalGameVersion().AssetRemoteAddress = "http://cdn.example/Game";
-  EXPECT_EQ(AssetBundleHelper::GetStreamingAssetsPath(), StreamingRoot() + "/AssetBundles/Android/");
-  EXPECT_EQ(AssetBundleHelper::GetHotUpdatePath(), PersistentRoot() + "/HotUpdate/AssetBundles/Android/");
-  EXPECT_EQ(AssetBundleHelper::GetPackagePath(), PersistentRoot() + "/Package/AssetBundles/Android/");
+  EXPECT_EQ(AssetBundleHelper::GetStreamingAssetsPath(),
+            StreamingRoot() + "/AssetBundles/Android/");
+  EXPECT_EQ(AssetBundleHelper::GetHotUpdatePath(),
+            PersistentRoot() + "/HotUpdate/AssetBundles/Android/");
+  EXPECT_EQ(AssetBundleHelper::GetPackagePath(),
+            PersistentRoot() + "/Package/AssetBundles/Android/");
   EXPECT_EQ(AssetBundleHelper::GetRemoteAddress(), "http://cdn.example/Game/AssetBundles/Android/");
 
   // Later changes are not seen until the cache is reset.
   Core::GameConfig::LocalGameVersion().AssetRemoteAddress = "http://other";
   alder::Application::SetStreamingAssetsPath(PersistentRoot());
   EXPECT_EQ(AssetBundleHelper::GetRemoteAddress(), "http://cdn.example/Game/AssetBundles/Android/");
-  EXPECT_EQ(AssetBundleHelper::GetStreamingAssetsPath(), StreamingRoot() + "/AssetBundles/Android/");
+  EXPECT_EQ(AssetBundleHelper::GetStreamingAssetsPath(),
+            StreamingRoot() + "/AssetBundles/Android/");
   AssetBundleHelper::ResetForTests();
   EXPECT_EQ(AssetBundleHelper::GetRemoteAddress(), "http://other/AssetBundles/Android/");
 }
@@ -39,9 +43,11 @@ TEST_F(AssetBundleHelperTest, PathsBySourceType) {
   const std::string streaming = AssetBundleHelper::GetStreamingAssetsPath();
   EXPECT_EQ(AssetBundleHelper::GetAssetBundlePath(SourceType::NONE), std::nullopt);
   EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPath(SourceType::NONE), std::nullopt);
-  EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPathWithSuffix(SourceType::NONE), std::nullopt);
+  EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPathWithSuffix(SourceType::NONE),
+            std::nullopt);
   EXPECT_EQ(AssetBundleHelper::GetAssetBundleFullName("a.ab", SourceType::NONE), std::nullopt);
-  EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPath(SourceType::STREAMING_ASSETS), streaming + "Android");
+  EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPath(SourceType::STREAMING_ASSETS),
+            streaming + "Android");
   EXPECT_EQ(AssetBundleHelper::GetAssetBundleManifestPathWithSuffix(SourceType::STREAMING_ASSETS),
             streaming + "Android.manifest");
   EXPECT_EQ(AssetBundleHelper::GetAssetBundleFullName("ui/a.ab", SourceType::HOT_UPDATE_PATH),
@@ -49,8 +55,10 @@ TEST_F(AssetBundleHelperTest, PathsBySourceType) {
   EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
 
   // No remote address: logged, and the address-less folder still given.
-  EXPECT_EQ(AssetBundleHelper::GetAssetBundlePath(SourceType::REMOTE_ADDRESS), "/AssetBundles/Android/");
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "加载远程包需要配置远程地址：AssetRemoteAddress"));
+  EXPECT_EQ(AssetBundleHelper::GetAssetBundlePath(SourceType::REMOTE_ADDRESS),
+            "/AssetBundles/Android/");
+  EXPECT_TRUE(
+      log.Contains(alder::LogType::Error, "加载远程包需要配置远程地址：AssetRemoteAddress"));
 }
 
 TEST_F(AssetBundleHelperTest, SourceTypeOfAFullPath) {
@@ -83,14 +91,19 @@ struct FolderCase {
   SourceType byEntry;
 };
 
-class AssetBundleFolderChoiceTest : public AssetBundleHelperTest, public ::testing::WithParamInterface<FolderCase> {};
+class AssetBundleFolderChoiceTest : public AssetBundleHelperTest,
+                                    public ::testing::WithParamInterface<FolderCase> {};
 
 std::string FolderOf(SourceType type) {
   switch (type) {
-    case SourceType::HOT_UPDATE_PATH: return AssetBundleHelper::GetHotUpdatePath();
-    case SourceType::PACKAGE_PATH: return AssetBundleHelper::GetPackagePath();
-    case SourceType::REMOTE_ADDRESS: return AssetBundleHelper::GetRemoteAddress();
-    default: return AssetBundleHelper::GetStreamingAssetsPath();
+    case SourceType::HOT_UPDATE_PATH:
+      return AssetBundleHelper::GetHotUpdatePath();
+    case SourceType::PACKAGE_PATH:
+      return AssetBundleHelper::GetPackagePath();
+    case SourceType::REMOTE_ADDRESS:
+      return AssetBundleHelper::GetRemoteAddress();
+    default:
+      return AssetBundleHelper::GetStreamingAssetsPath();
   }
 }
 
@@ -101,11 +114,12 @@ TEST_P(AssetBundleFolderChoiceTest, ChoosesTheFolder) {
   version.EnablePackage = c.enablePackage;
   version.AssetRemoteAddress = "http://cdn.example";
   Core::AssetManager::ForceRemoteAssetBundle = c.forceRemote;
-  if (c.fileInHotUpdate) WriteTextBundle(AssetBundleHelper::GetHotUpdatePath(), "a.ab", {{"assets/a.txt", "hot"}});
-  if (c.fileInPackage) WriteTextBundle(AssetBundleHelper::GetPackagePath(), "a.ab", {{"assets/a.txt", "pkg"}});
-  Core::AssetBundleMap::Mappings()["hero"] =
-      Core::AssetBundleMap::AssetMapping("a.ab", std::vector<std::string>{"assets/a.txt"}, "1.0.0", "1", "", c.package,
-                                         c.updated);
+  if (c.fileInHotUpdate)
+    WriteTextBundle(AssetBundleHelper::GetHotUpdatePath(), "a.ab", {{"assets/a.txt", "hot"}});
+  if (c.fileInPackage)
+    WriteTextBundle(AssetBundleHelper::GetPackagePath(), "a.ab", {{"assets/a.txt", "pkg"}});
+  Core::AssetBundleMap::Mappings()["hero"] = Core::AssetBundleMap::AssetMapping(
+      "a.ab", std::vector<std::string>{"assets/a.txt"}, "1.0.0", "1", "", c.package, c.updated);
   Core::AssetBundleManager* manager = CreateManager();
 
   EXPECT_EQ(manager->GetAssetBundlePathWithoutAbByAbName("a.ab"), FolderOf(c.byFile));
@@ -114,22 +128,22 @@ TEST_P(AssetBundleFolderChoiceTest, ChoosesTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, AssetBundleFolderChoiceTest,
-    ::testing::Values(
-        FolderCase{"NothingOn", false, false, false, true, true, "1", "p1", SourceType::STREAMING_ASSETS,
-                   SourceType::STREAMING_ASSETS},
-        // A dependency is taken from the hot-update folder when its file is there, whatever its entry says.
-        FolderCase{"HotUpdateFile", true, false, false, true, false, "", "", SourceType::HOT_UPDATE_PATH,
-                   SourceType::STREAMING_ASSETS},
-        FolderCase{"HotUpdateEntry", true, false, false, false, false, "1", "", SourceType::STREAMING_ASSETS,
-                   SourceType::HOT_UPDATE_PATH},
-        FolderCase{"HotUpdateBeforePackage", true, true, false, true, true, "1", "p1", SourceType::HOT_UPDATE_PATH,
-                   SourceType::HOT_UPDATE_PATH},
-        FolderCase{"Package", true, true, false, false, true, "", "p1", SourceType::PACKAGE_PATH,
-                   SourceType::PACKAGE_PATH},
-        FolderCase{"PackageOff", false, false, false, false, true, "", "p1", SourceType::STREAMING_ASSETS,
-                   SourceType::STREAMING_ASSETS},
-        FolderCase{"ForcedRemote", false, false, true, false, false, "", "", SourceType::REMOTE_ADDRESS,
-                   SourceType::REMOTE_ADDRESS}),
+    ::testing::Values(FolderCase{"NothingOn", false, false, false, true, true, "1", "p1",
+                                 SourceType::STREAMING_ASSETS, SourceType::STREAMING_ASSETS},
+                      // A dependency is taken from the hot-update folder when its file is there,
+                      // whatever its entry says.
+                      FolderCase{"HotUpdateFile", true, false, false, true, false, "", "",
+                                 SourceType::HOT_UPDATE_PATH, SourceType::STREAMING_ASSETS},
+                      FolderCase{"HotUpdateEntry", true, false, false, false, false, "1", "",
+                                 SourceType::STREAMING_ASSETS, SourceType::HOT_UPDATE_PATH},
+                      FolderCase{"HotUpdateBeforePackage", true, true, false, true, true, "1", "p1",
+                                 SourceType::HOT_UPDATE_PATH, SourceType::HOT_UPDATE_PATH},
+                      FolderCase{"Package", true, true, false, false, true, "", "p1",
+                                 SourceType::PACKAGE_PATH, SourceType::PACKAGE_PATH},
+                      FolderCase{"PackageOff", false, false, false, false, true, "", "p1",
+                                 SourceType::STREAMING_ASSETS, SourceType::STREAMING_ASSETS},
+                      FolderCase{"ForcedRemote", false, false, true, false, false, "", "",
+                                 SourceType::REMOTE_ADDRESS, SourceType::REMOTE_ADDRESS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssetBundleHelperTest, RemoteCompletePathNeedsAnAddress) {
@@ -137,9 +151,11 @@ TEST_F(AssetBundleHelperTest, RemoteCompletePathNeedsAnAddress) {
   EXPECT_EQ(manager->GetRemoteAssetBundleCompletePath(), std::nullopt);
   AssetBundleHelper::ResetForTests();
   Core::GameConfig::LocalGameVersion().AssetRemoteAddress = "http://cdn.example";
-  EXPECT_EQ(manager->GetRemoteAssetBundleCompletePath(), "http://cdn.example/AssetBundles/Android/");
+  EXPECT_EQ(manager->GetRemoteAssetBundleCompletePath(),
+            "http://cdn.example/AssetBundles/Android/");
   // An unknown asset name takes the packaged folder.
-  EXPECT_EQ(manager->GetAssetBundlePathWithoutAb("nobody"), AssetBundleHelper::GetStreamingAssetsPath());
+  EXPECT_EQ(manager->GetAssetBundlePathWithoutAb("nobody"),
+            AssetBundleHelper::GetStreamingAssetsPath());
 }
 
 }  // namespace

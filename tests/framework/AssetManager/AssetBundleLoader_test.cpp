@@ -15,8 +15,10 @@ using Core::AssetBundleLoader;
 using LoaderState = AssetBundleLoader::LoaderState;
 using LoaderType = AssetBundleLoader::LoaderType;
 
-const TextAssets kFourTexts = {
-    {"assets/ui/a.txt", "A"}, {"assets/ui/b.txt", "B"}, {"assets/ui/c.txt", "C"}, {"assets/ui/d.txt", "D"}};
+const TextAssets kFourTexts = {{"assets/ui/a.txt", "A"},
+                               {"assets/ui/b.txt", "B"},
+                               {"assets/ui/c.txt", "C"},
+                               {"assets/ui/d.txt", "D"}};
 
 class AssetBundleLoaderTest : public AssetBundleTest {
  protected:
@@ -50,7 +52,8 @@ TEST_F(AssetBundleLoaderTest, InitDerivesTheBundleNameBelowThePlatformFolder) {
   EXPECT_EQ(loader.AssetBundlePath(), path);
   EXPECT_EQ(loader.AbName(), "ui.ab");
   EXPECT_EQ(loader.GetSubPath("no/keyword/here.ab"), "no/keyword/here.ab");
-  EXPECT_EQ(loader.GetSubPath("x/AssetBundles/Android/a/AssetBundles/Android/b"), "a/AssetBundles/Android/b");
+  EXPECT_EQ(loader.GetSubPath("x/AssetBundles/Android/a/AssetBundles/Android/b"),
+            "a/AssetBundles/Android/b");
 }
 
 TEST_F(AssetBundleLoaderTest, AsynchronousLoadFinishesOnThePollAndCallsEveryListenerOnceInOrder) {
@@ -161,7 +164,8 @@ TEST_F(AssetBundleLoaderTest, BlockingExpandOvertakingAnAsynchronousOneCompletes
 TEST_F(AssetBundleLoaderTest, AnAssetThatFailsToLoadMakesEveryLaterExpandTryAgain) {
   alder::bundlefile::BundleSpec spec;
   spec.assets.push_back({"assets/ok.txt", alder::bundlefile::AssetKind::Text, {'o', 'k'}});
-  spec.assets.push_back({"assets/broken.png", alder::bundlefile::AssetKind::Texture, {'n', 'o', 't', 'p', 'n', 'g'}});
+  spec.assets.push_back(
+      {"assets/broken.png", alder::bundlefile::AssetKind::Texture, {'n', 'o', 't', 'p', 'n', 'g'}});
   WriteFile(Streaming() + "broken.ab", alder::bundlefile::WriteBundle(spec));
   loader.Init(Streaming() + "broken.ab");
   ASSERT_NE(loader.Load(), nullptr);
@@ -182,7 +186,8 @@ struct UnloadCase {
   bool unloadAllLoadedObjects;
 };
 
-class AssetBundleLoaderUnloadTest : public AssetBundleLoaderTest, public ::testing::WithParamInterface<UnloadCase> {};
+class AssetBundleLoaderUnloadTest : public AssetBundleLoaderTest,
+                                    public ::testing::WithParamInterface<UnloadCase> {};
 
 TEST_P(AssetBundleLoaderUnloadTest, UnloadKeepsOrDropsTheExpandedObjects) {
   const bool all = GetParam().unloadAllLoadedObjects;
@@ -206,7 +211,8 @@ TEST_P(AssetBundleLoaderUnloadTest, UnloadKeepsOrDropsTheExpandedObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AssetBundleLoaderUnloadTest,
-                         ::testing::Values(UnloadCase{"KeepObjects", false}, UnloadCase{"DropObjects", true}),
+                         ::testing::Values(UnloadCase{"KeepObjects", false},
+                                           UnloadCase{"DropObjects", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssetBundleLoaderTest, AsynchronousUnloadFinishesOnThePoll) {

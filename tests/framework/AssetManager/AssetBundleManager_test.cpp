@@ -92,7 +92,8 @@ TEST_F(AssetBundleManagerTest, AFailedDependencyLeavesTheGroupUnloaded) {
   manager->LoadAsync("d", InfoFor("d.ab", "assets/d.txt"), Record(calls, "d"));
   ASSERT_TRUE(StepUntil([&] { return !calls.empty(); }));
   EXPECT_EQ(calls, (std::vector<std::string>{"d:null"}));
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "无法加载本地资产捆绑包 " + Streaming() + "gone.ab "));
+  EXPECT_TRUE(
+      log.Contains(alder::LogType::Error, "无法加载本地资产捆绑包 " + Streaming() + "gone.ab "));
   EXPECT_TRUE(Loaded(d));
   EXPECT_EQ(manager->GetAssetBundle(d), nullptr);
   AssetBundleLoader* requested = manager->GetAssetBundleLoader(d);
@@ -114,7 +115,8 @@ TEST_F(AssetBundleManagerTest, BlockingLoadLoadsTheGroupAndExpands) {
 }
 
 TEST_F(AssetBundleManagerTest, RoutineLoadLoadsTheGroupOneBundleAfterTheOther) {
-  alder::Coroutine routine = host->StartCoroutine(manager->LoadAsyncCoroutine("a", InfoFor("a.ab", "assets/a.txt")));
+  alder::Coroutine routine =
+      host->StartCoroutine(manager->LoadAsyncCoroutine("a", InfoFor("a.ab", "assets/a.txt")));
   ASSERT_TRUE(StepUntil([&] { return !routine.IsRunning(); }));
   EXPECT_NE(manager->GetAssetBundle(a), nullptr);
   EXPECT_EQ(TextOf(manager->GetAssetObject(a, "assets/a.txt")), "A");
@@ -124,7 +126,8 @@ TEST_F(AssetBundleManagerTest, RoutineLoadLoadsTheGroupOneBundleAfterTheOther) {
 TEST_F(AssetBundleManagerTest, RoutineLoadWaitsForALoadAnotherRequestStarted) {
   std::vector<std::string> calls;
   manager->LoadAsync("a", InfoFor("a.ab", "assets/a.txt"), Record(calls, "a"));
-  alder::Coroutine routine = host->StartCoroutine(manager->LoadAsyncCoroutine("a", InfoFor("a.ab", "assets/a.txt")));
+  alder::Coroutine routine =
+      host->StartCoroutine(manager->LoadAsyncCoroutine("a", InfoFor("a.ab", "assets/a.txt")));
   ASSERT_TRUE(StepUntil([&] { return !routine.IsRunning(); }));
   EXPECT_NE(manager->GetAssetBundle(a), nullptr);
   EXPECT_EQ(TextOf(manager->GetAssetObject(a, "assets/a.txt")), "A");

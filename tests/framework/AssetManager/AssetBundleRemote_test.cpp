@@ -17,7 +17,8 @@ using Core::AssetBundleLoader;
 class AssetBundleRemoteTest : public AssetBundleTest {
  protected:
   static void SetUpTestSuite() {
-    served = new fs::path(fs::temp_directory_path() / ("corvid-remote-bundles-" + std::to_string(::getpid())));
+    served = new fs::path(fs::temp_directory_path() /
+                          ("corvid-remote-bundles-" + std::to_string(::getpid())));
     fs::remove_all(*served);
     const fs::path folder = *served / "AssetBundles" / "Android";
     WriteFile(folder / "r.ab", TextBundleBytes({{"assets/r.txt", "R"}}));
@@ -53,7 +54,8 @@ class AssetBundleRemoteTest : public AssetBundleTest {
 
 TEST_F(AssetBundleRemoteTest, CallbackLoadOfARemoteBundle) {
   std::vector<alder::AssetBundle*> results;
-  const AssetBundleLoader::OnLoadFinished record([&](alder::AssetBundle* b) { results.push_back(b); });
+  const AssetBundleLoader::OnLoadFinished record(
+      [&](alder::AssetBundle* b) { results.push_back(b); });
   manager->LoadAsync("r", InfoFor("r.ab", "assets/r.txt", Folder()), record);
   AssetBundleLoader* loader = manager->GetAssetBundleLoader(Folder() + "r.ab");
   ASSERT_NE(loader, nullptr);
@@ -67,11 +69,13 @@ TEST_F(AssetBundleRemoteTest, CallbackLoadOfARemoteBundle) {
 
 TEST_F(AssetBundleRemoteTest, AMissingRemoteBundleReportsNull) {
   std::vector<alder::AssetBundle*> results;
-  const AssetBundleLoader::OnLoadFinished record([&](alder::AssetBundle* b) { results.push_back(b); });
+  const AssetBundleLoader::OnLoadFinished record(
+      [&](alder::AssetBundle* b) { results.push_back(b); });
   manager->LoadAsync("x", InfoFor("missing.ab", "assets/x.txt", Folder()), record);
   ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
   EXPECT_EQ(results, std::vector<alder::AssetBundle*>{nullptr});
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "无法加载远程资产捆绑包 " + Folder() + "missing.ab ，请重试"));
+  EXPECT_TRUE(log.Contains(alder::LogType::Error,
+                           "无法加载远程资产捆绑包 " + Folder() + "missing.ab ，请重试"));
 }
 
 TEST_F(AssetBundleRemoteTest, BlockingLoadOfARemoteBundle) {

@@ -18,13 +18,16 @@ class AssetManagerFolderTest : public CorvidFramework::test::AssetContentTest {
     AssetContentTest::SetUp();
     StartAssets();
     // Pinned, so the asset-tagged line is known to the second.
-    const std::int64_t ticks = alder::DateTime(2026, 12, 26, 8, 5, 9, alder::DateTimeKind::Utc).Ticks();
+    const std::int64_t ticks =
+        alder::DateTime(2026, 12, 26, 8, 5, 9, alder::DateTimeKind::Utc).Ticks();
     alder::DateTime::SetClockOverride([ticks] { return ticks; });
   }
   static std::string AssetLine(const std::string& text) {
     return "<color=#00FF00>" + alder::DateTime::Now().ToString() + "[资产日志]</color>" + text;
   }
-  bool Loaded(const std::string& abName) const { return bundles->GetAssetBundle(StreamingBundlePath(abName)) != nullptr; }
+  bool Loaded(const std::string& abName) const {
+    return bundles->GetAssetBundle(StreamingBundlePath(abName)) != nullptr;
+  }
   alder::Action<> Count() {
     return alder::Action<>([this] { ++calls; });
   }

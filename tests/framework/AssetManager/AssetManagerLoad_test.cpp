@@ -25,10 +25,12 @@ class AssetManagerLoadTest : public CorvidFramework::test::AssetContentTest {
   }
   // Records each answer as its text ("<none>" for null).
   AssetManager::OnAssetObject<Object> Record() {
-    return AssetManager::OnAssetObject<Object>([this](Object* obj) { answers.push_back(TextOf(obj)); });
+    return AssetManager::OnAssetObject<Object>(
+        [this](Object* obj) { answers.push_back(TextOf(obj)); });
   }
   AssetManager::OnAssetObject<TextAsset> RecordText() {
-    return AssetManager::OnAssetObject<TextAsset>([this](TextAsset* obj) { answers.push_back(TextOf(obj)); });
+    return AssetManager::OnAssetObject<TextAsset>(
+        [this](TextAsset* obj) { answers.push_back(TextOf(obj)); });
   }
   Strings answers;
 };
@@ -46,7 +48,8 @@ TEST_F(AssetManagerLoadTest, BlockingLoadsFromBundlesAndResources) {
   EXPECT_EQ(assets->Load<SceneObject>("Icon"), nullptr);
   EXPECT_EQ(assets->Load("Intro", &TypeRegistry::Get<SceneObject>()), nullptr);
   EXPECT_EQ(assets->Load("Missing"), nullptr);
-  EXPECT_TRUE(Errors().empty()) << "an asset missing from its bundle loads as null without a message";
+  EXPECT_TRUE(Errors().empty())
+      << "an asset missing from its bundle loads as null without a message";
   EXPECT_EQ(assets->Load("Nothing"), nullptr);
   EXPECT_EQ(Errors(), Strings{"AssetBundle和Resource都找不到指定资源可用的索引：Nothing"});
 }
@@ -78,9 +81,9 @@ TEST_F(AssetManagerLoadTest, CallbackLoadsAnswerOnceAtOnceWhenAtHand) {
   assets->LoadAsync<TextAsset>("Hero", RecordText());
   assets->LoadAsync("Hero", Record());
   assets->LoadAsync("Intro", &TypeRegistry::Get<TextAsset>(), Record());
-  assets->LoadAsync<SceneObject>("Hero", AssetManager::OnAssetObject<SceneObject>([this](SceneObject* obj) {
-                                   answers.push_back(obj ? "object" : "<none>");
-                                 }));
+  assets->LoadAsync<SceneObject>(
+      "Hero", AssetManager::OnAssetObject<SceneObject>(
+                  [this](SceneObject* obj) { answers.push_back(obj ? "object" : "<none>"); }));
   EXPECT_EQ(answers, (Strings{"hero", "hero", "hello", "<none>"})) << "within the calls";
 
   answers.clear();

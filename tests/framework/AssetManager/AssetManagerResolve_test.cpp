@@ -24,7 +24,8 @@ class AssetManagerResolveTest : public CorvidFramework::test::AssetContentTest {
  protected:
   void SetUp() override {
     AssetContentTest::SetUp();
-    GameConfig::set_LocalGameVersion(GameVersion("1.0.0", kRemote, false, std::nullopt, false, std::nullopt));
+    GameConfig::set_LocalGameVersion(
+        GameVersion("1.0.0", kRemote, false, std::nullopt, false, std::nullopt));
   }
   std::string Remote(const std::string& abName) const {
     return std::string(kRemote) + "/AssetBundles/Android/" + abName;
@@ -45,17 +46,43 @@ TEST_F(AssetManagerResolveTest, EachModeTakesItsSourcesInOrder) {
   const Case cases[] = {
       {"Both", Mode::UNKNOWN, AssetTypeEnum::ASSET_BUNDLE, Strings{"assets/ui/icon.txt"}, ui, {}},
       {"Intro", Mode::UNKNOWN, AssetTypeEnum::RESOURCE, Strings{"Story/Intro"}, "", {}},
-      {"Nothing", Mode::UNKNOWN, AssetTypeEnum::NONE, std::nullopt, std::nullopt,
+      {"Nothing",
+       Mode::UNKNOWN,
+       AssetTypeEnum::NONE,
+       std::nullopt,
+       std::nullopt,
        {"AssetBundle和Resource都找不到指定资源可用的索引：Nothing"}},
       {"Both", Mode::RESOURCE, AssetTypeEnum::RESOURCE, Strings{"Story/Intro"}, "", {}},
-      {"Icon", Mode::RESOURCE, AssetTypeEnum::RESOURCE, std::nullopt, "",
+      {"Icon",
+       Mode::RESOURCE,
+       AssetTypeEnum::RESOURCE,
+       std::nullopt,
+       "",
        {"Resource找不到指定资源可用的索引：Icon"}},
-      {"Icon", Mode::ASSET_BUNDLE, AssetTypeEnum::ASSET_BUNDLE, Strings{"assets/ui/icon.txt"}, ui, {}},
-      {"Intro", Mode::ASSET_BUNDLE, AssetTypeEnum::ASSET_BUNDLE, std::nullopt, "",
+      {"Icon",
+       Mode::ASSET_BUNDLE,
+       AssetTypeEnum::ASSET_BUNDLE,
+       Strings{"assets/ui/icon.txt"},
+       ui,
+       {}},
+      {"Intro",
+       Mode::ASSET_BUNDLE,
+       AssetTypeEnum::ASSET_BUNDLE,
+       std::nullopt,
+       "",
        {"AssetBundle找不到指定资源可用的索引：Intro"}},
-      {"Icon", Mode::REMOTE_ASSET_BUNDLE, AssetTypeEnum::ASSET_BUNDLE, Strings{"assets/ui/icon.txt"}, Remote("ui.ab"), {}},
+      {"Icon",
+       Mode::REMOTE_ASSET_BUNDLE,
+       AssetTypeEnum::ASSET_BUNDLE,
+       Strings{"assets/ui/icon.txt"},
+       Remote("ui.ab"),
+       {}},
       {"Intro", Mode::REMOTE_ASSET_BUNDLE, AssetTypeEnum::RESOURCE, Strings{"Story/Intro"}, "", {}},
-      {"Nothing", Mode::REMOTE_ASSET_BUNDLE, AssetTypeEnum::NONE, std::nullopt, std::nullopt,
+      {"Nothing",
+       Mode::REMOTE_ASSET_BUNDLE,
+       AssetTypeEnum::NONE,
+       std::nullopt,
+       std::nullopt,
        {"AssetBundle找不到指定远程资源可用的索引：Nothing"}},
       {"Icon", Mode::NONE, AssetTypeEnum::NONE, std::nullopt, std::nullopt, {}},
       {"Icon", static_cast<Mode>(0), AssetTypeEnum::NONE, std::nullopt, std::nullopt, {}},
@@ -80,7 +107,8 @@ TEST_F(AssetManagerResolveTest, EditorModeSilencesSingleSourceTipsAndReadsBack) 
   assets->GetAssetInfo("Nothing", Mode::ASSET_BUNDLE);
   EXPECT_TRUE(Errors().empty());
   assets->GetAssetInfo("Nothing");
-  EXPECT_EQ(Errors(), Strings{"AssetBundle和Resource都找不到指定资源可用的索引：Nothing"}) << "UNKNOWN always reports";
+  EXPECT_EQ(Errors(), Strings{"AssetBundle和Resource都找不到指定资源可用的索引：Nothing"})
+      << "UNKNOWN always reports";
 }
 
 TEST_F(AssetManagerResolveTest, ForcedRemoteOverridesEveryMode) {
@@ -91,7 +119,8 @@ TEST_F(AssetManagerResolveTest, ForcedRemoteOverridesEveryMode) {
     EXPECT_EQ(info.AssetType, AssetTypeEnum::ASSET_BUNDLE);
     EXPECT_EQ(info.AssetBundlePath, Remote("ui.ab"));
   }
-  EXPECT_EQ(assets->GetAssetInfoFromAssetBundle("Icon").AssetBundlePath, Remote("ui.ab")) << "local probe too";
+  EXPECT_EQ(assets->GetAssetInfoFromAssetBundle("Icon").AssetBundlePath, Remote("ui.ab"))
+      << "local probe too";
   // Only in the resource map: found there after the remote probe.
   EXPECT_EQ(assets->GetAssetInfo("Intro", Mode::ASSET_BUNDLE).AssetType, AssetTypeEnum::RESOURCE);
 }
@@ -103,12 +132,15 @@ TEST_F(AssetManagerResolveTest, UpdatedEntryUsesTheHotUpdateFolderOnlyWhileEnabl
                     {"icon", Entry("ui.ab", {"assets/ui/logo.txt"})}}));
   GameConfig::LocalGameVersion().EnableHotUpdate = true;
   StartAssets();
-  EXPECT_EQ(assets->GetAssetInfo("Icon").AssetBundlePath, (HotUpdateBundleFolder() / "ui.ab").string());
-  EXPECT_EQ(assets->GetAssetInfo("icon").AssetBundlePath, StreamingBundlePath("ui.ab")) << "letter case matters";
+  EXPECT_EQ(assets->GetAssetInfo("Icon").AssetBundlePath,
+            (HotUpdateBundleFolder() / "ui.ab").string());
+  EXPECT_EQ(assets->GetAssetInfo("icon").AssetBundlePath, StreamingBundlePath("ui.ab"))
+      << "letter case matters";
   EXPECT_EQ(assets->GetAssetInfo("icon").AssetPath, Strings{"assets/ui/logo.txt"});
 
   ResetFramework();
-  GameConfig::set_LocalGameVersion(GameVersion("1.0.0", kRemote, false, std::nullopt, false, std::nullopt));
+  GameConfig::set_LocalGameVersion(
+      GameVersion("1.0.0", kRemote, false, std::nullopt, false, std::nullopt));
   StartAssets();
   EXPECT_EQ(assets->GetAssetInfo("Icon").AssetBundlePath, StreamingBundlePath("ui.ab"));
 }
@@ -118,10 +150,12 @@ TEST_F(AssetManagerResolveTest, LegalInfoNeedsSomethingToActOn) {
   EXPECT_FALSE(AssetManager::IsLegal(AssetInfo()));
   EXPECT_FALSE(AssetManager::IsLegal(assets->GetAssetInfo("Broken"))) << "empty AssetPath";
   // The constructor makes a missing folder and name an empty, present bundle path.
-  EXPECT_TRUE(AssetManager::IsLegal(AssetInfo(AssetTypeEnum::ASSET_BUNDLE, Strings{"a"}, std::nullopt, std::nullopt)));
+  EXPECT_TRUE(AssetManager::IsLegal(
+      AssetInfo(AssetTypeEnum::ASSET_BUNDLE, Strings{"a"}, std::nullopt, std::nullopt)));
   EXPECT_FALSE(AssetManager::IsLegal(AssetInfo(AssetTypeEnum::NONE, Strings{"a"}, "f/", "a.ab")));
   EXPECT_TRUE(AssetManager::IsLegal(assets->GetAssetInfo("Intro")));
-  EXPECT_FALSE(AssetManager::IsLegal(AssetInfo(AssetTypeEnum::RESOURCE, std::nullopt, std::nullopt, std::nullopt)));
+  EXPECT_FALSE(AssetManager::IsLegal(
+      AssetInfo(AssetTypeEnum::RESOURCE, std::nullopt, std::nullopt, std::nullopt)));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using CorvidFramework::Core::AssetManager;
 using CorvidFramework::Core::ModuleCenter;
 using CorvidFramework::Core::ResourceMap;
 
-constexpr const char* kBuiltInMap = R"({"Icon":{"AbName":"ui.ab","AssetPath":["assets/ui/icon.txt"]}})";
+constexpr const char* kBuiltInMap =
+    R"({"Icon":{"AbName":"ui.ab","AssetPath":["assets/ui/icon.txt"]}})";
 constexpr const char* kPersistedMap =
     R"({"Hero":{"AbName":"chars.ab","AssetPath":["assets/chars/hero.txt"],"Updated":"1"}})";
 
@@ -28,7 +29,9 @@ class AssetMapFilesTest : public CorvidFramework::test::AssetSandboxTest {
     return names;
   }
   std::vector<std::string> Errors() const { return log.Texts(alder::LogType::Error); }
-  std::string PersistedPath() const { return (root / "persistent" / "AssetBundleMap.json").string(); }
+  std::string PersistedPath() const {
+    return (root / "persistent" / "AssetBundleMap.json").string();
+  }
 };
 
 TEST_F(AssetMapFilesTest, PersistedBundleMapWinsOverTheBuiltInOne) {
@@ -59,7 +62,8 @@ TEST_F(AssetMapFilesTest, UnreadablePersistedFileFallsBackToTheBuiltInMap) {
   const Case cases[] = {
       {"{\"Hero\":", "Invalid JSON text at byte 9."},
       {R"({"Hero":{"AssetPath":"not a list"}})",
-       "Can't assign a JSON string to the member 'CorvidFramework.Core.AssetBundleMap.AssetMapping.AssetPath'."},
+       "Can't assign a JSON string to the member "
+       "'CorvidFramework.Core.AssetBundleMap.AssetMapping.AssetPath'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.persisted);
@@ -70,8 +74,9 @@ TEST_F(AssetMapFilesTest, UnreadablePersistedFileFallsBackToTheBuiltInMap) {
     WritePersisted("AssetBundleMap.json", c.persisted);
     ModuleCenter::CreateModule<AssetManager>();
     EXPECT_EQ(BundleNames(), std::vector<std::string>{"Icon"});
-    EXPECT_EQ(Errors(), std::vector<std::string>{"AssetBundleMap读取失败，改用内置的AssetBundleMap：" + PersistedPath() +
-                                                 " " + c.reason});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"AssetBundleMap读取失败，改用内置的AssetBundleMap：" +
+                                       PersistedPath() + " " + c.reason});
   }
 }
 
@@ -80,10 +85,11 @@ TEST_F(AssetMapFilesTest, MissingOrBrokenBuiltInMapsLeaveEmptyMaps) {
   ModuleCenter::CreateModule<AssetManager>();
   EXPECT_TRUE(AssetBundleMap::Mappings().empty());
   EXPECT_TRUE(ResourceMap::Mappings().empty());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "内置资源映射读取失败，使用空映射：AssetBundleMap 找不到文本资源",
-                          "内置资源映射读取失败，使用空映射：ResourceMap Invalid JSON text at byte 10.",
-                      }));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{
+                "内置资源映射读取失败，使用空映射：AssetBundleMap 找不到文本资源",
+                "内置资源映射读取失败，使用空映射：ResourceMap Invalid JSON text at byte 10.",
+            }));
 }
 
 }  // namespace

@@ -16,15 +16,16 @@ using Mapping = AssetBundleMap::AssetMapping;
 
 TEST(AssetMapJson, BundleMapWritesMembersInOrderAndAbsentFieldsAsNull) {
   const AssetBundleMap::MappingTable map{
-      {"Hero", Mapping("chars/hero.ab", std::vector<std::string>{"assets/chars/hero.template.json"}, "1.0.1", "2048",
-                       "0123456789abcdef0123456789abcdef", std::nullopt, "1")},
+      {"Hero", Mapping("chars/hero.ab", std::vector<std::string>{"assets/chars/hero.template.json"},
+                       "1.0.1", "2048", "0123456789abcdef0123456789abcdef", std::nullopt, "1")},
       {"Empty", Mapping()},
   };
   const std::string text = PlainJson::ToJson(map);
-  EXPECT_EQ(text,
-            R"({"Empty":{"AbName":null,"AssetPath":null,"Version":null,"Size":null,"MD5":null,"Package":null,)"
-            R"("Updated":null},"Hero":{"AbName":"chars/hero.ab","AssetPath":["assets/chars/hero.template.json"],)"
-            R"("Version":"1.0.1","Size":"2048","MD5":"0123456789abcdef0123456789abcdef","Package":null,"Updated":"1"}})");
+  EXPECT_EQ(
+      text,
+      R"({"Empty":{"AbName":null,"AssetPath":null,"Version":null,"Size":null,"MD5":null,"Package":null,)"
+      R"("Updated":null},"Hero":{"AbName":"chars/hero.ab","AssetPath":["assets/chars/hero.template.json"],)"
+      R"("Version":"1.0.1","Size":"2048","MD5":"0123456789abcdef0123456789abcdef","Package":null,"Updated":"1"}})");
   EXPECT_EQ(PlainJson::ToObject<AssetBundleMap::MappingTable>(text), map);
 }
 
@@ -44,7 +45,8 @@ TEST(AssetMapJson, BundleMapReadsMissingMembersAsAbsentAndKeepsLetterCase) {
 }
 
 TEST(AssetMapJson, ResourceMapIsNameToPath) {
-  const auto map = PlainJson::ToObject<ResourceMap::MappingTable>(R"({"GameIcon":"UI/Icon","Intro":"Story/Intro"})");
+  const auto map = PlainJson::ToObject<ResourceMap::MappingTable>(
+      R"({"GameIcon":"UI/Icon","Intro":"Story/Intro"})");
   EXPECT_EQ(map, (ResourceMap::MappingTable{{"GameIcon", "UI/Icon"}, {"Intro", "Story/Intro"}}));
   EXPECT_EQ(PlainJson::ToJson(map), R"({"GameIcon":"UI/Icon","Intro":"Story/Intro"})");
 }

@@ -20,7 +20,8 @@ using DownloadType = DownloadRequest::DownloadType;
 class DownloadRequestTest : public AssetBundleTest {
  protected:
   static void SetUpTestSuite() {
-    served = new fs::path(fs::temp_directory_path() / ("corvid-download-request-" + std::to_string(::getpid())));
+    served = new fs::path(fs::temp_directory_path() /
+                          ("corvid-download-request-" + std::to_string(::getpid())));
     fs::remove_all(*served);
     WriteFile(*served / "hello.txt", "hello");
     bundleBytes = new std::vector<std::uint8_t>(TextBundleBytes({{"assets/r.txt", "R"}}));
@@ -47,8 +48,9 @@ class DownloadRequestTest : public AssetBundleTest {
 TEST_F(DownloadRequestTest, AnIllegalUriMakesNoRequest) {
   for (const bool bundleKind : {false, true}) {
     SCOPED_TRACE(bundleKind ? "bundle" : "file");
-    auto request = bundleKind ? std::make_unique<DownloadRequest>("no-scheme/r.ab", alder::Hash128{})
-                              : std::make_unique<DownloadRequest>("no-scheme/hello.txt");
+    auto request = bundleKind
+                       ? std::make_unique<DownloadRequest>("no-scheme/r.ab", alder::Hash128{})
+                       : std::make_unique<DownloadRequest>("no-scheme/hello.txt");
     EXPECT_EQ(request->type(), bundleKind ? DownloadType::ASSET_BUNDLE : DownloadType::FILE);
     EXPECT_FALSE(request->uwr());
     EXPECT_TRUE(request->IsFinished());
@@ -121,14 +123,17 @@ TEST_F(DownloadRequestTest, DisablingTheCacheDropsTheHash) {
 
 TEST_F(DownloadRequestTest, RoutineFormReportsFailuresAndDropsTheRequest) {
   DownloadRequest request("bad", alder::Hash128{});
-  alder::Coroutine routine = host->StartCoroutine(request.SendAssetBundleDownloadRequestCoroutine("bad"));
+  alder::Coroutine routine =
+      host->StartCoroutine(request.SendAssetBundleDownloadRequestCoroutine("bad"));
   EXPECT_FALSE(routine.IsRunning());
   EXPECT_TRUE(log.Contains(alder::LogType::Error, "无法为uri：bad资产捆绑包下载请求。无效的URI。"));
 
-  routine = host->StartCoroutine(request.SendAssetBundleDownloadRequestCoroutine(Url("missing.ab")));
+  routine =
+      host->StartCoroutine(request.SendAssetBundleDownloadRequestCoroutine(Url("missing.ab")));
   ASSERT_TRUE(PumpUntil([&] { return !routine.IsRunning(); }));
-  EXPECT_TRUE(log.Contains(alder::LogType::Error,
-                           "无法对 URI：" + Url("missing.ab") + " 发起资源包下载请求。错误：HTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains(
+      alder::LogType::Error,
+      "无法对 URI：" + Url("missing.ab") + " 发起资源包下载请求。错误：HTTP/1.1 404 Not Found"));
   EXPECT_FALSE(request.uwr());
   EXPECT_TRUE(request.IsFinished());
 

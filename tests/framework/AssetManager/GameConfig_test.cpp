@@ -27,9 +27,9 @@ TEST_F(GameConfigTest, CompareVersionsReadsEachPartAsANumber) {
     int expected;
   };
   const Case cases[] = {
-      {"1.2", "1.2.0", 0},   {"1.2.0", "1.2", 0},   {"1.10", "1.9", 1},  {"1.9", "1.10", -1},
-      {"1.02", "1.2", 0},    {"2", "10", -1},       {"1.2.3", "1.2.3", 0}, {"1.2.4", "1.2.3", 1},
-      {" 1 . 2 ", "1.2", 0}, {"1.-1", "1.0", -1},   {"1.0.0.1", "1", 1}, {"+3", "3", 0},
+      {"1.2", "1.2.0", 0},   {"1.2.0", "1.2", 0}, {"1.10", "1.9", 1},    {"1.9", "1.10", -1},
+      {"1.02", "1.2", 0},    {"2", "10", -1},     {"1.2.3", "1.2.3", 0}, {"1.2.4", "1.2.3", 1},
+      {" 1 . 2 ", "1.2", 0}, {"1.-1", "1.0", -1}, {"1.0.0.1", "1", 1},   {"+3", "3", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GameConfig::CompareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -54,19 +54,23 @@ TEST_F(GameConfigTest, CompareVersionsRefusesPartsThatAreNoNumbers) {
 }
 
 TEST_F(GameConfigTest, VersionRecordJsonKeepsFieldOrderAndNulls) {
-  EXPECT_EQ(PlainJson::ToJson(GameVersion()),
-            R"({"Version":null,"AssetRemoteAddress":null,"EnableHotUpdate":false,"HotUpdateVersion":null,)"
-            R"("EnablePackage":false,"SubPackage":null})");
+  EXPECT_EQ(
+      PlainJson::ToJson(GameVersion()),
+      R"({"Version":null,"AssetRemoteAddress":null,"EnableHotUpdate":false,"HotUpdateVersion":null,)"
+      R"("EnablePackage":false,"SubPackage":null})");
 
   const GameVersion filled("1.0.2", "http://127.0.0.1/Game", true, std::vector<std::string>{}, true,
                            std::vector<std::string>{"Level2", "Level3"});
   const std::string text = PlainJson::ToJson(filled);
-  EXPECT_EQ(text, R"({"Version":"1.0.2","AssetRemoteAddress":"http://127.0.0.1/Game","EnableHotUpdate":true,)"
-                  R"("HotUpdateVersion":[],"EnablePackage":true,"SubPackage":["Level2","Level3"]})");
+  EXPECT_EQ(
+      text,
+      R"({"Version":"1.0.2","AssetRemoteAddress":"http://127.0.0.1/Game","EnableHotUpdate":true,)"
+      R"("HotUpdateVersion":[],"EnablePackage":true,"SubPackage":["Level2","Level3"]})");
   EXPECT_EQ(PlainJson::ToObject<GameVersion>(text), filled);
 
   // Keys the text lacks keep what the constructor without arguments gives.
-  const auto partial = PlainJson::ToObject<GameVersion>(R"({"Version":"2.0","EnablePackage":true})");
+  const auto partial =
+      PlainJson::ToObject<GameVersion>(R"({"Version":"2.0","EnablePackage":true})");
   EXPECT_EQ(partial, GameVersion("2.0", std::nullopt, false, std::nullopt, true, std::nullopt));
 }
 

@@ -78,11 +78,13 @@ TEST_F(ResourcesTest, TypeRulesOfTheThreeForms) {
   resources->LoadAsync("Hero", Record("untyped"));
   resources->LoadAsync("Hero", &TypeRegistry::Get<SceneObject>(), Record("as scene object"));
   resources->LoadAsync("Hero", &TypeRegistry::Get<TextAsset>(), Record("as text"));
-  resources->LoadAsync<TextAsset>("Hero", ResourcesManager::OnAssetObject<TextAsset>([this](TextAsset* text) {
-                                    calls.push_back("typed text");
-                                    got.push_back(text);
-                                  }));
-  EXPECT_EQ(calls, (std::vector<std::string>{"untyped", "as scene object", "as text", "typed text"}));
+  resources->LoadAsync<TextAsset>(
+      "Hero", ResourcesManager::OnAssetObject<TextAsset>([this](TextAsset* text) {
+        calls.push_back("typed text");
+        got.push_back(text);
+      }));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"untyped", "as scene object", "as text", "typed text"}));
   EXPECT_EQ(got, (std::vector<Object*>{hero, hero, nullptr, nullptr}));
 
   // The blocking form with a type answers a finished loader without a type test; the lookup
@@ -167,7 +169,8 @@ TEST_F(ResourcesTest, ProgressIsTheMeanOfTheLoaders) {
 
 TEST_F(ResourcesTest, RoutineEndsAFrameAfterTheObjectIsStored) {
   auto* host = BindHost();
-  alder::Coroutine routine = host->StartCoroutine(resources->LoadAsyncCoroutine<TextAsset>("Story/Intro"));
+  alder::Coroutine routine =
+      host->StartCoroutine(resources->LoadAsyncCoroutine<TextAsset>("Story/Intro"));
   EXPECT_TRUE(routine.IsRunning());
   EXPECT_FALSE(resources->IsLoadFinished("Story/Intro"));
   Step();

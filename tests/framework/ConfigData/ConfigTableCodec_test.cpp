@@ -20,7 +20,8 @@ std::string Workbook(const std::string& name) { return std::string(ALDER_SOURCE_
 Sheet1 SampleSheet1() {
   Sheet1 table;
   auto row = std::make_shared<Sheet1Item>();
-  *row = Sheet1Item{7, "木剑", {1.5f, -0.0f, 3e38f}, -2147483647 - 1, 0.1f, {1, -2}, {"", "a\0b", "逗号,"}};
+  *row = Sheet1Item{7,    "木剑",  {1.5f, -0.0f, 3e38f}, -2147483647 - 1,
+                    0.1f, {1, -2}, {"", "a\0b", "逗号,"}};
   row->gggaa[1] = std::string("a\0b", 3);
   table.Dict.emplace(7, row);
   auto empty = std::make_shared<Sheet1Item>();
@@ -44,7 +45,8 @@ void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 
 TEST(ConfigTableCodec, EveryTableComesBackFieldForField) {
   const Sheet1 sheet1 = SampleSheet1();
-  const auto back = std::any_cast<std::shared_ptr<Sheet1>>(DecodeConfigTable(EncodeConfigTable(sheet1)));
+  const auto back =
+      std::any_cast<std::shared_ptr<Sheet1>>(DecodeConfigTable(EncodeConfigTable(sheet1)));
   ASSERT_EQ(back->Dict.size(), 2u);
   const Sheet1Item& a = *sheet1.Dict.at(7);
   const Sheet1Item& b = *back->Dict.at(7);
@@ -59,18 +61,22 @@ TEST(ConfigTableCodec, EveryTableComesBackFieldForField) {
 
   Sheet2 sheet2;
   sheet2.Dict.emplace(1, std::make_shared<Sheet2Item>(Sheet2Item{1, "洞穴", {}, 2, 3, {}, {"x"}}));
-  const auto back2 = std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(EncodeConfigTable(sheet2)));
+  const auto back2 =
+      std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(EncodeConfigTable(sheet2)));
   EXPECT_EQ(back2->Dict.at(1)->name, "洞穴");
   EXPECT_EQ(back2->Dict.at(1)->gggaa, (std::vector<std::string>{"x"}));
 
   LocalizedStrings strings;
-  strings.Dict.emplace(5, std::make_shared<LocalizedStringsItem>(LocalizedStringsItem{5, "UI_Quit", "退出", "Quit"}));
-  const auto back3 = std::any_cast<std::shared_ptr<LocalizedStrings>>(DecodeConfigTable(EncodeConfigTable(strings)));
+  strings.Dict.emplace(5, std::make_shared<LocalizedStringsItem>(
+                              LocalizedStringsItem{5, "UI_Quit", "退出", "Quit"}));
+  const auto back3 = std::any_cast<std::shared_ptr<LocalizedStrings>>(
+      DecodeConfigTable(EncodeConfigTable(strings)));
   EXPECT_EQ(back3->Dict.at(5)->English, "Quit");
   EXPECT_EQ(back3->Dict.at(5)->ChineseSimplified, "退出");
 
   // An empty table is a table too; equal tables give equal bytes.
-  EXPECT_TRUE(std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(EncodeConfigTable(Sheet2{})))->Dict.empty());
+  EXPECT_TRUE(std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(EncodeConfigTable(Sheet2{})))
+                  ->Dict.empty());
   EXPECT_EQ(EncodeConfigTable(SampleSheet1()), EncodeConfigTable(SampleSheet1()));
 }
 
@@ -101,10 +107,12 @@ TEST(ConfigTableCodec, DamagedBytesAreRefusedWithTheReason) {
   const std::vector<Case> cases = {
       {"magic", magic, "Not a config table asset (no \"CVTB\" magic)."},
       {"version", version, "Config table asset has format version 2; this build reads version 1."},
-      {"tag", tag, "Config table asset names an unknown table class 'CorvidFramework.CorvidExcelDataClass.Xheet1'."},
+      {"tag", tag,
+       "Config table asset names an unknown table class "
+       "'CorvidFramework.CorvidExcelDataClass.Xheet1'."},
       {"row count", rows,
-       "Config table asset claims 2147483647 elements at byte 51 but only " + std::to_string(good.size() - rowsAt - 4) +
-           " bytes remain."},
+       "Config table asset claims 2147483647 elements at byte 51 but only " +
+           std::to_string(good.size() - rowsAt - 4) + " bytes remain."},
       {"text length", name,
        "Config table asset claims 4294967295 elements at byte 59 but only " +
            std::to_string(good.size() - rowsAt - 12) + " bytes remain."},
@@ -121,23 +129,25 @@ TEST(ConfigTableCodec, DamagedBytesAreRefusedWithTheReason) {
 }
 
 TEST(ConfigTableAssets, BuildsOneAssetPerSheetOfTheProgramsWorkbooks) {
-  const auto assets =
-      BuildConfigTableAssets({Workbook("content/tables/Demo工作表.xlsx"), Workbook("content/tables/本地化.xlsx")});
+  const auto assets = BuildConfigTableAssets(
+      {Workbook("content/tables/Demo工作表.xlsx"), Workbook("content/tables/本地化.xlsx")});
   ASSERT_EQ(assets.size(), 3u);
-  const auto sheet1 = std::any_cast<std::shared_ptr<Sheet1>>(DecodeConfigTable(assets.at("Sheet1")));
+  const auto sheet1 =
+      std::any_cast<std::shared_ptr<Sheet1>>(DecodeConfigTable(assets.at("Sheet1")));
   ASSERT_TRUE(sheet1->Dict.contains(3));
   EXPECT_EQ(sheet1->Dict.at(3)->name, "治疗药水");
   EXPECT_EQ(sheet1->Dict.at(3)->gggaa, (std::vector<std::string>{"消耗品", "\"恢复,生命\""}));
   EXPECT_EQ(sheet1->Dict.at(1)->price, (std::vector<float>{10.0f, 12.5f}));
-  const auto sheet2 = std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(assets.at("Sheet2")));
+  const auto sheet2 =
+      std::any_cast<std::shared_ptr<Sheet2>>(DecodeConfigTable(assets.at("Sheet2")));
   EXPECT_EQ(sheet2->Dict.size(), 2u);
-  const auto strings =
-      std::any_cast<std::shared_ptr<LocalizedStrings>>(DecodeConfigTable(assets.at("LocalizedStrings")));
+  const auto strings = std::any_cast<std::shared_ptr<LocalizedStrings>>(
+      DecodeConfigTable(assets.at("LocalizedStrings")));
   EXPECT_EQ(strings->Dict.at(1001)->English, "Start Game");
   EXPECT_EQ(strings->Dict.at(1001)->ChineseSimplified, "开始游戏");
   // Same workbooks, same bytes.
-  EXPECT_EQ(assets, BuildConfigTableAssets(
-                        {Workbook("content/tables/Demo工作表.xlsx"), Workbook("content/tables/本地化.xlsx")}));
+  EXPECT_EQ(assets, BuildConfigTableAssets({Workbook("content/tables/Demo工作表.xlsx"),
+                                            Workbook("content/tables/本地化.xlsx")}));
 }
 
 TEST(ConfigTableAssets, BadWorkbooksFailNamingTheFileAndSheet) {
@@ -152,7 +162,9 @@ TEST(ConfigTableAssets, BadWorkbooksFailNamingTheFileAndSheet) {
   const std::vector<Case> cases = {
       {{duplicate}, duplicate + " [Sheet1]: ID重复：4，类型： Sheet1", false},
       {{unknown},
-       "没有对应的配置表类: CorvidFramework.CorvidExcelDataClass.Monsters ,页签: Monsters ,路径:  " + unknown,
+       "没有对应的配置表类: CorvidFramework.CorvidExcelDataClass.Monsters ,页签: Monsters ,路径: "
+       " " +
+           unknown,
        false},
       {{missing}, "请关闭 " + missing + " 后再导表！", true},
   };

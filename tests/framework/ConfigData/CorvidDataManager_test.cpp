@@ -24,7 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::shared_ptr<Sheet1> MakeSheet1(const std::string& name) {
   auto table = std::make_shared<Sheet1>();
-  table->Dict.emplace(1, std::make_shared<Sheet1Item>(Sheet1Item{1, name, {2.5f}, 3, 0.5f, {4}, {"x"}}));
+  table->Dict.emplace(
+      1, std::make_shared<Sheet1Item>(Sheet1Item{1, name, {2.5f}, 3, 0.5f, {4}, {"x"}}));
   return table;
 }
 std::shared_ptr<Sheet2> MakeSheet2(const std::string& name) {
@@ -34,17 +35,19 @@ std::shared_ptr<Sheet2> MakeSheet2(const std::string& name) {
 }
 std::shared_ptr<LocalizedStrings> MakeStrings(const std::string& english) {
   auto table = std::make_shared<LocalizedStrings>();
-  table->Dict.emplace(
-      1001, std::make_shared<LocalizedStringsItem>(LocalizedStringsItem{1001, "UI_Start", "开始游戏", english}));
+  table->Dict.emplace(1001, std::make_shared<LocalizedStringsItem>(
+                                LocalizedStringsItem{1001, "UI_Start", "开始游戏", english}));
   return table;
 }
 
-// The tables as shipped: each its own asset in one bundle, found by its name through the bundle map.
+// The tables as shipped: each its own asset in one bundle, found by its name through the bundle
+// map.
 class CorvidDataManagerTest : public test::AssetSandboxTest {
  protected:
   void SetUp() override {
     AssetSandboxTest::SetUp();
-    WriteTables(Core::EncodeConfigTable(*MakeSheet1("sword")), Core::EncodeConfigTable(*MakeSheet2("cave")),
+    WriteTables(Core::EncodeConfigTable(*MakeSheet1("sword")),
+                Core::EncodeConfigTable(*MakeSheet2("cave")),
                 Core::EncodeConfigTable(*MakeStrings("Start Game")));
     WriteStreamingManifest({{"tables.ab", {1, 1}, {}}});
   }
@@ -52,10 +55,12 @@ class CorvidDataManagerTest : public test::AssetSandboxTest {
   void WriteTables(Bytes sheet1, Bytes sheet2, Bytes strings) {
     std::vector<alder::bundlefile::SourceAsset> assets = {
         {"assets/tables/sheet1.bytes", alder::bundlefile::AssetKind::Bytes, std::move(sheet1)},
-        {"assets/tables/localizedstrings.bytes", alder::bundlefile::AssetKind::Bytes, std::move(strings)},
+        {"assets/tables/localizedstrings.bytes", alder::bundlefile::AssetKind::Bytes,
+         std::move(strings)},
     };
     if (!sheet2.empty())
-      assets.push_back({"assets/tables/sheet2.bytes", alder::bundlefile::AssetKind::Bytes, std::move(sheet2)});
+      assets.push_back(
+          {"assets/tables/sheet2.bytes", alder::bundlefile::AssetKind::Bytes, std::move(sheet2)});
     WriteStreamingBundle("tables.ab", std::move(assets));
   }
 
@@ -65,9 +70,10 @@ class CorvidDataManagerTest : public test::AssetSandboxTest {
     for (const std::string& name : names) {
       std::string lower = name;
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      map.emplace(name, Core::AssetBundleMap::AssetMapping(
-                            "tables.ab", std::vector<std::string>{"assets/tables/" + lower + ".bytes"}, "1.0.0", "0",
-                            "", "", ""));
+      map.emplace(name,
+                  Core::AssetBundleMap::AssetMapping(
+                      "tables.ab", std::vector<std::string>{"assets/tables/" + lower + ".bytes"},
+                      "1.0.0", "0", "", "", ""));
     }
     WriteResource("AssetBundleMap.json", Util::PlainJson::ToJson(map));
     WriteResource("ResourceMap.json", "{}");
@@ -108,7 +114,8 @@ TEST_F(CorvidDataManagerTest, LoadAllFillsEveryTableAndLookupsFindRowsById) {
   const std::vector<Miss> misses = {
       {[&] { return config->GetSheet1ByID(5) == nullptr; }, "找不到id： 5 ，配置表： Sheet1"},
       {[&] { return config->GetSheet2ByID(-3) == nullptr; }, "找不到id： -3 ，配置表： Sheet2"},
-      {[&] { return config->GetLocalizedStringsByID(999) == nullptr; }, "找不到id： 999 ，配置表： LocalizedStrings"},
+      {[&] { return config->GetLocalizedStringsByID(999) == nullptr; },
+       "找不到id： 999 ，配置表： LocalizedStrings"},
   };
   for (const Miss& miss : misses) {
     EXPECT_TRUE(miss.lookup());
@@ -129,16 +136,17 @@ TEST_F(CorvidDataManagerTest, EveryLoadUnloadsItsAssetAndHeldRowsKeepTheirValues
   EXPECT_FALSE(bundles->GetAssetBundle(bundle));
 
   bool loaded = false;
-  Util::Alder::StartCoroutine(
-      config->LoadAsync<Sheet2>("Sheet2", [&](std::shared_ptr<Sheet2> t) { loaded = t != nullptr; }));
+  Util::Alder::StartCoroutine(config->LoadAsync<Sheet2>(
+      "Sheet2", [&](std::shared_ptr<Sheet2> t) { loaded = t != nullptr; }));
   ASSERT_TRUE(StepUntil([&] { return loaded; }));
   EXPECT_FALSE(bundles->GetAssetBundle(bundle));
 
   // A replaced table lives on in the rows and maps handed out before.
   const auto heldRow = config->GetSheet1ByID(1);
   const auto heldMap = config->GetSheet1();
-  config->RuntimeLoadAll(
-      {{"Sheet1", std::any(MakeSheet1("axe"))}, {"Sheet2", std::any()}, {"LocalizedStrings", std::any()}});
+  config->RuntimeLoadAll({{"Sheet1", std::any(MakeSheet1("axe"))},
+                          {"Sheet2", std::any()},
+                          {"LocalizedStrings", std::any()}});
   EXPECT_EQ(config->GetSheet1ByID(1)->name, "axe");
   EXPECT_EQ(heldRow->name, "sword");
   EXPECT_EQ(heldMap.at(1)->name, "sword");
@@ -166,8 +174,9 @@ TEST_F(CorvidDataManagerTest, BlockingLoadsOfMissingWrongOrDamagedAssets) {
 
 TEST_F(CorvidDataManagerTest, RoutineLoadsCallBackOnceAlsoWithoutAnAsset) {
   Start({"Sheet1", "LocalizedStrings"});
-  config->RuntimeLoadAll(
-      {{"Sheet1", std::any()}, {"Sheet2", std::any(MakeSheet2("earlier"))}, {"LocalizedStrings", std::any()}});
+  config->RuntimeLoadAll({{"Sheet1", std::any()},
+                          {"Sheet2", std::any(MakeSheet2("earlier"))},
+                          {"LocalizedStrings", std::any()}});
 
   int completions = 0;
   config->LoadAllAsyncCallback([&] { ++completions; });
@@ -197,8 +206,8 @@ TEST_F(CorvidDataManagerTest, RoutineLoadOfDamagedBytesLogsAndCallsBackWithNull)
   ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], nullptr);
-  EXPECT_TRUE(
-      log.Contains(alder::LogType::Exception, "FormatException: Not a config table asset (no \"CVTB\" magic)."));
+  EXPECT_TRUE(log.Contains(alder::LogType::Exception,
+                           "FormatException: Not a config table asset (no \"CVTB\" magic)."));
 
   int done = 0;
   config->LoadLocalizedStringsCallback([&] { ++done; });
@@ -213,7 +222,8 @@ TEST_F(CorvidDataManagerTest, RuntimeLoadAllChecksEveryNameBeforeReplacingAny) {
   const auto before = config->p_Sheet1;
 
   try {
-    config->RuntimeLoadAll({{"Sheet1", std::any(MakeSheet1("new"))}, {"LocalizedStrings", std::any(MakeStrings("n"))}});
+    config->RuntimeLoadAll({{"Sheet1", std::any(MakeSheet1("new"))},
+                            {"LocalizedStrings", std::any(MakeStrings("n"))}});
     FAIL() << "no error";
   } catch (const alder::KeyNotFoundException& e) {
     EXPECT_EQ(e.Message(), "The given key 'Sheet2' was not present in the dictionary.");
@@ -233,8 +243,11 @@ TEST_F(CorvidDataManagerTest, RuntimeLoadAllChecksEveryNameBeforeReplacingAny) {
 TEST_F(CorvidDataManagerTest, ReachableByNameForTheImportAndTheLocalizationModule) {
   Start();
   Util::Assembly::InvokeMethod("CorvidDataManager", "LoadLocalizedStrings", {});
-  const std::any strings = Util::Assembly::InvokeMethod("CorvidDataManager", "GetLocalizedStrings", {});
-  EXPECT_EQ(std::any_cast<CorvidDataManager::LocalizedStringsDict>(strings).at(1001)->ChineseSimplified, "开始游戏");
+  const std::any strings =
+      Util::Assembly::InvokeMethod("CorvidDataManager", "GetLocalizedStrings", {});
+  EXPECT_EQ(
+      std::any_cast<CorvidDataManager::LocalizedStringsDict>(strings).at(1001)->ChineseSimplified,
+      "开始游戏");
 
   const Core::ConfigTableMap tables = {{"Sheet1", std::any(MakeSheet1("by name"))},
                                        {"Sheet2", std::any(MakeSheet2("s2"))},

@@ -1,7 +1,7 @@
 // A queue with a file in flight sends a progress event every frame; once warmed up, those frames
 // allocate nothing (pooled records, texts reused in place).
-#include "tests/support/framework/download_fixture.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/framework/download_fixture.hpp"
 
 namespace CorvidFramework::test {
 namespace {

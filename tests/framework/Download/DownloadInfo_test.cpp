@@ -7,10 +7,12 @@ namespace CorvidFramework::Core {
 namespace {
 
 TEST(DownloadInfoTest, TextFormNamesEveryField) {
-  const DownloadInfo info(7, "http://127.0.0.1/a.bin", "/tmp/a.bin", 1024, 0.5f, alder::TimeSpan::FromSeconds(1.5));
-  EXPECT_EQ(info.ToString(),
-            "DownloadId:7 ;URL: http://127.0.0.1/a.bin; DownloadPath: /tmp/a.bin; DownloadedLength: 1024;"
-            "DownloadProgress: 0.5 ; DownloadTimeSpan: 00:00:01.5000000");
+  const DownloadInfo info(7, "http://127.0.0.1/a.bin", "/tmp/a.bin", 1024, 0.5f,
+                          alder::TimeSpan::FromSeconds(1.5));
+  EXPECT_EQ(
+      info.ToString(),
+      "DownloadId:7 ;URL: http://127.0.0.1/a.bin; DownloadPath: /tmp/a.bin; DownloadedLength: 1024;"
+      "DownloadProgress: 0.5 ; DownloadTimeSpan: 00:00:01.5000000");
 }
 
 TEST(DownloadInfoTest, SameFileMeansSameUrlAndPath) {

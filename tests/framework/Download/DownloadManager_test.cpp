@@ -14,8 +14,8 @@
 namespace CorvidFramework::test {
 namespace {
 
-using Core::DownloadManager;
 using Core::Downloader;
+using Core::DownloadManager;
 using testing::ElementsAre;
 
 class DownloadManagerTest : public DownloadTest {
@@ -70,9 +70,12 @@ TEST_F(DownloadManagerTest, TerminationCancelsEveryQueue) {
 TEST_F(DownloadManagerTest, ArgumentsAreChecked) {
   auto* downloads = Core::ModuleCenter::CreateModule<DownloadManager>();
   SizeAnswer answer;
-  EXPECT_EQ(ErrorOf([&] { downloads->GetUriFileSizeAsync("", answer.Callback()); }), "URI is invalid !");
-  EXPECT_EQ(ErrorOf([&] { downloads->GetUriFileSizeAsync(Url("/a.bin"), nullptr); }), "Callback is invalid !");
-  EXPECT_EQ(ErrorOf([&] { downloads->GetUrlFilesSizeAsync("", answer.Callback()); }), "URL is invalid !");
+  EXPECT_EQ(ErrorOf([&] { downloads->GetUriFileSizeAsync("", answer.Callback()); }),
+            "URI is invalid !");
+  EXPECT_EQ(ErrorOf([&] { downloads->GetUriFileSizeAsync(Url("/a.bin"), nullptr); }),
+            "Callback is invalid !");
+  EXPECT_EQ(ErrorOf([&] { downloads->GetUrlFilesSizeAsync("", answer.Callback()); }),
+            "URL is invalid !");
 }
 
 TEST_F(DownloadManagerTest, SizeOfOneFile) {
@@ -117,7 +120,10 @@ TEST_F(DownloadManagerTest, SumOfSizes) {
   };
   const std::vector<Case> cases{
       {"all known", {Url("/a.bin"), Url("/b.bin")}, static_cast<std::int64_t>(kSizeA + kSizeB), 0},
-      {"one failed", {Url("/a.bin"), Url("/missing.bin"), Url("/c.bin")}, static_cast<std::int64_t>(kSizeA + kSizeC), 1},
+      {"one failed",
+       {Url("/a.bin"), Url("/missing.bin"), Url("/c.bin")},
+       static_cast<std::int64_t>(kSizeA + kSizeC),
+       1},
       {"all failed", {Url("/missing.bin"), Url("/gone.bin")}, -1, 2},
       {"none asked", {}, 0, 0},
   };
@@ -145,13 +151,15 @@ TEST_F(DownloadManagerTest, ListingsOfAFolderAndOfAListingPage) {
   Core::DefaultDownloadUrlHelper helper;
   const std::string folder = (*root / "tree").string();
   const std::string sep(1, fs::path::preferred_separator);
-  EXPECT_THAT(helper.ParseUrlToRelativeUris(folder), ElementsAre("one.txt", "sub" + sep + "two.txt"));
+  EXPECT_THAT(helper.ParseUrlToRelativeUris(folder),
+              ElementsAre("one.txt", "sub" + sep + "two.txt"));
   EXPECT_THAT(helper.ParseUrlToAbsoluteUris(folder),
               ElementsAre(folder + sep + "one.txt", folder + sep + "sub" + sep + "two.txt"));
 
   // In the page's order: nginx lists folders first.
   const std::string listing = Url("/tree");
-  EXPECT_THAT(helper.ParseUrlToAbsoluteUris(listing), ElementsAre(listing + "/sub/two.txt", listing + "/one.txt"));
+  EXPECT_THAT(helper.ParseUrlToAbsoluteUris(listing),
+              ElementsAre(listing + "/sub/two.txt", listing + "/one.txt"));
   EXPECT_THAT(helper.ParseUrlToRelativeUris(listing), ElementsAre("/sub/two.txt", "/one.txt"));
   EXPECT_THAT(helper.ParseUrlToRelativeUris(listing + "/"), ElementsAre("sub/two.txt", "one.txt"));
 

@@ -25,7 +25,8 @@ TEST_F(DownloadQueueTest, ThreeFilesRunInOrderWithIndicesAndOneCompletion) {
   EventRecorder events(queue);
   const std::array<std::string, 3> names{"a.bin", "b.bin", "c.bin"};
   std::vector<std::int64_t> ids;
-  for (const auto& name : names) ids.push_back(queue.AddDownload(Url("/" + name), Out(name), 0, false));
+  for (const auto& name : names)
+    ids.push_back(queue.AddDownload(Url("/" + name), Out(name), 0, false));
   EXPECT_EQ(queue.DownloadingCount(), 3);
 
   queue.LaunchDownload();
@@ -36,10 +37,11 @@ TEST_F(DownloadQueueTest, ThreeFilesRunInOrderWithIndicesAndOneCompletion) {
   queue.LaunchDownload();  // running: nothing happens
 
   ASSERT_TRUE(RunToEnd(queue, events));
-  EXPECT_THAT(events.lines, ElementsAre("start 1/3", "progress 1/3", "success 1/3", "progress 1/3",  //
-                                        "start 2/3", "progress 2/3", "success 2/3", "progress 2/3",  //
-                                        "start 3/3", "progress 3/3", "success 3/3", "progress 3/3",  //
-                                        "completed 3+0/3"));
+  EXPECT_THAT(events.lines,
+              ElementsAre("start 1/3", "progress 1/3", "success 1/3", "progress 1/3",  //
+                          "start 2/3", "progress 2/3", "success 2/3", "progress 2/3",  //
+                          "start 3/3", "progress 3/3", "success 3/3", "progress 3/3",  //
+                          "completed 3+0/3"));
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(ReadFile(Out(names[i])), Served(names[i])) << names[i];
     const Core::DownloadInfo& done = events.completedSuccesses[0][i];
@@ -69,12 +71,14 @@ TEST_F(DownloadQueueTest, FailedFilesAreReportedAndTheRunGoesOn) {
   queue.LaunchDownload();
   ASSERT_TRUE(RunToEnd(queue, events));
 
-  EXPECT_THAT(events.errors, ElementsAre("HTTP/1.1 404 Not Found",
-                                         "Cannot open " + unwritable + " for writing: No such file or directory",
-                                         "Cannot write to /dev/full: No space left on device"));
-  EXPECT_THAT(events.Milestones(), ElementsAre("start 1/5", "success 1/5", "start 2/5", "failure 2/5", "start 3/5",
-                                               "failure 3/5", "start 4/5", "failure 4/5", "start 5/5", "success 5/5",
-                                               "completed 2+3/5"));
+  EXPECT_THAT(events.errors,
+              ElementsAre("HTTP/1.1 404 Not Found",
+                          "Cannot open " + unwritable + " for writing: No such file or directory",
+                          "Cannot write to /dev/full: No space left on device"));
+  EXPECT_THAT(events.Milestones(),
+              ElementsAre("start 1/5", "success 1/5", "start 2/5", "failure 2/5", "start 3/5",
+                          "failure 3/5", "start 4/5", "failure 4/5", "start 5/5", "success 5/5",
+                          "completed 2+3/5"));
   ASSERT_EQ(events.completedFailures[0].size(), 3u);
   EXPECT_EQ(events.completedFailures[0][0].DownloadUrl, Url("/missing.bin"));
   EXPECT_EQ(events.completedFailures[0][1].DownloadPath, unwritable);
@@ -125,7 +129,8 @@ TEST_F(DownloadQueueTest, RangeIsAskedAndItsAnswerChecked) {
   // "/file" answers the range asked for; "/wrong" always the whole file, as a partial answer.
   alder::test::HttpTestServer server;
   server.Serve("/file", content);
-  server.Answer("/wrong", alder::test::HttpAnswer(206, content).WithHeader("Content-Range", "bytes 0-10/11"));
+  server.Answer("/wrong",
+                alder::test::HttpAnswer(206, content).WithHeader("Content-Range", "bytes 0-10/11"));
   struct Case {
     const char* name;
     std::string path;
@@ -169,7 +174,8 @@ TEST_F(DownloadQueueTest, CancelAbortsTheTransferAndAResumeCompletesIt) {
   queue.AddDownload(Url("/slow/big.bin"), path, 0, false);
   queue.AddDownload(Url("/a.bin"), Out("a.bin"), 0, false);
   queue.LaunchDownload();
-  ASSERT_TRUE(PumpUntil([&] { return !events.progressed.empty() && events.progressed.back().DownloadedLength > 0; }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !events.progressed.empty() && events.progressed.back().DownloadedLength > 0; }));
 
   queue.CancelDownload();
   // The queue is idle at once; the routine reports the aborted file at its next step.
@@ -202,7 +208,8 @@ TEST_F(DownloadQueueTest, DeleteFileOnAbortRemovesTheCancelledFile) {
   EventRecorder events(queue);
   queue.AddDownload(Url("/slow/big.bin"), path, 0, false);
   queue.LaunchDownload();
-  ASSERT_TRUE(PumpUntil([&] { return !events.progressed.empty() && events.progressed.back().DownloadedLength > 0; }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !events.progressed.empty() && events.progressed.back().DownloadedLength > 0; }));
   queue.CancelDownload();
   Core::DownloadDataProxy::set_DeleteFileOnAbort(false);
   Step();
@@ -225,8 +232,9 @@ TEST_F(DownloadQueueTest, LaunchRightAfterCancelWaitsForTheCancelledRun) {
   EXPECT_EQ(events.lines.back(), "progress 1/1");  // nothing of the new run yet
 
   ASSERT_TRUE(RunToEnd(queue, events, 2));
-  EXPECT_THAT(events.lines, ElementsAre("start 1/1", "progress 1/1", "failure 1/0", "progress 1/0", "completed 0+1/0",
-                                        "start 1/1", "progress 1/1", "success 1/1", "progress 1/1", "completed 1+0/1"));
+  EXPECT_THAT(events.lines, ElementsAre("start 1/1", "progress 1/1", "failure 1/0", "progress 1/0",
+                                        "completed 0+1/0", "start 1/1", "progress 1/1",
+                                        "success 1/1", "progress 1/1", "completed 1+0/1"));
   EXPECT_EQ(ReadFile(Out("a.bin")), Served("a.bin"));
 }
 
@@ -243,7 +251,8 @@ TEST_F(DownloadQueueTest, RemovingTasks) {
   // The file in flight leaves the count but its transfer goes on.
   EXPECT_TRUE(queue.RemoveDownload(first));
   ASSERT_TRUE(RunToEnd(queue, events));
-  EXPECT_THAT(events.Milestones(), ElementsAre("start 1/2", "success 1/1", "start 1/1", "success 1/1", "completed 2+0/1"));
+  EXPECT_THAT(events.Milestones(), ElementsAre("start 1/2", "success 1/1", "start 1/1",
+                                               "success 1/1", "completed 2+0/1"));
   EXPECT_EQ(ReadFile(Out("a.bin")), Served("a.bin"));
   EXPECT_FALSE(fs::exists(Out("b.bin")));
   EXPECT_EQ(ReadFile(Out("c.bin")), Served("c.bin"));

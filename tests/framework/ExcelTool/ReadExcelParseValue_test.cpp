@@ -90,20 +90,25 @@ TEST_F(ParseValueTest, ScalarsParseWithSurroundingWhiteSpaceAndBadTextGivesZeroW
 TEST_F(ParseValueTest, TextsComeBackUnchangedAndUnknownKeywordsGiveNoValue) {
   for (const char* type : {"str", "string", "obj", "object"})
     EXPECT_EQ(std::any_cast<std::string>(Parse(type, "  a, \"b\" ")), "  a, \"b\" ");
-  for (const char* type : {"Int", "bool", "int[][][]", ""}) EXPECT_FALSE(Parse(type, "1").has_value()) << type;
+  for (const char* type : {"Int", "bool", "int[][][]", ""})
+    EXPECT_FALSE(Parse(type, "1").has_value()) << type;
   EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
 }
 
 TEST_F(ParseValueTest, OneDimensionalArraysDropTheEndsAndSplitOnCommasOutsideQuotes) {
-  EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "[1, 2,,3]")), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "[1, 2,,3]")),
+            (std::vector<int>{1, 2, 3}));
   // The two end characters go whatever they are.
   EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "1,2,3")), (std::vector<int>{2}));
   EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "【4,5】")), (std::vector<int>{4, 5}));
   EXPECT_EQ(std::any_cast<std::vector<std::int64_t>>(Parse("long[]", "[5000000000]")),
             (std::vector<std::int64_t>{5000000000LL}));
-  EXPECT_EQ(std::any_cast<std::vector<float>>(Parse("float[]", "[1.5,-2]")), (std::vector<float>{1.5f, -2.0f}));
-  EXPECT_EQ(std::any_cast<std::vector<double>>(Parse("double[]", "[0.1]")), (std::vector<double>{0.1}));
-  for (const char* type : {"int[]", "long[]", "float[]", "double[]", "str[]", "string[]", "obj[]", "object[]"}) {
+  EXPECT_EQ(std::any_cast<std::vector<float>>(Parse("float[]", "[1.5,-2]")),
+            (std::vector<float>{1.5f, -2.0f}));
+  EXPECT_EQ(std::any_cast<std::vector<double>>(Parse("double[]", "[0.1]")),
+            (std::vector<double>{0.1}));
+  for (const char* type :
+       {"int[]", "long[]", "float[]", "double[]", "str[]", "string[]", "obj[]", "object[]"}) {
     const std::any empty = Parse(type, "[]");
     ASSERT_TRUE(empty.has_value()) << type;
   }
@@ -115,7 +120,8 @@ TEST_F(ParseValueTest, OneDimensionalArraysDropTheEndsAndSplitOnCommasOutsideQuo
             (std::vector<std::string>{" x ", " \"say \"\"hi\"\"\""}));
   EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
 
-  EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "[1,x,3]")), (std::vector<int>{1, 0, 3}));
+  EXPECT_EQ(std::any_cast<std::vector<int>>(Parse("int[]", "[1,x,3]")),
+            (std::vector<int>{1, 0, 3}));
   EXPECT_TRUE(log.Contains(alder::LogType::Error, TypeError("int", "x")));
 }
 
@@ -140,7 +146,8 @@ TEST_F(ParseValueTest, TwoDimensionalArraysParseEachBracketedGroup) {
             (std::vector<std::vector<std::int64_t>>{{1}}));
   EXPECT_EQ(std::any_cast<std::vector<std::vector<double>>>(Parse("double[][]", "[]")).size(), 0u);
   // Brackets inside quoted texts do not end a group.
-  EXPECT_EQ(std::any_cast<std::vector<std::vector<std::string>>>(Parse("string[][]", "[[\"a]\",b],['[c]']]")),
+  EXPECT_EQ(std::any_cast<std::vector<std::vector<std::string>>>(
+                Parse("string[][]", "[[\"a]\",b],['[c]']]")),
             (std::vector<std::vector<std::string>>{{"\"a]\"", "b"}, {"'[c]'"}}));
   const auto mixed = std::any_cast<std::vector<Mixed>>(Parse("obj[][]", "[[1,\"t\"],[2.5]]"));
   ASSERT_EQ(mixed.size(), 2u);

@@ -21,10 +21,13 @@ using CorvidFramework::Core::CorvidDataManager;
 using CorvidFramework::Core::ModuleCenter;
 using CorvidFramework::Core::ReadExcel;
 
-std::string Fixture(const std::string& name) { return std::string(ALDER_SOURCE_DIR) + "/tests/data/workbooks/" + name; }
+std::string Fixture(const std::string& name) {
+  return std::string(ALDER_SOURCE_DIR) + "/tests/data/workbooks/" + name;
+}
 
 std::size_t OpenFileCount() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
 class ReadExcelTest : public CorvidFramework::test::CorvidTest {
@@ -47,7 +50,8 @@ class ReadExcelTest : public CorvidFramework::test::CorvidTest {
 
   // Copies fixtures into the workbook folder (optionally a sub-folder); returns their new paths.
   std::string Place(const std::string& fixture, const std::string& as = "") {
-    const fs::path target = root / "config" / (as.empty() ? fs::path(fixture).filename().string() : as);
+    const fs::path target =
+        root / "config" / (as.empty() ? fs::path(fixture).filename().string() : as);
     fs::create_directories(target.parent_path());
     fs::copy_file(Fixture(fixture), target, fs::copy_options::overwrite_existing);
     return target.string();
@@ -101,11 +105,13 @@ TEST_F(ReadExcelTest, ImportsEverySheetOfEveryWorkbookBelowTheFolder) {
   EXPECT_EQ(start->ChineseSimplified, "开始游戏");
   EXPECT_EQ(start->English, "Start Game");
 
-  // The column whose name matches no field is reported and skipped; the one without keyword is not counted.
+  // The column whose name matches no field is reported and skipped; the one without keyword is not
+  // counted.
   EXPECT_TRUE(LoggedConfig("info是空的：unknownField"));
   EXPECT_FALSE(LoggedConfig("info是空的：note"));
   EXPECT_TRUE(LoggedConfig((root / "config").string()));
-  for (const char* sheet : {"Sheet1", "Sheet2", "LocalizedStrings"}) EXPECT_TRUE(LoggedConfig(sheet)) << sheet;
+  for (const char* sheet : {"Sheet1", "Sheet2", "LocalizedStrings"})
+    EXPECT_TRUE(LoggedConfig(sheet)) << sheet;
   EXPECT_TRUE(LoggedConfig("<color=green>运行时导表成功！</color>"));
   EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
   EXPECT_EQ(excel.dataDict.size(), 3u);
@@ -136,18 +142,22 @@ TEST_F(ReadExcelTest, FailedImportsNameTheFaultAndLeaveTheTablesAsTheyWere) {
       {"first row empty", {"bad/empty_first_row.xlsx"}, "数据错误！[Sheet1]配置表！第3行{path}"},
       {"unknown sheet",
        {"bad/unknown_sheet.xlsx"},
-       "没有对应的配置表类: CorvidFramework.CorvidExcelDataClass.Monsters ,页签: Monsters ,路径:  {path}"},
+       "没有对应的配置表类: CorvidFramework.CorvidExcelDataClass.Monsters ,页签: Monsters ,路径:  "
+       "{path}"},
       {"keyword unlike the field",
        {"bad/type_mismatch.xlsx"},
        "数据类型与字段不符：字段：fddfd  类型：float  类名：Sheet1Item"},
       // Listed by name: Demo.xlsx first, so the second Sheet1 is the duplicate.
-      {"sheet in two workbooks", {"bad/second_sheet1.xlsx", "import/Demo.xlsx"}, "类名重复: Sheet1 ,路径:  {path}"},
+      {"sheet in two workbooks",
+       {"bad/second_sheet1.xlsx", "import/Demo.xlsx"},
+       "类名重复: Sheet1 ,路径:  {path}"},
       {"a sheet missing from the hand-over",
        {"import/Demo.xlsx"},
        "The given key 'LocalizedStrings' was not present in the dictionary."},
       {"nothing to import",
        {},
-       "暂无可以导入的数据表！首次Corvid请手动导入，【Demo工作表.xlsx / 本地化.xlsx】两个表格！" + folder + " 目录"},
+       "暂无可以导入的数据表！首次Corvid请手动导入，【Demo工作表.xlsx / 本地化.xlsx】两个表格！" +
+           folder + " 目录"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,7 +169,8 @@ TEST_F(ReadExcelTest, FailedImportsNameTheFaultAndLeaveTheTablesAsTheyWere) {
       if (first.empty()) first = placed;
     }
     std::string expected = c.error;
-    if (const auto at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, first);
+    if (const auto at = expected.find("{path}"); at != std::string::npos)
+      expected.replace(at, 6, first);
     EXPECT_EQ(ImportError(), expected);
     EXPECT_EQ(config->p_Sheet1, before);
     EXPECT_EQ(config->GetSheet1ByID(1)->name, "sword");
@@ -176,7 +187,8 @@ TEST_F(ReadExcelTest, FolderAndFileProblemsFailTheImport) {
 
   excel.SetRunTimeExcelPath("absent");
   EXPECT_THROW(excel.LoadAllExcelData(), alder::DirectoryNotFoundException);
-  EXPECT_EQ(ImportError(), "Could not find a part of the path '" + (root / "absent").string() + "'.");
+  EXPECT_EQ(ImportError(),
+            "Could not find a part of the path '" + (root / "absent").string() + "'.");
 
   // Letter case of the extension counts: "X.XLSX" is no workbook here.
   excel.SetRunTimeExcelPath("config");

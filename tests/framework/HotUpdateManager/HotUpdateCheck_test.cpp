@@ -19,7 +19,8 @@ class HotUpdateCheckTest : public HotUpdateTest {
     log.Clear();
   }
   static void SetVersions(std::optional<std::string> local, std::optional<std::string> remote) {
-    GameVersion localVersion(local, "http://cdn", true, std::vector<std::string>{}, false, std::nullopt);
+    GameVersion localVersion(local, "http://cdn", true, std::vector<std::string>{}, false,
+                             std::nullopt);
     GameConfig::set_LocalGameVersion(localVersion);
     GameVersion remoteVersion = localVersion;
     remoteVersion.Version = remote;
@@ -45,10 +46,11 @@ TEST_F(HotUpdateCheckTest, ChangedBundlesAreListedAndEachBundleFileWeighedOnce) 
 
   const auto [changed, size] = hot->CheckHotUpdate();
 
-  EXPECT_EQ(changed, (HotUpdateManager::ChangedBundles{{"fresh", "1.0.2/AssetBundles/Android/fresh.ab"},
-                                                       {"hero", "1.0.2/AssetBundles/Android/chars/hero.ab"},
-                                                       {"shared1", "1.0.1/AssetBundles/Android/common.ab"},
-                                                       {"shared2", "1.0.1/AssetBundles/Android/common.ab"}}));
+  EXPECT_EQ(changed, (HotUpdateManager::ChangedBundles{
+                         {"fresh", "1.0.2/AssetBundles/Android/fresh.ab"},
+                         {"hero", "1.0.2/AssetBundles/Android/chars/hero.ab"},
+                         {"shared1", "1.0.1/AssetBundles/Android/common.ab"},
+                         {"shared2", "1.0.1/AssetBundles/Android/common.ab"}}));
   EXPECT_EQ(size, 150) << "hero 100 + common 50 once + fresh (no size) 0";
   // The unchanged bundle stays where the local copy is: its version folder, place and mark.
   const Mapping& ui = GameConfig::RemoteAssetBundleMap().at("ui");
@@ -61,14 +63,15 @@ TEST_F(HotUpdateCheckTest, ChangedBundlesAreListedAndEachBundleFileWeighedOnce) 
 TEST_F(HotUpdateCheckTest, AStoredBundleWithTheRemoteDigestIsMarkedAndNotFetched) {
   WriteFile(StoredBundle("hero.ab"), "new hero");
   WriteFile(StoredBundle("map.ab"), "stale map");
-  AssetBundleMap::set_Mappings(
-      {{"hero", Entry("hero.ab", "1.0.0", "5", "old")}, {"map", Entry("map.ab", "1.0.0", "5", "old")}});
+  AssetBundleMap::set_Mappings({{"hero", Entry("hero.ab", "1.0.0", "5", "old")},
+                                {"map", Entry("map.ab", "1.0.0", "5", "old")}});
   GameConfig::set_RemoteAssetBundleMap({{"hero", Entry("hero.ab", "1.0.2", "8", Md5Of("new hero"))},
                                         {"map", Entry("map.ab", "1.0.2", "7", Md5Of("new map"))}});
 
   const auto [changed, size] = hot->CheckHotUpdate();
 
-  EXPECT_EQ(changed, (HotUpdateManager::ChangedBundles{{"map", "1.0.2/AssetBundles/Android/map.ab"}}));
+  EXPECT_EQ(changed,
+            (HotUpdateManager::ChangedBundles{{"map", "1.0.2/AssetBundles/Android/map.ab"}}));
   EXPECT_EQ(size, 7);
   EXPECT_EQ(GameConfig::RemoteAssetBundleMap().at("hero").Updated, "1");
   EXPECT_EQ(GameConfig::RemoteAssetBundleMap().at("map").Updated, std::nullopt);
@@ -90,7 +93,8 @@ TEST_F(HotUpdateCheckTest, NothingToDoGivesAnEmptyResult) {
     SetVersions("1.0.0", c.remoteVersion);
     GameConfig::LocalGameVersion().EnableHotUpdate = c.enable;
     GameConfig::set_RemoteAssetBundleMap({});
-    if (c.remoteMap) GameConfig::set_RemoteAssetBundleMap({{"hero", Entry("hero.ab", "1.0.2", "100", "h1")}});
+    if (c.remoteMap)
+      GameConfig::set_RemoteAssetBundleMap({{"hero", Entry("hero.ab", "1.0.2", "100", "h1")}});
     const auto [changed, size] = hot->CheckHotUpdate();
     EXPECT_TRUE(changed.empty()) << c.what;
     EXPECT_EQ(size, 0) << c.what;
@@ -129,8 +133,8 @@ TEST_F(HotUpdateCheckTest, InvalidRemoteDataMeansNoUpdateWithALoggedError) {
 }
 
 TEST_F(HotUpdateCheckTest, SizesTooLargeToSumAreInvalid) {
-  GameConfig::set_RemoteAssetBundleMap(
-      {{"a", Entry("a.ab", "1.0.2", "9223372036854775807", "a")}, {"b", Entry("b.ab", "1.0.2", "1", "b")}});
+  GameConfig::set_RemoteAssetBundleMap({{"a", Entry("a.ab", "1.0.2", "9223372036854775807", "a")},
+                                        {"b", Entry("b.ab", "1.0.2", "1", "b")}});
   const auto [changed, size] = hot->CheckHotUpdate();
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(size, 0);

@@ -41,10 +41,11 @@ class HotUpdateDownloadTest : public HotUpdateTest {
     server = std::make_unique<alder::test::ContentServer>(served.string());
     WriteBuiltInVersion(Version("1.0.0"));
     WriteBuiltInMap(LocalMap());
-    remoteMap = {{"hero", Entry("chars/hero.ab", "1.0.2", std::to_string(kHero.size()), Md5Of(kHero))},
-                 {"shared1", Entry("common.ab", "1.0.1", std::to_string(kCommon.size()), Md5Of(kCommon))},
-                 {"shared2", Entry("common.ab", "1.0.1", std::to_string(kCommon.size()), Md5Of(kCommon))},
-                 {"ui", Entry("ui.ab", "1.0.2", "2", "u1")}};
+    remoteMap = {
+        {"hero", Entry("chars/hero.ab", "1.0.2", std::to_string(kHero.size()), Md5Of(kHero))},
+        {"shared1", Entry("common.ab", "1.0.1", std::to_string(kCommon.size()), Md5Of(kCommon))},
+        {"shared2", Entry("common.ab", "1.0.1", std::to_string(kCommon.size()), Md5Of(kCommon))},
+        {"ui", Entry("ui.ab", "1.0.2", "2", "u1")}};
     ServeRecords();
     hot = CreateHotUpdate();
     hot->InitLocalVersion();
@@ -55,8 +56,8 @@ class HotUpdateDownloadTest : public HotUpdateTest {
   static inline const std::string kCommon = "common bundle shared by two asset names";
 
   GameVersion Version(const char* version) const {
-    return GameVersion(version, server ? server->url() : "", true, std::vector<std::string>{"old"}, false,
-                       std::nullopt);
+    return GameVersion(version, server ? server->url() : "", true, std::vector<std::string>{"old"},
+                       false, std::nullopt);
   }
   static AssetBundleMap::MappingTable LocalMap() {
     return {{"hero", Entry("chars/hero.ab", "1.0.0", "3", "h0")},
@@ -64,7 +65,9 @@ class HotUpdateDownloadTest : public HotUpdateTest {
             {"shared2", Entry("common.ab", "1.0.0", "3", "c0")},
             {"ui", Entry("ui.ab", "1.0.0", "2", "u1")}};
   }
-  void Serve(const std::string& path, const std::string& bytes) const { WriteFile(served / path, bytes); }
+  void Serve(const std::string& path, const std::string& bytes) const {
+    WriteFile(served / path, bytes);
+  }
   void ServeRecords() {
     GameVersion remote = Version("1.0.2");
     remote.AssetRemoteAddress = server->url();
@@ -90,10 +93,13 @@ class HotUpdateDownloadTest : public HotUpdateTest {
     RunRecord record;
     const auto [changed, size] = hot->CheckHotUpdate();
     hot->StartHotUpdate(changed, record.Completed(), record.Failure(), record.Progress());
-    EXPECT_TRUE(PumpUntil([&] { return !hot->hotUpdateDownloader() || !hot->hotUpdateDownloader()->Downloading(); }));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return !hot->hotUpdateDownloader() || !hot->hotUpdateDownloader()->Downloading(); }));
     return record;
   }
-  std::string BundleUrl(const std::string& relative) const { return server->url() + "/HotUpdate_" + relative; }
+  std::string BundleUrl(const std::string& relative) const {
+    return server->url() + "/HotUpdate_" + relative;
+  }
   int LinesContaining(const std::string& text) const {
     int count = 0;
     for (const std::string& line : log.Texts(LogType::Log))
@@ -121,18 +127,23 @@ TEST_F(HotUpdateDownloadTest, AFullUpdateStoresVerifiedBundlesAndRecordsTheNewVe
   EXPECT_EQ(record.progress.back(), 100.0f);
   EXPECT_EQ(ReadFile(StoredBundle("chars/hero.ab")), kHero);
   EXPECT_EQ(ReadFile(StoredBundle("common.ab")), kCommon);
-  EXPECT_EQ(LinesContaining("开始获取热更资源...：" + BundleUrl("1.0.1/AssetBundles/Android/common.ab")), 1)
+  EXPECT_EQ(
+      LinesContaining("开始获取热更资源...：" + BundleUrl("1.0.1/AssetBundles/Android/common.ab")),
+      1)
       << "a bundle shared by two names is fetched once";
-  EXPECT_FALSE(fs::exists(persistent / "HotUpdate" / "Downloading" / "AssetBundles" / "Android" / "common.ab"));
+  EXPECT_FALSE(fs::exists(persistent / "HotUpdate" / "Downloading" / "AssetBundles" / "Android" /
+                          "common.ab"));
   EXPECT_EQ(LinesContaining("所有热更资源获取完成！，用时："), 1);
 
   const GameVersion& local = GameConfig::LocalGameVersion();
   EXPECT_EQ(local.Version, "1.0.2");
   EXPECT_EQ(local.HotUpdateVersion, std::vector<std::string>{});
   EXPECT_EQ(PersistedVersion(), local);
-  for (const char* name : {"hero", "shared1", "shared2"}) EXPECT_EQ(AssetBundleMap::Mappings().at(name).Updated, "1");
+  for (const char* name : {"hero", "shared1", "shared2"})
+    EXPECT_EQ(AssetBundleMap::Mappings().at(name).Updated, "1");
   EXPECT_EQ(AssetBundleMap::Mappings().at("ui").Updated, std::nullopt);
-  EXPECT_EQ(AssetBundleMap::Mappings().at("ui").Version, "1.0.0") << "the unchanged bundle keeps its folder";
+  EXPECT_EQ(AssetBundleMap::Mappings().at("ui").Version, "1.0.0")
+      << "the unchanged bundle keeps its folder";
   EXPECT_EQ(PersistedMap(), AssetBundleMap::Mappings());
   EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
@@ -148,10 +159,14 @@ TEST_F(HotUpdateDownloadTest, FailedFilesKeepTheVersionAndASecondUpdateFetchesTh
   EXPECT_EQ(first.completed, 0);
   EXPECT_EQ(first.failed, 2);
   const std::string missingUrl = BundleUrl("1.0.2/AssetBundles/Android/missing.ab");
-  EXPECT_TRUE(log.Contains(LogType::Error, "获取热更资源失败。：" + missingUrl + "\nHTTP/1.1 404 Not Found"));
-  EXPECT_TRUE(log.Contains(LogType::Error, "热更资源校验失败：" + BundleUrl("1.0.2/AssetBundles/Android/corrupt.ab")));
-  EXPECT_FALSE(fs::exists(StoredBundle("corrupt.ab"))) << "an unverified file never reaches the bundle folder";
-  EXPECT_FALSE(fs::exists(persistent / "HotUpdate" / "Downloading" / "AssetBundles" / "Android" / "corrupt.ab"));
+  EXPECT_TRUE(log.Contains(LogType::Error,
+                           "获取热更资源失败。：" + missingUrl + "\nHTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains(
+      LogType::Error, "热更资源校验失败：" + BundleUrl("1.0.2/AssetBundles/Android/corrupt.ab")));
+  EXPECT_FALSE(fs::exists(StoredBundle("corrupt.ab")))
+      << "an unverified file never reaches the bundle folder";
+  EXPECT_FALSE(fs::exists(persistent / "HotUpdate" / "Downloading" / "AssetBundles" / "Android" /
+                          "corrupt.ab"));
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
   EXPECT_EQ(PersistedVersion().Version, "1.0.0");
   // Only the bundles that arrived are marked, with their new entries.
@@ -168,8 +183,9 @@ TEST_F(HotUpdateDownloadTest, FailedFilesKeepTheVersionAndASecondUpdateFetchesTh
   ServeRecords();
   FetchRemote();
   const auto [changed, size] = hot->CheckHotUpdate();
-  EXPECT_EQ(changed, (HotUpdateManager::ChangedBundles{{"broken", "1.0.2/AssetBundles/Android/corrupt.ab"},
-                                                       {"gone", "1.0.2/AssetBundles/Android/missing.ab"}}));
+  EXPECT_EQ(changed,
+            (HotUpdateManager::ChangedBundles{{"broken", "1.0.2/AssetBundles/Android/corrupt.ab"},
+                                              {"gone", "1.0.2/AssetBundles/Android/missing.ab"}}));
   log.Clear();
   const RunRecord second = UpdateNow();
 
@@ -208,7 +224,8 @@ TEST_F(HotUpdateDownloadTest, UnusableRemoteRecordsAreLoggedAndLeaveTheEarlierOn
 
   EXPECT_EQ(GameConfig::RemoteGameVersion(), GameVersion());
   EXPECT_TRUE(GameConfig::RemoteAssetBundleMap().empty());
-  EXPECT_TRUE(log.Contains(LogType::Error, "获取游戏资源版本失败：" + mapUrl + " ，错误：HTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains(LogType::Error,
+                           "获取游戏资源版本失败：" + mapUrl + " ，错误：HTTP/1.1 404 Not Found"));
   bool parseLogged = false;
   for (const std::string& line : log.Texts(LogType::Error))
     parseLogged |= line.starts_with("解析游戏远程版本失败：" + versionUrl + " ，错误：");
@@ -225,7 +242,8 @@ TEST_F(HotUpdateDownloadTest, UnusableRemoteRecordsAreLoggedAndLeaveTheEarlierOn
 TEST_F(HotUpdateDownloadTest, StartingWithHotUpdateOffOrAnEmptyMapCompletesAtOnce) {
   GameConfig::LocalGameVersion().EnableHotUpdate = false;
   RunRecord record;
-  hot->StartHotUpdate({{"hero", "1.0.2/AssetBundles/Android/chars/hero.ab"}}, record.Completed(), record.Failure());
+  hot->StartHotUpdate({{"hero", "1.0.2/AssetBundles/Android/chars/hero.ab"}}, record.Completed(),
+                      record.Failure());
   hot->StartHotUpdate({}, record.Completed(), record.Failure());
   EXPECT_EQ(record.completed, 2);
   EXPECT_EQ(hot->hotUpdateDownloader(), nullptr);
@@ -235,11 +253,13 @@ TEST_F(HotUpdateDownloadTest, StartingWithHotUpdateOffOrAnEmptyMapCompletesAtOnc
 TEST_F(HotUpdateDownloadTest, UnsafeChangedPathsAreRefused) {
   FetchRemote();
   RunRecord record;
-  hot->StartHotUpdate({{"hero", "1.0.2/../../../GameVersion.json"}, {"ui", "x/AssetBundles/Android/ui.ab"}},
-                      record.Completed(), record.Failure());
+  hot->StartHotUpdate(
+      {{"hero", "1.0.2/../../../GameVersion.json"}, {"ui", "x/AssetBundles/Android/ui.ab"}},
+      record.Completed(), record.Failure());
   EXPECT_EQ(record.failed, 2);
   EXPECT_EQ(record.completed, 0);
-  EXPECT_TRUE(log.Contains(LogType::Error, "热更资源路径无效：hero ：1.0.2/../../../GameVersion.json"));
+  EXPECT_TRUE(
+      log.Contains(LogType::Error, "热更资源路径无效：hero ：1.0.2/../../../GameVersion.json"));
   EXPECT_TRUE(log.Contains(LogType::Error, "热更资源路径无效：ui ：x/AssetBundles/Android/ui.ab"));
 }
 

@@ -45,13 +45,15 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
   static void SetUpTestSuite() {
     built = new TempFolder("corvid-hotupdate-pack");
     for (const char* version : {"v1", "v2"}) {
-      std::vector<std::string> arguments{ALDER_PACK_EXE, "build",
-                                         "--rules",      (kContentSet / version / "rules.json").string(),
-                                         "--out",        *built / version,
-                                         "--server",     *built / "server",
-                                         "--remote",     "http://placeholder"};
+      std::vector<std::string> arguments{
+          ALDER_PACK_EXE, "build",
+          "--rules",      (kContentSet / version / "rules.json").string(),
+          "--out",        *built / version,
+          "--server",     *built / "server",
+          "--remote",     "http://placeholder"};
       if (std::string(version) == "v2")
-        arguments.insert(arguments.end(), {"--previous", *built / "v1/Resources/AssetBundleMap.json"});
+        arguments.insert(arguments.end(),
+                         {"--previous", *built / "v1/Resources/AssetBundleMap.json"});
       buildOutput += RunTool(arguments).output;
     }
   }
@@ -62,13 +64,16 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
 
   void SetUp() override {
     HotUpdateTest::SetUp();
-    ASSERT_TRUE(fs::exists(Built("server/HotUpdate_1.0.1/AssetBundles/Android/ui.bundle"))) << buildOutput;
+    ASSERT_TRUE(fs::exists(Built("server/HotUpdate_1.0.1/AssetBundles/Android/ui.bundle")))
+        << buildOutput;
     served = folder / "served";
     fs::copy(Built("server"), served, fs::copy_options::recursive);
     server = std::make_unique<alder::test::ContentServer>(served.string(), kSlowRate);
     // The device has v1 installed, pointed at this server.
-    fs::copy(Built("v1/Resources"), resources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    GameVersion builtIn = Util::PlainJson::ToObject<GameVersion>(ReadFile(resources / "GameVersion.json"));
+    fs::copy(Built("v1/Resources"), resources,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    GameVersion builtIn =
+        Util::PlainJson::ToObject<GameVersion>(ReadFile(resources / "GameVersion.json"));
     builtIn.AssetRemoteAddress = server->url();
     WriteBuiltInVersion(builtIn);
     alder::Application::SetStreamingAssetsPath(Built("v1/StreamingAssets").string());
@@ -97,8 +102,8 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
   void ServeV1Records() const {
     fs::copy_file(Built("v1/Resources/GameVersion.json"), served / "GameVersion.json",
                   fs::copy_options::overwrite_existing);
-    fs::copy_file(Built("v1/Resources/AssetBundleMap.json"), served / "HotUpdate_AssetBundleMap.json",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(Built("v1/Resources/AssetBundleMap.json"),
+                  served / "HotUpdate_AssetBundleMap.json", fs::copy_options::overwrite_existing);
   }
 
   static bool RunRoutine(alder::Routine routine) {
@@ -109,12 +114,14 @@ class HotUpdateEndToEndTest : public HotUpdateTest {
     Outcome outcome;
     const auto [changed, size] = hot->CheckHotUpdate();
     hot->StartHotUpdate(changed, outcome.Completed(), outcome.Failure());
-    EXPECT_TRUE(PumpUntil([&] { return !hot->hotUpdateDownloader() || !hot->hotUpdateDownloader()->Downloading(); }));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return !hot->hotUpdateDownloader() || !hot->hotUpdateDownloader()->Downloading(); }));
     return outcome;
   }
   Outcome InstallPackage(const std::string& name) {
     Outcome outcome;
-    hot->StartPackageUpdate(hot->CheckPackageUpdate({name}), outcome.Completed(), outcome.Failure());
+    hot->StartPackageUpdate(hot->CheckPackageUpdate({name}), outcome.Completed(),
+                            outcome.Failure());
     EXPECT_TRUE(PumpUntil([&] { return outcome.Ended(); }, kWorkerFrames));
     return outcome;
   }
@@ -161,9 +168,10 @@ TEST_F(HotUpdateEndToEndTest, FirstInstallFindsNothingToUpdateAndInstallsTheSubP
 
 TEST_F(HotUpdateEndToEndTest, AnUpdateOfTwoChangedBundlesIsUsedAndSurvivesARestart) {
   const auto [changed, size] = hot->CheckHotUpdate();
-  EXPECT_EQ(changed, (HotUpdateManager::ChangedBundles{{"button", "1.0.1/AssetBundles/Android/ui.bundle"},
-                                                       {"jump", "1.0.1/AssetBundles/Android/audio.bundle"},
-                                                       {"title", "1.0.1/AssetBundles/Android/ui.bundle"}}));
+  EXPECT_EQ(changed,
+            (HotUpdateManager::ChangedBundles{{"button", "1.0.1/AssetBundles/Android/ui.bundle"},
+                                              {"jump", "1.0.1/AssetBundles/Android/audio.bundle"},
+                                              {"title", "1.0.1/AssetBundles/Android/ui.bundle"}}));
   EXPECT_EQ(size, static_cast<std::int64_t>(ServedBundle("1.0.1", "ui.bundle").size() +
                                             ServedBundle("1.0.1", "audio.bundle").size()));
 
@@ -194,16 +202,18 @@ TEST_F(HotUpdateEndToEndTest, MissingAndCorruptBundlesKeepTheOldVersionUntilTheS
 
   EXPECT_EQ(first.completed, 0);
   EXPECT_EQ(first.failed, 1);
-  EXPECT_TRUE(
-      log.Contains(LogType::Error, "获取热更资源失败。：" + server->url() +
-                                       "/HotUpdate_1.0.1/AssetBundles/Android/audio.bundle\nHTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains(
+      LogType::Error,
+      "获取热更资源失败。：" + server->url() +
+          "/HotUpdate_1.0.1/AssetBundles/Android/audio.bundle\nHTTP/1.1 404 Not Found"));
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
   EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt")) << "what arrived is used";
 
   RestartAndLaunch();
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
-  EXPECT_EQ(hot->CheckHotUpdate().first,
-            (HotUpdateManager::ChangedBundles{{"jump", "1.0.1/AssetBundles/Android/audio.bundle"}}));
+  EXPECT_EQ(
+      hot->CheckHotUpdate().first,
+      (HotUpdateManager::ChangedBundles{{"jump", "1.0.1/AssetBundles/Android/audio.bundle"}}));
   std::string corrupt = audioBytes;
   corrupt[corrupt.size() / 2] ^= 0x5a;
   WriteFile(audio, corrupt);
@@ -213,7 +223,8 @@ TEST_F(HotUpdateEndToEndTest, MissingAndCorruptBundlesKeepTheOldVersionUntilTheS
 
   EXPECT_EQ(second.failed, 1);
   EXPECT_TRUE(log.Contains(
-      LogType::Error, "热更资源校验失败：" + server->url() + "/HotUpdate_1.0.1/AssetBundles/Android/audio.bundle"));
+      LogType::Error,
+      "热更资源校验失败：" + server->url() + "/HotUpdate_1.0.1/AssetBundles/Android/audio.bundle"));
   EXPECT_FALSE(fs::exists(StoredBundle("audio.bundle")));
   EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
 
@@ -231,7 +242,8 @@ TEST_F(HotUpdateEndToEndTest, ACutArchiveDownloadIsResumedAfterARestart) {
   GameConfig::LocalGameVersion().AssetRemoteAddress = server->url() + "/slow";
   Outcome cut;
   hot->StartPackageUpdate({"extra"}, cut.Completed(), cut.Failure());
-  ASSERT_TRUE(PumpUntil([&] { return fs::exists(ArchiveStored()) && fs::file_size(ArchiveStored()) > 0; }, 40000));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return fs::exists(ArchiveStored()) && fs::file_size(ArchiveStored()) > 0; }, 40000));
   hot->packageDownloader()->CancelDownload();
   ASSERT_TRUE(PumpUntil([&] { return cut.Ended(); }));
   EXPECT_EQ(cut.failed, 1);

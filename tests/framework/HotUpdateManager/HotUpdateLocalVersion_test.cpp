@@ -12,7 +12,8 @@ namespace {
 using alder::LogType;
 
 GameVersion Version(const char* version, std::vector<std::string> subPackages = {}) {
-  return GameVersion(version, "http://cdn", true, std::vector<std::string>{}, true, std::move(subPackages));
+  return GameVersion(version, "http://cdn", true, std::vector<std::string>{}, true,
+                     std::move(subPackages));
 }
 
 class HotUpdateLocalVersionTest : public HotUpdateTest {
@@ -26,7 +27,8 @@ class HotUpdateLocalVersionTest : public HotUpdateTest {
   void LeaveHotUpdate(const char* version) {
     WritePersistedVersion(Version(version));
     WriteFile(persistent / "AssetBundleMap.json",
-               Util::PlainJson::ToJson(AssetBundleMap::MappingTable{{"hero", Entry("hero.ab", version, "1", "hot")}}));
+              Util::PlainJson::ToJson(
+                  AssetBundleMap::MappingTable{{"hero", Entry("hero.ab", version, "1", "hot")}}));
     WriteFile(StoredBundle("hero.ab"), "hot hero");
   }
 };
@@ -52,7 +54,8 @@ TEST_F(HotUpdateLocalVersionTest, APersistedRecordOfTheSameOrANewerVersionWins) 
 
 TEST_F(HotUpdateLocalVersionTest, ANewerInstalledPackageDiscardsTheOlderHotUpdate) {
   LeaveHotUpdate("1.0.5");
-  AssetBundleMap::set_Mappings({{"hero", Entry("hero.ab", "1.0.5", "1", "hot")}});  // as the asset module read it
+  AssetBundleMap::set_Mappings(
+      {{"hero", Entry("hero.ab", "1.0.5", "1", "hot")}});  // as the asset module read it
   CreateHotUpdate()->InitLocalVersion();
 
   EXPECT_EQ(GameConfig::LocalGameVersion(), Version("1.1.0", {"Level2"}));
@@ -77,7 +80,8 @@ TEST_F(HotUpdateLocalVersionTest, AnUnreadablePersistedRecordFallsBackToTheBuilt
   };
   const Case cases[] = {
       {"{\"Version\":", "本地版本文件无法读取，使用内置版本：" + path + " ，错误：" + jsonError},
-      {Util::PlainJson::ToJson(Version("1.x")), "本地版本文件无法读取，使用内置版本：" + path + " ，错误：版本号无效"},
+      {Util::PlainJson::ToJson(Version("1.x")),
+       "本地版本文件无法读取，使用内置版本：" + path + " ，错误：版本号无效"},
   };
   for (const Case& c : cases) {
     Restart();

@@ -25,7 +25,8 @@ TEST(HotUpdatePathsTest, RelativePathsAreAcceptedOnlyInTheNarrowForm) {
       {"hé.ab", false},       {"a/./b", false},
       {"..", false},          {"a:b", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(HotUpdatePaths::IsSafeRelativePath(c.path), c.safe) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(HotUpdatePaths::IsSafeRelativePath(c.path), c.safe) << c.path;
   EXPECT_TRUE(HotUpdatePaths::IsSafeName("Level2"));
   EXPECT_FALSE(HotUpdatePaths::IsSafeName("Level/2"));
 }
@@ -35,11 +36,13 @@ TEST(HotUpdatePathsTest, VersionsAreDottedNumbersThatFitACompare) {
     const char* version;
     bool valid;
   };
-  const Case cases[] = {{"1", true},    {"1.0.2", true}, {"10.20.300", true}, {"123456789.1", true},
-                        {"", false},    {"1.", false},   {".1", false},       {"1..2", false},
-                        {"1.a", false}, {" 1.2", false}, {"-1.2", false},     {"1234567890.1", false},
-                        {"1/2", false}, {"../1", false}};
-  for (const Case& c : cases) EXPECT_EQ(HotUpdatePaths::IsDottedVersion(c.version), c.valid) << c.version;
+  const Case cases[] = {{"1", true},           {"1.0.2", true}, {"10.20.300", true},
+                        {"123456789.1", true}, {"", false},     {"1.", false},
+                        {".1", false},         {"1..2", false}, {"1.a", false},
+                        {" 1.2", false},       {"-1.2", false}, {"1234567890.1", false},
+                        {"1/2", false},        {"../1", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HotUpdatePaths::IsDottedVersion(c.version), c.valid) << c.version;
 }
 
 TEST(HotUpdatePathsTest, JoinedPathsStayBelowTheirFolder) {
@@ -69,7 +72,8 @@ TEST(HotUpdatePathsTest, AssetBundlesPathIsThePartFromTheBundleFolderOn) {
       {"/data/assetbundles/a", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(HotUpdateManager::GetAssetBundlesPath(c.full), c.expected) << c.full;
+  for (const Case& c : cases)
+    EXPECT_EQ(HotUpdateManager::GetAssetBundlesPath(c.full), c.expected) << c.full;
 }
 
 }  // namespace

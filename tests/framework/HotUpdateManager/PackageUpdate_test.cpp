@@ -45,11 +45,13 @@ class PackageUpdateTest : public HotUpdateTest {
     HotUpdateTest::SetUp();
     served = folder / "served";
     WriteFile(served / "Package_Level2.zip", LevelArchive());
-    WriteFile(served / "Package_Broken.zip", RawZip({RawZipEntry("Package/broken.ab", "data", std::nullopt, 1234u)}));
+    WriteFile(served / "Package_Broken.zip",
+              RawZip({RawZipEntry("Package/broken.ab", "data", std::nullopt, 1234u)}));
     server = std::make_unique<alder::test::ContentServer>(served.string());
     hot = CreateHotUpdate();
-    GameConfig::set_LocalGameVersion(GameVersion("1.0.0", server->url(), false, std::nullopt, true,
-                                                 std::vector<std::string>{"Level2", "Broken", "Level2"}));
+    GameConfig::set_LocalGameVersion(
+        GameVersion("1.0.0", server->url(), false, std::nullopt, true,
+                    std::vector<std::string>{"Level2", "Broken", "Level2"}));
     log.Clear();
   }
   void TearDown() override {
@@ -62,7 +64,9 @@ class PackageUpdateTest : public HotUpdateTest {
     Outcome outcome;
     hot->StartPackageUpdate(names, outcome.Completed(), outcome.Failure());
     // The installs that follow the queue run on workers; the callbacks say when they ended.
-    EXPECT_TRUE(PumpUntil([&] { return !hot->packageDownloader()->Downloading() && outcome.Ended(); }, kWorkerFrames));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !hot->packageDownloader()->Downloading() && outcome.Ended(); },
+                  kWorkerFrames));
     return outcome;
   }
   fs::path Installed(const std::string& name) const {
@@ -108,7 +112,8 @@ TEST_F(PackageUpdateTest, AFailedInstallKeepsTheNameAndCallsFailureOnly) {
 
   EXPECT_EQ(outcome.completed, 0);
   EXPECT_EQ(outcome.failed, 1);
-  EXPECT_TRUE(log.Contains(LogType::Error, "分包解压失败：" + (persistent / "Package_Broken.zip").string()));
+  EXPECT_TRUE(log.Contains(LogType::Error,
+                           "分包解压失败：" + (persistent / "Package_Broken.zip").string()));
   EXPECT_EQ(Pending(), (std::vector<std::string>{"Level2", "Broken", "Level2"}));
   EXPECT_FALSE(fs::exists(persistent / "Package" / "broken.ab"));
   EXPECT_FALSE(fs::exists(persistent / "Package_Broken.staging"));
@@ -120,7 +125,8 @@ TEST_F(PackageUpdateTest, AnInstallThatCannotBePutInPlaceFailsAndLeavesNoStaging
 
   EXPECT_EQ(outcome.completed, 0);
   EXPECT_EQ(outcome.failed, 1);
-  EXPECT_TRUE(log.Contains(LogType::Error, "分包解压失败：" + (persistent / "Package_Level2.zip").string()));
+  EXPECT_TRUE(log.Contains(LogType::Error,
+                           "分包解压失败：" + (persistent / "Package_Level2.zip").string()));
   EXPECT_EQ(Pending().size(), 3u);
   EXPECT_FALSE(fs::exists(persistent / "Package_Level2.staging"));
 }
@@ -129,8 +135,8 @@ TEST_F(PackageUpdateTest, AMissingArchiveFailsWithoutCompleting) {
   const Outcome outcome = Install({"Level9"});
   EXPECT_EQ(outcome.completed, 0);
   EXPECT_EQ(outcome.failed, 1);
-  EXPECT_TRUE(log.Contains(LogType::Error,
-                           "获取分包资源失败。：" + server->url() + "/Package_Level9.zip\nHTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "获取分包资源失败。：" + server->url() +
+                                               "/Package_Level9.zip\nHTTP/1.1 404 Not Found"));
 }
 
 TEST_F(PackageUpdateTest, ArchivesOverTheCapsAreNotInstalled) {
@@ -157,11 +163,13 @@ TEST_F(PackageUpdateTest, ArchivesOverTheCapsAreNotInstalled) {
 TEST_F(PackageUpdateTest, HostileEntriesStayInsideThePersistentFolder) {
   const std::string archive = (persistent / "Package_Evil.zip").string();
   WriteFile(archive,
-             RawZip({RawZipEntry("../escaped.txt", "out"), RawZipEntry("/tmp/absolute.txt", "abs"),
-                     RawZipEntry("Package/link", "/etc", S_IFLNK | 0777), RawZipEntry("Package/fine.txt", "fine")}));
+            RawZip({RawZipEntry("../escaped.txt", "out"), RawZipEntry("/tmp/absolute.txt", "abs"),
+                    RawZipEntry("Package/link", "/etc", S_IFLNK | 0777),
+                    RawZipEntry("Package/fine.txt", "fine")}));
   GameConfig::LocalGameVersion().SubPackage = std::vector<std::string>{"Evil"};
   Outcome outcome;
-  alder::Coroutine running = HotUpdateManager::UnZipPackagePaths({archive}, outcome.Completed(), outcome.Failure());
+  alder::Coroutine running =
+      HotUpdateManager::UnZipPackagePaths({archive}, outcome.Completed(), outcome.Failure());
   ASSERT_TRUE(PumpUntil([&] { return !running.IsRunning(); }, kWorkerFrames));
 
   EXPECT_EQ(outcome.completed, 1);

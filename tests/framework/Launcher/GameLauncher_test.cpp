@@ -20,14 +20,15 @@
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
-#include "tests/support/framework/module_journal.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
+#include "tests/support/framework/module_journal.hpp"
 
 namespace launcher_test {
 // Counts the per-frame ticks that reach the modules.
 class TickCounter final : public CorvidFramework::test::RecordingModule {};
 }  // namespace launcher_test
-ALDER_TYPE(launcher_test::TickCounter, void, "LauncherTest.TickCounter", interfaces(CorvidFramework::Core::IModule),
+ALDER_TYPE(launcher_test::TickCounter, void, "LauncherTest.TickCounter",
+           interfaces(CorvidFramework::Core::IModule),
            traits(CorvidFramework::Core::UpdateRefreshAttribute));
 
 namespace CorvidFramework {
@@ -41,7 +42,8 @@ class LauncherTest : public test::CorvidTest {
   std::vector<std::string> ModuleLines() {
     std::vector<std::string> lines;
     for (const std::string& text : log.Texts(LogType::Log))
-      if (text.find("创建游戏模块: ") != std::string::npos) lines.push_back(text.substr(text.find("创建游戏模块: ")));
+      if (text.find("创建游戏模块: ") != std::string::npos)
+        lines.push_back(text.substr(text.find("创建游戏模块: ")));
     return lines;
   }
   static GameLauncher* StartLauncher(const char* name = "GameLauncher") {
@@ -74,12 +76,13 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
   // The hot-update module first (its version record is read by the asset modules); the asset
   // module creates the bundle and resources modules during its own creation.
-  EXPECT_EQ(ModuleLines(),
-            (std::vector<std::string>{
-                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager", "创建游戏模块: TimerManager",
-                "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
-                "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{
+                               "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
+                               "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
+                               "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
+                               "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager",
+                               "创建游戏模块: CorvidDataManager", "创建游戏模块: DownloadManager",
+                               "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
@@ -97,7 +100,8 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   log.Clear();
   StepSeconds(1.5f);
   for (const std::string& text : log.Texts(LogType::Error))
-    EXPECT_EQ(text.find("暂未调用轮询方法"), std::string::npos) << "the launcher forwards its ticks: " << text;
+    EXPECT_EQ(text.find("暂未调用轮询方法"), std::string::npos)
+        << "the launcher forwards its ticks: " << text;
 }
 
 TEST_F(LauncherTest, ASecondLauncherNeitherRebindsNorTicksTwice) {
@@ -109,7 +113,8 @@ TEST_F(LauncherTest, ASecondLauncherNeitherRebindsNorTicksTwice) {
   test::ResetJournal();
   ModuleCenter::CreateModule<launcher_test::TickCounter>();
   Frames(10);
-  EXPECT_EQ(test::CallsOf("OnUpdate").size(), 10u) << "one tick per frame, however many launchers run";
+  EXPECT_EQ(test::CallsOf("OnUpdate").size(), 10u)
+      << "one tick per frame, however many launchers run";
 }
 
 }  // namespace

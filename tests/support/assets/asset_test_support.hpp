@@ -55,20 +55,35 @@ inline Bytes MakeWav(int channels, int rate, int frames) {
   const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * 2);
   Bytes out;
   out.reserve(44 + dataSize);
-  auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-  auto text = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i])); };
-  text("RIFF"); u32(36 + dataSize); text("WAVE");
-  text("fmt "); u32(16); u16(1); u16(static_cast<std::uint16_t>(channels)); u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate * channels * 2)); u16(static_cast<std::uint16_t>(channels * 2)); u16(16);
-  text("data"); u32(dataSize);
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto text = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
+  text("RIFF");
+  u32(36 + dataSize);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(1);
+  u16(static_cast<std::uint16_t>(channels));
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate * channels * 2));
+  u16(static_cast<std::uint16_t>(channels * 2));
+  u16(16);
+  text("data");
+  u32(dataSize);
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c) u16(static_cast<std::uint16_t>(i * 100));
   return out;
 }
 
-using alder::test::WriteFile;
 using alder::test::ReadFileBytes;
+using alder::test::WriteFile;
 
 // A template document: one root object with the given components array.
 inline std::string TemplateJson(const std::string& name, const std::string& components = "[]") {
@@ -87,7 +102,8 @@ class AssetTest : public alder::test::EngineTest {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
-    for (alder::AssetBundle* bundle : alder::AssetBundle::GetAllLoadedAssetBundles()) bundle->Unload(true);
+    for (alder::AssetBundle* bundle : alder::AssetBundle::GetAllLoadedAssetBundles())
+      bundle->Unload(true);
     alder::Resources::UnloadAll();
     alder::Resources::SetRoot("");
     EngineTest::TearDown();

@@ -29,7 +29,9 @@ MATCHER_P(SameRotation, expected, "") {
 }  // namespace alder::testing
 
 namespace alder {
-inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const Vector3& v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 inline void PrintTo(const Quaternion& q, std::ostream* os) {
   *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
 }

@@ -68,7 +68,8 @@ class Marker : public alder::Component {
 
 ALDER_TYPE(scenetest::Sprite, alder::Object, "Test.Sprite");
 ALDER_TYPE(scenetest::Mover, alder::ActorBehaviour, "Test.Mover",
-           fields(speed, lives, label, offset, turn, tint, buddy, target, anchor, sprite, bullet, squad));
+           fields(speed, lives, label, offset, turn, tint, buddy, target, anchor, sprite, bullet,
+                  squad));
 ALDER_TYPE(scenetest::Marker, alder::Component, "Test.Marker", fields(value));
 
 namespace scenetest {
@@ -90,13 +91,16 @@ class SceneFileTest : public alder::test::EngineTest {
 
   // Resolves {"asset": name} to the sprites made with MakeSprite (any type check is the reader's).
   void ResolveSprites() {
-    alder::SceneFiles::SetAssetResolver([this](std::string_view name, const alder::TypeInfo&) -> alder::Object* {
-      for (auto& s : _sprites)
-        if (s->name() == name) return s.get();
-      return nullptr;
-    });
+    alder::SceneFiles::SetAssetResolver(
+        [this](std::string_view name, const alder::TypeInfo&) -> alder::Object* {
+          for (auto& s : _sprites)
+            if (s->name() == name) return s.get();
+          return nullptr;
+        });
   }
-  Sprite* MakeSprite(std::string name) { return _sprites.emplace_back(std::make_unique<Sprite>(std::move(name))).get(); }
+  Sprite* MakeSprite(std::string name) {
+    return _sprites.emplace_back(std::make_unique<Sprite>(std::move(name))).get();
+  }
 
   // The document around `objects`, as a file would hold it.
   static nlohmann::json Doc(nlohmann::json objects) {

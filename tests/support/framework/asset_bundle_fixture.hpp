@@ -37,7 +37,8 @@ using TextAssets = std::vector<std::pair<std::string, std::string>>;
 inline std::vector<std::uint8_t> TextBundleBytes(const TextAssets& assets) {
   alder::bundlefile::BundleSpec spec;
   for (const auto& [path, text] : assets)
-    spec.assets.push_back({path, alder::bundlefile::AssetKind::Text, std::vector<std::uint8_t>(text.begin(), text.end())});
+    spec.assets.push_back({path, alder::bundlefile::AssetKind::Text,
+                           std::vector<std::uint8_t>(text.begin(), text.end())});
   return alder::bundlefile::WriteBundle(spec);
 }
 
@@ -58,7 +59,8 @@ class AssetBundleTest : public CorvidTest {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    root = fs::temp_directory_path() / ("corvid-bundles-" + std::to_string(::getpid()) + "-" + name);
+    root =
+        fs::temp_directory_path() / ("corvid-bundles-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root);
     fs::create_directories(root / "StreamingAssets");
     fs::create_directories(root / "Persistent");
@@ -80,15 +82,18 @@ class AssetBundleTest : public CorvidTest {
   static std::string Streaming() { return Core::AssetBundleHelper::GetStreamingAssetsPath(); }
 
   // Writes a bundle of text assets at folder + name and returns that full path.
-  static std::string WriteTextBundle(const std::string& folder, const std::string& name, const TextAssets& assets) {
+  static std::string WriteTextBundle(const std::string& folder, const std::string& name,
+                                     const TextAssets& assets) {
     WriteFile(folder + name, TextBundleBytes(assets));
     return folder + name;
   }
 
   // The packaged manifest: bundle name -> its direct dependencies.
-  static void WriteManifest(const std::vector<std::pair<std::string, std::vector<std::string>>>& bundles) {
+  static void WriteManifest(
+      const std::vector<std::pair<std::string, std::vector<std::string>>>& bundles) {
     std::vector<alder::bundlefile::ManifestEntry> entries;
-    for (const auto& [name, dependencies] : bundles) entries.push_back({name, alder::Hash128{}, dependencies});
+    for (const auto& [name, dependencies] : bundles)
+      entries.push_back({name, alder::Hash128{}, dependencies});
     WriteFile(Streaming() + "Android", alder::bundlefile::WriteManifestBundle(entries));
   }
 
@@ -99,7 +104,8 @@ class AssetBundleTest : public CorvidTest {
   // The info the asset module builds for an asset of bundle `abName` in `folder`.
   static Core::AssetInfo InfoFor(const std::string& abName, const std::string& assetPath,
                                  const std::string& folder = Streaming()) {
-    return Core::AssetInfo(Core::AssetTypeEnum::ASSET_BUNDLE, std::vector<std::string>{assetPath}, folder, abName);
+    return Core::AssetInfo(Core::AssetTypeEnum::ASSET_BUNDLE, std::vector<std::string>{assetPath},
+                           folder, abName);
   }
 
   // Steps frames until `done` holds; false when it still does not after `maxFrames`.

@@ -27,10 +27,12 @@ class AssetContentTest : public AssetSandboxTest {
 
   void SetUp() override {
     AssetSandboxTest::SetUp();
-    WriteStreamingBundle("ui.ab", {Text("assets/ui/icon.txt", "icon"), Text("assets/ui/logo.txt", "logo")});
+    WriteStreamingBundle("ui.ab",
+                         {Text("assets/ui/icon.txt", "icon"), Text("assets/ui/logo.txt", "logo")});
     WriteStreamingBundle("chars.ab", {Text("assets/chars/hero.txt", "hero")});
     WriteStreamingBundle("shared.ab", {Text("assets/shared/base.txt", "base")});
-    WriteStreamingManifest({{"ui.ab", {1, 1}, {}}, {"chars.ab", {2, 2}, {"shared.ab"}}, {"shared.ab", {3, 3}, {}}});
+    WriteStreamingManifest(
+        {{"ui.ab", {1, 1}, {}}, {"chars.ab", {2, 2}, {"shared.ab"}}, {"shared.ab", {3, 3}, {}}});
     WriteResource("Story/Intro.txt", "hello");
     WriteResource("Story/Outro.txt", "bye");
     const Core::AssetBundleMap::MappingTable bundleMap{
@@ -44,11 +46,14 @@ class AssetContentTest : public AssetSandboxTest {
         {"EmptyFolder", Entry("ui.ab", {})},
     };
     WriteResource("AssetBundleMap.json", Util::PlainJson::ToJson(bundleMap));
-    WriteResource("ResourceMap.json", R"({"Intro":"Story/Intro","Both":"Story/Intro","ResFolder":"Story"})");
+    WriteResource("ResourceMap.json",
+                  R"({"Intro":"Story/Intro","Both":"Story/Intro","ResFolder":"Story"})");
   }
 
-  static Mapping Entry(std::string abName, std::vector<std::string> assetPaths, std::string updated = "") {
-    return Mapping(std::move(abName), std::move(assetPaths), "1.0.0", "0", "", "", std::move(updated));
+  static Mapping Entry(std::string abName, std::vector<std::string> assetPaths,
+                       std::string updated = "") {
+    return Mapping(std::move(abName), std::move(assetPaths), "1.0.0", "0", "", "",
+                   std::move(updated));
   }
 
   // Starts the module (and with it the bundle and resources modules) over the content set;

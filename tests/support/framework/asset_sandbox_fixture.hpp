@@ -37,7 +37,8 @@ class AssetSandboxTest : public CorvidTest {
     CorvidTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root = std::filesystem::temp_directory_path() /
-           ("corvid-assets-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+           ("corvid-assets-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+            info->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "streaming");
     std::filesystem::create_directories(root / "persistent");
@@ -72,19 +73,25 @@ class AssetSandboxTest : public CorvidTest {
   }
 
   static alder::bundlefile::SourceAsset Text(std::string path, std::string_view text) {
-    return {std::move(path), alder::bundlefile::AssetKind::Text, std::vector<std::uint8_t>(text.begin(), text.end())};
+    return {std::move(path), alder::bundlefile::AssetKind::Text,
+            std::vector<std::uint8_t>(text.begin(), text.end())};
   }
   // A scene-object template with one root object of that name.
   static std::string TemplateJson(std::string_view rootName) {
-    return R"({"format":"alder-scene","version":1,"objects":[{"id":1,"name":")" + std::string(rootName) + R"("}]})";
+    return R"({"format":"alder-scene","version":1,"objects":[{"id":1,"name":")" +
+           std::string(rootName) + R"("}]})";
   }
 
   // The bundle folders below the sandbox, as the bundle module names them.
-  std::filesystem::path StreamingBundleFolder() const { return root / "streaming" / "AssetBundles" / "Android"; }
+  std::filesystem::path StreamingBundleFolder() const {
+    return root / "streaming" / "AssetBundles" / "Android";
+  }
   std::filesystem::path HotUpdateBundleFolder() const {
     return root / "persistent" / "HotUpdate" / "AssetBundles" / "Android";
   }
-  std::string StreamingBundlePath(const std::string& abName) const { return (StreamingBundleFolder() / abName).string(); }
+  std::string StreamingBundlePath(const std::string& abName) const {
+    return (StreamingBundleFolder() / abName).string();
+  }
 
   void WriteBundle(const std::filesystem::path& folder, const std::string& abName,
                    std::vector<alder::bundlefile::SourceAsset> assets) const {
@@ -92,7 +99,8 @@ class AssetSandboxTest : public CorvidTest {
     spec.assets = std::move(assets);
     WriteFile(folder / abName, alder::bundlefile::WriteBundle(spec));
   }
-  void WriteStreamingBundle(const std::string& abName, std::vector<alder::bundlefile::SourceAsset> assets) const {
+  void WriteStreamingBundle(const std::string& abName,
+                            std::vector<alder::bundlefile::SourceAsset> assets) const {
     WriteBundle(StreamingBundleFolder(), abName, std::move(assets));
   }
   // The packaged manifest bundle ("Android" in the streaming bundle folder).

@@ -19,19 +19,22 @@ class BusTest : public CorvidTest {
  protected:
   void SetUp() override {
     CorvidTest::SetUp();
-    alder::DateTime::SetClockOverride([] { return alder::DateTime(2026, 3, 14, 9, 26, 53).Ticks(); });
+    alder::DateTime::SetClockOverride(
+        [] { return alder::DateTime(2026, 3, 14, 9, 26, 53).Ticks(); });
     bus = Core::ModuleCenter::CreateModule<Core::MessageManager>();
     log.Clear();
   }
 
   // An event line exactly as the bus writes it.
   static std::string EventLine(std::string_view text) {
-    return "<color=#00FFFF>" + alder::DateTime::Now().ToString() + "[事件日志]</color>" + std::string(text);
+    return "<color=#00FFFF>" + alder::DateTime::Now().ToString() + "[事件日志]</color>" +
+           std::string(text);
   }
   // A record's "【id】【method】" for the callback.
   template <class Signature>
   static std::string DebugInfo(int eventId, const alder::Delegate<Signature>& callback) {
-    return "【" + std::to_string(eventId) + "】【" + Core::detail::CallbackMethodName(callback) + "】";
+    return "【" + std::to_string(eventId) + "】【" + Core::detail::CallbackMethodName(callback) +
+           "】";
   }
 
   // A listener that writes its name into the journal.

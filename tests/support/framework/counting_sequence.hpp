@@ -48,7 +48,8 @@ class CountingSequence {
     using iterator_concept = std::input_iterator_tag;
 
     iterator() = default;
-    iterator(const CountingSequence* owner, std::size_t position) : _owner(owner), _position(position) {
+    iterator(const CountingSequence* owner, std::size_t position)
+        : _owner(owner), _position(position) {
       ++_owner->_probe->live;
     }
     iterator(iterator&& other) noexcept

@@ -18,9 +18,9 @@
 #include "engine/web/web_service.hpp"
 #include "framework/Runtime/Download/DownloadDataProxy.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
-#include "tests/support/web/content_server.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/test_files.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace CorvidFramework::test {
 
@@ -55,13 +55,17 @@ struct EventRecorder {
   std::vector<std::vector<Core::DownloadInfo>> completedFailures;
 
   explicit EventRecorder(Core::IDownloader& queue) {
-    queue.OnDownloadStart() += alder::Action<const Core::DownloadStartEventArgs&>(this, &EventRecorder::OnStart);
+    queue.OnDownloadStart() +=
+        alder::Action<const Core::DownloadStartEventArgs&>(this, &EventRecorder::OnStart);
     queue.OnDownloadOverallProgress() +=
         alder::Action<const Core::DonwloadUpdateEventArgs&>(this, &EventRecorder::OnProgress);
-    queue.OnDownloadSuccess() += alder::Action<const Core::DownloadSuccessEventArgs&>(this, &EventRecorder::OnSuccess);
-    queue.OnDownloadFailure() += alder::Action<const Core::DownloadFailureEventArgs&>(this, &EventRecorder::OnFailure);
+    queue.OnDownloadSuccess() +=
+        alder::Action<const Core::DownloadSuccessEventArgs&>(this, &EventRecorder::OnSuccess);
+    queue.OnDownloadFailure() +=
+        alder::Action<const Core::DownloadFailureEventArgs&>(this, &EventRecorder::OnFailure);
     queue.OnAllDownloadTaskCompleted() +=
-        alder::Action<const Core::DownloadTasksCompletedEventArgs&>(this, &EventRecorder::OnCompleted);
+        alder::Action<const Core::DownloadTasksCompletedEventArgs&>(this,
+                                                                    &EventRecorder::OnCompleted);
   }
   int Completions() const { return static_cast<int>(completedSuccesses.size()); }
   // The lines without progress, for runs whose frame count depends on the transfer's speed.
@@ -72,7 +76,9 @@ struct EventRecorder {
     return kept;
   }
 
-  static std::string Of(int index, int count) { return std::to_string(index) + "/" + std::to_string(count); }
+  static std::string Of(int index, int count) {
+    return std::to_string(index) + "/" + std::to_string(count);
+  }
   void OnStart(const Core::DownloadStartEventArgs& e) {
     lines.push_back("start " + Of(e.CurrentDownloadTaskIndex(), e.DownloadTaskCount()));
     started.push_back(e.DownloadInfo());
@@ -93,7 +99,8 @@ struct EventRecorder {
   }
   void OnCompleted(const Core::DownloadTasksCompletedEventArgs& e) {
     lines.push_back("completed " + std::to_string(e.SuccessedInfos().size()) + "+" +
-                    std::to_string(e.FailedInfos().size()) + "/" + std::to_string(e.DownloadTaskCount()));
+                    std::to_string(e.FailedInfos().size()) + "/" +
+                    std::to_string(e.DownloadTaskCount()));
     completedSuccesses.push_back(e.SuccessedInfos());
     completedFailures.push_back(e.FailedInfos());
   }
@@ -107,7 +114,8 @@ class DownloadTest : public CorvidTest {
   static constexpr std::uint64_t kSlowRate = 4096;
 
   static void SetUpTestSuite() {
-    root = new fs::path(fs::temp_directory_path() / ("corvid-download-root-" + std::to_string(::getpid())));
+    root = new fs::path(fs::temp_directory_path() /
+                        ("corvid-download-root-" + std::to_string(::getpid())));
     fs::remove_all(*root);
     WriteFile(*root / "a.bin", PatternBytes(kSizeA, 1));
     WriteFile(*root / "b.bin", PatternBytes(kSizeB, 2));
@@ -128,8 +136,9 @@ class DownloadTest : public CorvidTest {
   void SetUp() override {
     CorvidTest::SetUp();
     BindHost();
-    out = fs::temp_directory_path() / ("corvid-download-out-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    out = fs::temp_directory_path() /
+          ("corvid-download-out-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(out);
     fs::create_directories(out);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Errors of the utility families are part of their contract: the exact type and the exact text.
 //
-//   EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Decode("@@@@"); }, "The input is ..."));
+//   EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Decode("@@@@"); }, "The input is
+//   ..."));
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -18,7 +19,8 @@ template <class Expected, class Call>
     call();
   } catch (const std::exception& error) {
     if (typeid(error) != typeid(Expected)) {
-      return ::testing::AssertionFailure() << "threw " << alder::ExceptionTypeName(error) << ": " << error.what();
+      return ::testing::AssertionFailure()
+             << "threw " << alder::ExceptionTypeName(error) << ": " << error.what();
     }
     if (std::string_view(error.what()) != text) {
       return ::testing::AssertionFailure() << "text was \"" << error.what() << "\"";

@@ -21,7 +21,9 @@ class SceneTreeTest : public CorvidTest {
     if (parent) object->transform()->SetParent(parent->transform(), false);
     return object;
   }
-  static int Children(const alder::SceneObject* object) { return object->transform()->childCount(); }
+  static int Children(const alder::SceneObject* object) {
+    return object->transform()->childCount();
+  }
   static alder::SceneObject* Child(const alder::SceneObject* object, int index) {
     return object->transform()->GetChild(index)->sceneObject();
   }

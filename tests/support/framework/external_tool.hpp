@@ -4,8 +4,8 @@
 //
 //   ScratchFolder dir;
 //   dir.Write("plain", bytes);
-//   const ExternalToolRun run = RunExternalTool({"gzip", "-dc", dir.Path("block.gz")}, dir.Path("out"));
-//   ASSERT_EQ(run.exitStatus, 0) << run.errors;
+//   const ExternalToolRun run = RunExternalTool({"gzip", "-dc", dir.Path("block.gz")},
+//   dir.Path("out")); ASSERT_EQ(run.exitStatus, 0) << run.errors;
 //
 // The tools are started with posix_spawnp and an argument vector, never through a shell, and
 // every argument is the test's own fixed text or a path inside the scratch folder.
@@ -53,7 +53,8 @@ class ScratchFolder {
 
   void Write(std::string_view name, const ByteArray& bytes) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   void Write(std::string_view name, std::string_view text) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
@@ -78,7 +79,8 @@ struct ExternalToolRun {
 };
 
 // Runs argv[0] (looked up in PATH) with standard output written to `outputFile`.
-inline ExternalToolRun RunExternalTool(const std::vector<std::string>& argv, const std::string& outputFile) {
+inline ExternalToolRun RunExternalTool(const std::vector<std::string>& argv,
+                                       const std::string& outputFile) {
   const ToolRun run = RunTool(argv, "", outputFile);
   return {run.exitCode, run.output};
 }
@@ -95,7 +97,9 @@ inline std::string HexOf(const std::uint8_t* data, std::size_t size) {
 inline std::string HexOf(const ByteArray& bytes) { return HexOf(bytes.data(), bytes.size()); }
 
 inline ByteArray BytesFromHex(std::string_view hex) {
-  const auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10); };
+  const auto nibble = [](char c) {
+    return static_cast<std::uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  };
   ByteArray bytes;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
     bytes.push_back(static_cast<std::uint8_t>(nibble(hex[i]) << 4 | nibble(hex[i + 1])));

@@ -116,7 +116,8 @@ class FSMTest : public CorvidFramework::test::CorvidTest {
     idle = std::make_shared<Idle>(journal);
     walk = std::make_shared<Walk>(journal);
     jump = std::make_shared<Jump>(journal);
-    IFSM<Hero>* fsm = fsms->CreateFSM<Hero>(std::move(name), &hero, std::move(group), {idle, walk, jump});
+    IFSM<Hero>* fsm =
+        fsms->CreateFSM<Hero>(std::move(name), &hero, std::move(group), {idle, walk, jump});
     journal.clear();
     return fsm;
   }
@@ -133,7 +134,8 @@ class FSMTest : public CorvidFramework::test::CorvidTest {
 
 // Registered with their bases so the walk-time type forms accept them (Unlisted stays out).
 ALDER_TYPE(fsm_test::Hero, void, "Tests.Hero");
-ALDER_TYPE(fsm_test::HeroState, CorvidFramework::Core::FSMState<fsm_test::Hero>, "Tests.HeroState", abstract());
+ALDER_TYPE(fsm_test::HeroState, CorvidFramework::Core::FSMState<fsm_test::Hero>, "Tests.HeroState",
+           abstract());
 ALDER_TYPE(fsm_test::Idle, fsm_test::HeroState, "Tests.Idle");
 ALDER_TYPE(fsm_test::Walk, fsm_test::HeroState, "Tests.Walk");
 ALDER_TYPE(fsm_test::Jump, fsm_test::HeroState, "Tests.Jump");

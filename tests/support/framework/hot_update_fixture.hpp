@@ -37,7 +37,8 @@ using alder::test::WriteFile;
 
 // The MD5 text of `bytes`, as the hot update compares it.
 inline std::string Md5Of(const std::string& bytes) {
-  const fs::path scratch = fs::temp_directory_path() / ("hotupdate-md5-" + std::to_string(::getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("hotupdate-md5-" + std::to_string(::getpid()));
   WriteFile(scratch, bytes);
   std::string md5 = Core::FileTools::CreateMd5ForFile(scratch.string());
   fs::remove(scratch);
@@ -45,8 +46,8 @@ inline std::string Md5Of(const std::string& bytes) {
 }
 
 inline Mapping Entry(std::string abName, std::string version, std::string size, std::string md5) {
-  return Mapping(std::move(abName), std::vector<std::string>{"Assets/x"}, std::move(version), std::move(size),
-                 std::move(md5), std::nullopt, std::nullopt);
+  return Mapping(std::move(abName), std::vector<std::string>{"Assets/x"}, std::move(version),
+                 std::move(size), std::move(md5), std::nullopt, std::nullopt);
 }
 
 class HotUpdateTest : public CorvidTest {
@@ -90,7 +91,8 @@ class HotUpdateTest : public CorvidTest {
     return Util::PlainJson::ToObject<GameVersion>(ReadFile(persistent / "GameVersion.json"));
   }
   AssetBundleMap::MappingTable PersistedMap() const {
-    return Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(ReadFile(persistent / "AssetBundleMap.json"));
+    return Util::PlainJson::ToObject<AssetBundleMap::MappingTable>(
+        ReadFile(persistent / "AssetBundleMap.json"));
   }
   fs::path StoredBundle(const std::string& abName) const {
     return persistent / "HotUpdate" / "AssetBundles" / "Android" / abName;

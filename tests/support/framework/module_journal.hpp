@@ -24,7 +24,8 @@ inline std::vector<JournalEntry>& Journal() {
 }
 
 // Runs after each journaled call; tests use it to act from inside a module's callback.
-using JournalHook = std::function<void(std::string_view module, std::string_view call, const std::any& param)>;
+using JournalHook =
+    std::function<void(std::string_view module, std::string_view call, const std::any& param)>;
 inline JournalHook& OnJournal() {
   static JournalHook hook;
   return hook;

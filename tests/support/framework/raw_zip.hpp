@@ -11,7 +11,8 @@
 namespace CorvidFramework::test {
 
 struct RawZipEntry {
-  RawZipEntry(std::string entryName, std::string entryData, std::optional<std::uint32_t> mode = std::nullopt,
+  RawZipEntry(std::string entryName, std::string entryData,
+              std::optional<std::uint32_t> mode = std::nullopt,
               std::optional<std::uint32_t> crc = std::nullopt)
       : name(std::move(entryName)), data(std::move(entryData)), unixMode(mode), wrongCrc(crc) {}
 

@@ -31,7 +31,8 @@ inline std::optional<std::string> FindTool(std::initializer_list<const char*> na
     std::string folders = path;
     for (std::size_t start = 0; start <= folders.size();) {
       const std::size_t end = std::min(folders.find(':', start), folders.size());
-      const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
+      const std::filesystem::path candidate =
+          std::filesystem::path(folders.substr(start, end - start)) / name;
       if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
       start = end + 1;
     }
@@ -41,14 +42,17 @@ inline std::optional<std::string> FindTool(std::initializer_list<const char*> na
 
 // `arguments[0]` is looked up on PATH; `workingFolder`, when given, is the tool's current folder.
 // With `stdoutFile`, standard output goes to that file and `output` holds standard error only.
-inline ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& workingFolder = "",
-                       const std::string& stdoutFile = "") {
+inline ToolRun RunTool(const std::vector<std::string>& arguments,
+                       const std::string& workingFolder = "", const std::string& stdoutFile = "") {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdoutFile.empty()) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stdoutFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());

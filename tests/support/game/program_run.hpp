@@ -2,8 +2,8 @@
 // Starts the built program as a child process in an environment the test controls, in a
 // scratch folder of the test's own, and collects its exit code and output.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,7 +59,8 @@ inline OrdinaryUser FindOrdinaryUser() {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "alder-program-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "alder-program-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     _scratch = pattern;
     // mkdtemp makes it private to us; an ordinary-user child has to enter it.
@@ -97,7 +98,8 @@ class ProgramTest : public ::testing::Test {
   ProgramRun RunAt(const std::filesystem::path& exe, const std::vector<std::string>& args,
                    const ChildEnv& env, RunAs as) const {
     const OrdinaryUser user = as == RunAs::OrdinaryUser ? FindOrdinaryUser() : OrdinaryUser{};
-    const std::filesystem::path outPath = _scratch / "stdout.txt", errPath = _scratch / "stderr.txt";
+    const std::filesystem::path outPath = _scratch / "stdout.txt",
+                                errPath = _scratch / "stderr.txt";
     std::vector<std::string> argStore{exe.string()};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<std::string> envStore = ChildEnvironment(env);
@@ -114,7 +116,8 @@ class ProgramTest : public ::testing::Test {
     if (pid == 0) {
       ::dup2(out, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
-      if (user.needed && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+      if (user.needed &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
         ::_exit(126);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
@@ -158,9 +161,10 @@ class ProgramTest : public ::testing::Test {
   static void MakeRemovable(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) return;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ec);
-    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) MakeRemovable(entry.path());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec))
+      MakeRemovable(entry.path());
   }
 
   std::filesystem::path _scratch;

@@ -25,15 +25,18 @@ struct PackRun {
 };
 
 // Relative path ("/"-separated) -> bytes of every file below `root`.
-inline std::map<std::string, std::vector<std::uint8_t>> ReadTree(const std::filesystem::path& root) {
+inline std::map<std::string, std::vector<std::uint8_t>> ReadTree(
+    const std::filesystem::path& root) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = ReadFileBytes(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(root).generic_string()] = ReadFileBytes(entry.path());
   }
   return files;
 }
 
-inline std::vector<std::string> FileNames(const std::map<std::string, std::vector<std::uint8_t>>& tree) {
+inline std::vector<std::string> FileNames(
+    const std::map<std::string, std::vector<std::uint8_t>>& tree) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : tree) names.push_back(name);
   return names;
@@ -45,7 +48,8 @@ class PackTest : public EngineTest {
     EngineTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // Parameterised tests have "/" in their names.
-    std::string name = "alder-pack-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    std::string name = "alder-pack-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                       "-" + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
     }
@@ -87,8 +91,10 @@ class PackTest : public EngineTest {
   }
 
   // Packs one version of the test content set; fails the test when the tool does.
-  PackRun Build(const std::string& version, const std::filesystem::path& out, const std::vector<std::string>& extra = {}) const {
-    std::vector<std::string> args{"build", "--rules", (TestSet(version) / "rules.json").string(), "--out", out.string()};
+  PackRun Build(const std::string& version, const std::filesystem::path& out,
+                const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> args{"build", "--rules", (TestSet(version) / "rules.json").string(),
+                                  "--out", out.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     PackRun run = Run(args);
     EXPECT_EQ(run.status, 0) << run.err;

@@ -83,18 +83,22 @@ std::string ReadFile(const fs::path& path) {
 
 }  // namespace
 
-ContentServer::ContentServer(std::string root, std::uint64_t slowBytesPerSecond) : _root(std::move(root)) {
+ContentServer::ContentServer(std::string root, std::uint64_t slowBytesPerSecond)
+    : _root(std::move(root)) {
   std::string pattern = (fs::temp_directory_path() / "alder-content-server-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("ContentServer: cannot create a state folder");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("ContentServer: cannot create a state folder");
   _stateDir = pattern;
   const fs::path portFile = fs::path(_stateDir) / "port";
   // Owned by this process: a test that crashes before the destructor still stops its server.
-  const int status = RunScript({"start", _root, portFile.string(), "--limit-rate", std::to_string(slowBytesPerSecond),
-                                "--owner", std::to_string(::getpid())});
+  const int status =
+      RunScript({"start", _root, portFile.string(), "--limit-rate",
+                 std::to_string(slowBytesPerSecond), "--owner", std::to_string(::getpid())});
   std::string portText = status == 0 ? ReadFile(portFile) : std::string();
   _port = std::atoi(portText.c_str());
   if (status != 0 || _port <= 0 || !Accepts(_port)) {
-    const std::string log = ReadFile(fs::path(_stateDir) / "error.log") + ReadFile(fs::path(_stateDir) / "start.log");
+    const std::string log =
+        ReadFile(fs::path(_stateDir) / "error.log") + ReadFile(fs::path(_stateDir) / "start.log");
     RunScript({"stop", _stateDir});
     std::error_code ignored;
     fs::remove_all(_stateDir, ignored);

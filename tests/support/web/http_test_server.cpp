@@ -19,7 +19,8 @@ namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -54,21 +55,36 @@ void SendAll(int fd, std::string_view bytes) {
 
 std::string StandardReason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 416: return "Requested Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 206:
+      return "Partial Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 304:
+      return "Not Modified";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 416:
+      return "Requested Range Not Satisfiable";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -97,8 +113,10 @@ HttpAnswer ServedFile(const RecordedRequest& request, const std::string& bytes) 
   if (firstText.empty()) {
     const std::optional<std::size_t> suffix = Number(lastText);
     if (!suffix) return HttpAnswer(200, bytes);
-    if (*suffix == 0 || size == 0) first = size;
-    else first = size - std::min(*suffix, size);
+    if (*suffix == 0 || size == 0)
+      first = size;
+    else
+      first = size - std::min(*suffix, size);
   } else {
     const std::optional<std::size_t> from = Number(firstText);
     const std::optional<std::size_t> to = lastText.empty() ? std::nullopt : Number(lastText);
@@ -106,15 +124,17 @@ HttpAnswer ServedFile(const RecordedRequest& request, const std::string& bytes) 
     first = *from;
     if (to) last = std::min(*to, last);
   }
-  if (first >= size) return HttpAnswer(416).WithHeader("Content-Range", "bytes */" + std::to_string(size));
+  if (first >= size)
+    return HttpAnswer(416).WithHeader("Content-Range", "bytes */" + std::to_string(size));
   return HttpAnswer(206, bytes.substr(first, last - first + 1))
-      .WithHeader("Content-Range",
-                  "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+      .WithHeader("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
+                                       "/" + std::to_string(size));
 }
 
 std::string Written(const HttpAnswer& answer, bool head) {
   std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " +
-                    (answer.reason.empty() ? StandardReason(answer.status) : answer.reason) + "\r\n";
+                    (answer.reason.empty() ? StandardReason(answer.status) : answer.reason) +
+                    "\r\n";
   for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
   if (answer.contentLength) out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
@@ -140,7 +160,8 @@ HttpTestServer::HttpTestServer() {
   address.sin_port = 0;
   socklen_t length = sizeof address;
   int pipeEnds[2];
-  if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (_listener < 0 ||
+      ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(_listener, 16) != 0 ||
       ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
       ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -164,8 +185,9 @@ HttpTestServer::~HttpTestServer() {
 }
 
 void HttpTestServer::Serve(std::string path, std::string bytes) {
-  Answer(std::move(path),
-         [bytes = std::move(bytes)](const RecordedRequest& request) { return ServedFile(request, bytes); });
+  Answer(std::move(path), [bytes = std::move(bytes)](const RecordedRequest& request) {
+    return ServedFile(request, bytes);
+  });
 }
 
 void HttpTestServer::Answer(std::string path, HttpAnswer answer) {

@@ -37,7 +37,7 @@ struct RecordedRequest {
   HttpHeaders headers;
   std::string body;
   std::optional<std::string> Header(std::string_view name) const;  // case-insensitive
-  std::string Path() const;                                          // the target without "?query"
+  std::string Path() const;                                        // the target without "?query"
 };
 
 //   HttpAnswer(500, "database down")

@@ -11,9 +11,9 @@
 
 #include "engine/web/web_request.hpp"
 #include "engine/web/web_service.hpp"
-#include "tests/support/web/content_server.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/test_files.hpp"
+#include "tests/support/web/content_server.hpp"
 
 namespace alder::test {
 
@@ -37,7 +37,8 @@ inline std::string BlobBytes() {
 class WebTest : public EngineTest {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "alder-web-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "alder-web-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     s_folder = pattern;
     const auto root = s_folder / "root";

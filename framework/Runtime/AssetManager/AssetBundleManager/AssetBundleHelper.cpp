@@ -6,8 +6,8 @@
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
-#include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Log/LogCorvid.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -44,18 +44,23 @@ const std::string& AssetBundleHelper::GetStreamingAssetsPath() {
 }
 
 const std::string& AssetBundleHelper::GetRemoteAddress() {
-  return Cached(Cache().remoteAddress,
-                [] { return BundleFolderBelow(GameConfig::LocalGameVersion().AssetRemoteAddress.value_or("")); });
+  return Cached(Cache().remoteAddress, [] {
+    return BundleFolderBelow(GameConfig::LocalGameVersion().AssetRemoteAddress.value_or(""));
+  });
 }
 
 const std::string& AssetBundleHelper::GetHotUpdatePath() {
-  return Cached(Cache().hotUpdatePath,
-                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + HotUpdateManager::HotUpdateDirName); });
+  return Cached(Cache().hotUpdatePath, [] {
+    return BundleFolderBelow(alder::Application::persistentDataPath() +
+                             HotUpdateManager::HotUpdateDirName);
+  });
 }
 
 const std::string& AssetBundleHelper::GetPackagePath() {
-  return Cached(Cache().packagePath,
-                [] { return BundleFolderBelow(alder::Application::persistentDataPath() + HotUpdateManager::PackageDirName); });
+  return Cached(Cache().packagePath, [] {
+    return BundleFolderBelow(alder::Application::persistentDataPath() +
+                             HotUpdateManager::PackageDirName);
+  });
 }
 
 std::optional<std::string> AssetBundleHelper::GetAssetBundlePath(SourceType type) {
@@ -82,26 +87,30 @@ std::optional<std::string> AssetBundleHelper::GetAssetBundleManifestPath(SourceT
   return *folder + URLSetting::GetPlatformName();
 }
 
-std::optional<std::string> AssetBundleHelper::GetAssetBundleManifestPathWithSuffix(SourceType type) {
+std::optional<std::string> AssetBundleHelper::GetAssetBundleManifestPathWithSuffix(
+    SourceType type) {
   auto path = GetAssetBundleManifestPath(type);
   if (!path) return std::nullopt;
   return *path + ".manifest";
 }
 
-std::optional<std::string> AssetBundleHelper::GetAssetBundleFullName(std::string_view assetBundleFileName,
-                                                                     SourceType type) {
+std::optional<std::string> AssetBundleHelper::GetAssetBundleFullName(
+    std::string_view assetBundleFileName, SourceType type) {
   auto folder = GetAssetBundlePath(type);
   if (!folder) return std::nullopt;
   return *folder + std::string(assetBundleFileName);
 }
 
-AssetBundleHelper::SourceType AssetBundleHelper::GetAssetBundleSourceType(std::string_view assetBundleFullName) {
+AssetBundleHelper::SourceType AssetBundleHelper::GetAssetBundleSourceType(
+    std::string_view assetBundleFullName) {
   const std::string persistent = alder::Application::persistentDataPath();
   if (assetBundleFullName.find(alder::Application::streamingAssetsPath()) != std::string_view::npos)
     return SourceType::STREAMING_ASSETS;
-  if (assetBundleFullName.find(persistent + HotUpdateManager::HotUpdateDirName) != std::string_view::npos)
+  if (assetBundleFullName.find(persistent + HotUpdateManager::HotUpdateDirName) !=
+      std::string_view::npos)
     return SourceType::HOT_UPDATE_PATH;
-  if (assetBundleFullName.find(persistent + HotUpdateManager::PackageDirName) != std::string_view::npos)
+  if (assetBundleFullName.find(persistent + HotUpdateManager::PackageDirName) !=
+      std::string_view::npos)
     return SourceType::PACKAGE_PATH;
   if (FileTools::IsLegalHTTPURI(assetBundleFullName)) return SourceType::REMOTE_ADDRESS;
   return SourceType::NONE;

@@ -19,7 +19,13 @@ class AssetBundleHelper {
  public:
   AssetBundleHelper() = delete;
 
-  enum class SourceType : int { NONE = 0, STREAMING_ASSETS = 1, HOT_UPDATE_PATH = 2, PACKAGE_PATH = 3, REMOTE_ADDRESS = 4 };
+  enum class SourceType : int {
+    NONE = 0,
+    STREAMING_ASSETS = 1,
+    HOT_UPDATE_PATH = 2,
+    PACKAGE_PATH = 3,
+    REMOTE_ADDRESS = 4
+  };
 
   static const std::string& GetStreamingAssetsPath();
   static const std::string& GetRemoteAddress();
@@ -32,7 +38,8 @@ class AssetBundleHelper {
   // The folder followed by the platform folder name: the manifest bundle file.
   static std::optional<std::string> GetAssetBundleManifestPath(SourceType type);
   static std::optional<std::string> GetAssetBundleManifestPathWithSuffix(SourceType type);
-  static std::optional<std::string> GetAssetBundleFullName(std::string_view assetBundleFileName, SourceType type);
+  static std::optional<std::string> GetAssetBundleFullName(std::string_view assetBundleFileName,
+                                                           SourceType type);
   static SourceType GetAssetBundleSourceType(std::string_view assetBundleFullName);
 
   // Forgets the cached folders.

@@ -45,7 +45,9 @@ void AssetBundleLoader::Init(const std::string& path) {
 
 bool AssetBundleLoader::IsRemotePath() const { return FileTools::IsLegalHTTPURI(assetBundlePath); }
 
-alder::AssetBundle* AssetBundleLoader::AssetBundleContent() const { return assetBundleContent.get(); }
+alder::AssetBundle* AssetBundleLoader::AssetBundleContent() const {
+  return assetBundleContent.get();
+}
 
 // ---- load ----
 
@@ -59,7 +61,8 @@ alder::AssetBundle* AssetBundleLoader::Load() {
   if (assetBundleLoadState == LoaderState::WORKING) {
     // An asynchronous load whose result is already there needs no second read of the file.
     PollLoad();
-    if (assetBundleLoadState == LoaderState::FINISHED && AssetBundleContent()) return AssetBundleContent();
+    if (assetBundleLoadState == LoaderState::FINISHED && AssetBundleContent())
+      return AssetBundleContent();
     ReleaseLoadRequests();
   }
 
@@ -67,7 +70,8 @@ alder::AssetBundle* AssetBundleLoader::Load() {
   alder::AssetBundle* content = nullptr;
   if (IsRemotePath()) {
     DownloadRequest request(assetBundlePath, hash128, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(RemoteLoadTimeoutSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(RemoteLoadTimeoutSeconds);
     bool timedOut = false;
     while (!request.IsFinished()) {
       alder::WebService::Pump(10);
@@ -102,21 +106,23 @@ bool AssetBundleLoader::StartAsyncRequest() {
       return false;
     }
     loadType = LoaderType::LOCAL_ASYNC;
-    assetBundleLoadRequest =
-        std::make_unique<alder::AssetBundleCreateRequest>(alder::AssetBundle::LoadFromFileAsync(assetBundlePath));
+    assetBundleLoadRequest = std::make_unique<alder::AssetBundleCreateRequest>(
+        alder::AssetBundle::LoadFromFileAsync(assetBundlePath));
     return true;
   } catch (const std::exception&) {
     assetBundleDownloadRequest.reset();
     assetBundleLoadRequest.reset();
   }
-  LogCorvid::LogError(IsRemotePath() ? "找不到远程资产捆绑包 {0} ，请检查" : "找不到本地资产捆绑包 {0} ，请检查",
-                      {std::any(assetBundlePath)});
+  LogCorvid::LogError(
+      IsRemotePath() ? "找不到远程资产捆绑包 {0} ，请检查" : "找不到本地资产捆绑包 {0} ，请检查",
+      {std::any(assetBundlePath)});
   return false;
 }
 
 void AssetBundleLoader::LoadAsync(OnLoadFinished callback) {
   ClearUnloadData();
-  if (assetBundleLoadState == LoaderState::FINISHED && !AssetBundleContent()) assetBundleLoadState = LoaderState::NONE;
+  if (assetBundleLoadState == LoaderState::FINISHED && !AssetBundleContent())
+    assetBundleLoadState = LoaderState::NONE;
   AddOnLoadFinished(std::move(callback));
   if (assetBundleLoadState != LoaderState::NONE) return;
   assetBundleLoadState = LoaderState::WORKING;
@@ -126,7 +132,8 @@ void AssetBundleLoader::LoadAsync(OnLoadFinished callback) {
 
 alder::Routine AssetBundleLoader::LoadAsyncCoroutine() {
   ClearUnloadData();
-  if (assetBundleLoadState == LoaderState::FINISHED && !AssetBundleContent()) assetBundleLoadState = LoaderState::NONE;
+  if (assetBundleLoadState == LoaderState::FINISHED && !AssetBundleContent())
+    assetBundleLoadState = LoaderState::NONE;
   if (assetBundleLoadState != LoaderState::NONE) co_return;
   assetBundleLoadState = LoaderState::WORKING;
   if (!StartAsyncRequest()) {
@@ -140,7 +147,8 @@ alder::Routine AssetBundleLoader::LoadAsyncCoroutine() {
       return !assetBundleDownloadRequest || assetBundleDownloadRequest->IsFinished();
     return !assetBundleLoadRequest || assetBundleLoadRequest->isDone();
   };
-  alder::WaitUntil wait{requestDone};  // named: g++ 12 frees a temporary WaitUntil in co_yield twice
+  alder::WaitUntil wait{
+      requestDone};  // named: g++ 12 frees a temporary WaitUntil in co_yield twice
   co_yield wait;
   if (alive.expired()) co_return;
   // The bundle module's poll normally got there first this frame; if not, finish here.
@@ -151,8 +159,10 @@ void AssetBundleLoader::PollLoad() {
   if (assetBundleLoadState != LoaderState::WORKING) return;
   if (loadType == LoaderType::REMOTE_ASYNC) {
     if (assetBundleDownloadRequest && !assetBundleDownloadRequest->IsFinished()) return;
-    alder::AssetBundle* bundle = assetBundleDownloadRequest ? assetBundleDownloadRequest->DownloadedAssetBundle() : nullptr;
-    if (!bundle) LogCorvid::LogError("无法加载远程资产捆绑包 {0} ，请重试", {std::any(assetBundlePath)});
+    alder::AssetBundle* bundle =
+        assetBundleDownloadRequest ? assetBundleDownloadRequest->DownloadedAssetBundle() : nullptr;
+    if (!bundle)
+      LogCorvid::LogError("无法加载远程资产捆绑包 {0} ，请重试", {std::any(assetBundlePath)});
     FinishLoad(bundle);
   } else if (loadType == LoaderType::LOCAL_ASYNC) {
     if (!assetBundleLoadRequest || !assetBundleLoadRequest->isDone()) return;
@@ -175,11 +185,11 @@ void AssetBundleLoader::ReleaseLoadRequests() {
     alder::AssetBundleCreateRequest request = *assetBundleLoadRequest;
     assetBundleLoadRequest.reset();
     if (request.isDone()) {
-      if (alder::AssetBundle* built = request.assetBundle(); built && built != content) built->Unload(false);
+      if (alder::AssetBundle* built = request.assetBundle(); built && built != content)
+        built->Unload(false);
     } else {
       request.OnCompleted([weak = alder::WeakOperation(request)] {
-        if (alder::AssetBundle* built = weak.lock().assetBundle())
-          built->Unload(false);
+        if (alder::AssetBundle* built = weak.lock().assetBundle()) built->Unload(false);
       });
     }
   }
@@ -195,7 +205,9 @@ void AssetBundleLoader::ReleaseLoadRequests() {
 
 // ---- expand ----
 
-bool AssetBundleLoader::IsExpandComplete() const { return assetObjects.size() == assetPaths.size(); }
+bool AssetBundleLoader::IsExpandComplete() const {
+  return assetObjects.size() == assetPaths.size();
+}
 
 void AssetBundleLoader::RenewExpandToken() { expandToken = std::make_shared<char>(); }
 
@@ -230,7 +242,8 @@ void AssetBundleLoader::ExpandAsync(OnExpandFinished callback) {
     if (callback) callback();
     return;
   }
-  if (assetBundleExpandState == LoaderState::FINISHED && !IsExpandComplete()) assetBundleExpandState = LoaderState::NONE;
+  if (assetBundleExpandState == LoaderState::FINISHED && !IsExpandComplete())
+    assetBundleExpandState = LoaderState::NONE;
   AddOnExpandFinished(std::move(callback));
   if (assetBundleExpandState != LoaderState::NONE) return;
   expandCount = 0;
@@ -287,14 +300,18 @@ void AssetBundleLoader::FinishExpand() {
 
 // ---- single assets ----
 
-alder::Object* AssetBundleLoader::LoadAssetObject(std::string_view path) { return LoadAssetObjectOfType(path, nullptr); }
+alder::Object* AssetBundleLoader::LoadAssetObject(std::string_view path) {
+  return LoadAssetObjectOfType(path, nullptr);
+}
 
-alder::Object* AssetBundleLoader::LoadAssetObject(std::string_view path, const alder::TypeInfo& assetType) {
+alder::Object* AssetBundleLoader::LoadAssetObject(std::string_view path,
+                                                  const alder::TypeInfo& assetType) {
   return LoadAssetObjectOfType(path, &assetType);
 }
 
 // Loaded untyped and stored whatever its type; handed out only when of the asked type.
-alder::Object* AssetBundleLoader::LoadAssetObjectOfType(std::string_view path, const alder::TypeInfo* assetType) {
+alder::Object* AssetBundleLoader::LoadAssetObjectOfType(std::string_view path,
+                                                        const alder::TypeInfo* assetType) {
   alder::AssetBundle* content = AssetBundleContent();
   if (!content || content->isStreamedSceneAssetBundle()) return nullptr;
   alder::Object* obj = content->LoadAsset(path);
@@ -302,16 +319,19 @@ alder::Object* AssetBundleLoader::LoadAssetObjectOfType(std::string_view path, c
   return IsOfType(obj, assetType) ? obj : nullptr;
 }
 
-void AssetBundleLoader::LoadAssetObjectAsync(std::string_view path, OnAssetObject<alder::Object> callback) {
+void AssetBundleLoader::LoadAssetObjectAsync(std::string_view path,
+                                             OnAssetObject<alder::Object> callback) {
   LoadAssetObjectAsyncOfType(path, nullptr, std::move(callback));
 }
 
-void AssetBundleLoader::LoadAssetObjectAsync(std::string_view path, const alder::TypeInfo& assetType,
+void AssetBundleLoader::LoadAssetObjectAsync(std::string_view path,
+                                             const alder::TypeInfo& assetType,
                                              OnAssetObject<alder::Object> callback) {
   LoadAssetObjectAsyncOfType(path, &assetType, std::move(callback));
 }
 
-void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path, const alder::TypeInfo* type,
+void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path,
+                                                   const alder::TypeInfo* type,
                                                    OnAssetObject<alder::Object> callback) {
   alder::AssetBundle* content = AssetBundleContent();
   if (!content || content->isStreamedSceneAssetBundle()) {
@@ -320,8 +340,8 @@ void AssetBundleLoader::LoadAssetObjectAsyncOfType(std::string_view path, const 
   }
   alder::AssetBundleRequest request = content->LoadAssetAsync(path);
   std::weak_ptr<char> alive = lifeToken;
-  request.OnCompleted([this, alive, weak = alder::WeakOperation(request), path = std::string(path), type,
-                       callback] {
+  request.OnCompleted([this, alive, weak = alder::WeakOperation(request), path = std::string(path),
+                       type, callback] {
     alder::Object* asset = weak.lock().asset();
     if (!alive.expired()) SetAssetObject(path, asset);
     if (callback) callback(IsOfType(asset, type) ? asset : nullptr);
@@ -386,7 +406,8 @@ void AssetBundleLoader::UnloadAsync(bool unloadAllLoadedObjects, OnUnloadFinishe
   assetBundleUnloadState = LoaderState::WORKING;
   unloadType = LoaderType::LOCAL_ASYNC;
   assetBundleContent = nullptr;
-  assetBundleUnloadRequest = std::make_unique<alder::AsyncOperation>(content->UnloadAsync(unloadAllLoadedObjects));
+  assetBundleUnloadRequest =
+      std::make_unique<alder::AsyncOperation>(content->UnloadAsync(unloadAllLoadedObjects));
   ClearLoadedData();
 }
 
@@ -462,7 +483,8 @@ void AssetBundleLoader::Clear(bool unloadAllLoadedObjects) {
   CallAll(unloadListeners);
 }
 
-void AssetBundleLoader::CallAll(std::vector<OnLoadFinished>& listeners, alder::AssetBundle* content) {
+void AssetBundleLoader::CallAll(std::vector<OnLoadFinished>& listeners,
+                                alder::AssetBundle* content) {
   if (listeners.empty()) return;
   std::vector<OnLoadFinished> pending = std::move(listeners);
   listeners.clear();
@@ -502,13 +524,17 @@ void RemoveQueued(std::vector<Listener>& queue, const Listener& listener) {
 
 void AssetBundleLoader::AddOnLoadFinished(OnLoadFinished listener) {
   const bool finished = assetBundleLoadState == LoaderState::FINISHED;
-  AddOrRun(onLoadFinishedImpl, finished, std::move(listener), finished ? AssetBundleContent() : nullptr);
+  AddOrRun(onLoadFinishedImpl, finished, std::move(listener),
+           finished ? AssetBundleContent() : nullptr);
 }
 
-void AssetBundleLoader::RemoveOnLoadFinished(const OnLoadFinished& listener) { RemoveQueued(onLoadFinishedImpl, listener); }
+void AssetBundleLoader::RemoveOnLoadFinished(const OnLoadFinished& listener) {
+  RemoveQueued(onLoadFinishedImpl, listener);
+}
 
 void AssetBundleLoader::AddOnExpandFinished(OnExpandFinished listener) {
-  AddOrRun(onExpandFinishedImpl, assetBundleExpandState == LoaderState::FINISHED, std::move(listener));
+  AddOrRun(onExpandFinishedImpl, assetBundleExpandState == LoaderState::FINISHED,
+           std::move(listener));
 }
 
 void AssetBundleLoader::RemoveOnExpandFinished(const OnExpandFinished& listener) {
@@ -516,7 +542,8 @@ void AssetBundleLoader::RemoveOnExpandFinished(const OnExpandFinished& listener)
 }
 
 void AssetBundleLoader::AddOnUnloadFinished(OnUnloadFinished listener) {
-  AddOrRun(onUnloadFinishedImpl, assetBundleUnloadState == LoaderState::FINISHED, std::move(listener));
+  AddOrRun(onUnloadFinishedImpl, assetBundleUnloadState == LoaderState::FINISHED,
+           std::move(listener));
 }
 
 void AssetBundleLoader::RemoveOnUnloadFinished(const OnUnloadFinished& listener) {
@@ -560,7 +587,8 @@ int AssetBundleLoader::RemoveParentBundle(const std::string& name) {
 }
 
 bool AssetBundleLoader::IsParentBundle(std::string_view name) const {
-  return std::find(parentBundleNames.begin(), parentBundleNames.end(), name) != parentBundleNames.end();
+  return std::find(parentBundleNames.begin(), parentBundleNames.end(), name) !=
+         parentBundleNames.end();
 }
 
 bool AssetBundleLoader::IsLastParentBundle(std::string_view name) const {

@@ -65,7 +65,8 @@ class AssetBundleLoader {
   virtual void ExpandAsync(OnExpandFinished callback = nullptr);
   alder::Routine ExpandAsyncCoroutine();
   virtual void Unload(bool unloadAllLoadedObjects = false);
-  virtual void UnloadAsync(bool unloadAllLoadedObjects = false, OnUnloadFinished callback = nullptr);
+  virtual void UnloadAsync(bool unloadAllLoadedObjects = false,
+                           OnUnloadFinished callback = nullptr);
   // Per-frame poll (called by the bundle module): finishes asynchronous loads and unloads.
   virtual void OnUpdate();
 
@@ -119,14 +120,18 @@ class AssetBundleLoader {
   // True when this is the only requested bundle that still lists the loader.
   bool IsLastParentBundle(std::string_view name) const;
 
-  const alder::AssetBundleCreateRequest* AssetBundleLoadRequest() const { return assetBundleLoadRequest.get(); }
+  const alder::AssetBundleCreateRequest* AssetBundleLoadRequest() const {
+    return assetBundleLoadRequest.get();
+  }
   const std::string& AssetBundlePath() const { return assetBundlePath; }
   const std::string& AbName() const { return abName; }
   const alder::Hash128& Hash() const { return hash128; }
   // Null once the engine bundle has been unloaded.
   alder::AssetBundle* AssetBundleContent() const;
   const std::vector<std::string>& AssetPaths() const { return assetPaths; }
-  const std::map<std::string, alder::Ref<alder::Object>, std::less<>>& AssetObjects() const { return assetObjects; }
+  const std::map<std::string, alder::Ref<alder::Object>, std::less<>>& AssetObjects() const {
+    return assetObjects;
+  }
   const std::vector<std::string>& ParentBundleNames() const { return parentBundleNames; }
   const std::map<std::string, bool, std::less<>>& DependentNames() const { return dependentNames; }
   LoaderType LoadType() const { return loadType; }
@@ -150,7 +155,8 @@ class AssetBundleLoader {
  private:
   bool IsRemotePath() const;
   // Null type: any asset.
-  alder::Object* LoadAssetObjectOfType(std::string_view assetPath, const alder::TypeInfo* assetType);
+  alder::Object* LoadAssetObjectOfType(std::string_view assetPath,
+                                       const alder::TypeInfo* assetType);
   void LoadAssetObjectAsyncOfType(std::string_view assetPath, const alder::TypeInfo* assetType,
                                   OnAssetObject<alder::Object> callback);
   bool IsExpandComplete() const;

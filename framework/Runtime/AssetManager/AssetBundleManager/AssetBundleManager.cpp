@@ -15,8 +15,10 @@
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Module/UpdateRefreshAttribute.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::AssetBundleManager, void, "CorvidFramework.Core.AssetBundleManager",
-           traits(CorvidFramework::Core::UpdateRefreshAttribute), interfaces(CorvidFramework::Core::IModule));
+ALDER_TYPE(CorvidFramework::Core::AssetBundleManager, void,
+           "CorvidFramework.Core.AssetBundleManager",
+           traits(CorvidFramework::Core::UpdateRefreshAttribute),
+           interfaces(CorvidFramework::Core::IModule));
 
 namespace CorvidFramework::Core {
 
@@ -44,9 +46,11 @@ AssetBundleManager::~AssetBundleManager() = default;
 
 std::string AssetBundleManager::GetAssetBundlePathWithoutAbByAbName(std::string_view abName) const {
   const GameVersion& version = GameConfig::LocalGameVersion();
-  if (version.EnableHotUpdate && FileExists(AssetBundleHelper::GetHotUpdatePath() + std::string(abName)))
+  if (version.EnableHotUpdate &&
+      FileExists(AssetBundleHelper::GetHotUpdatePath() + std::string(abName)))
     return AssetBundleHelper::GetHotUpdatePath();
-  if (version.EnablePackage && FileExists(AssetBundleHelper::GetPackagePath() + std::string(abName)))
+  if (version.EnablePackage &&
+      FileExists(AssetBundleHelper::GetPackagePath() + std::string(abName)))
     return AssetBundleHelper::GetPackagePath();
   return PackagedOrRemoteFolder();
 }
@@ -56,8 +60,10 @@ std::string AssetBundleManager::GetAssetBundlePathWithoutAb(std::string_view ass
   const AssetBundleMap::MappingTable& mappings = AssetBundleMap::Mappings();
   auto it = mappings.find(std::string(assetName));
   if (it != mappings.end()) {
-    if (version.EnableHotUpdate && !it->second.Updated.value_or("").empty()) return AssetBundleHelper::GetHotUpdatePath();
-    if (version.EnablePackage && !it->second.Package.value_or("").empty()) return AssetBundleHelper::GetPackagePath();
+    if (version.EnableHotUpdate && !it->second.Updated.value_or("").empty())
+      return AssetBundleHelper::GetHotUpdatePath();
+    if (version.EnablePackage && !it->second.Package.value_or("").empty())
+      return AssetBundleHelper::GetPackagePath();
   }
   return PackagedOrRemoteFolder();
 }
@@ -67,7 +73,8 @@ std::optional<std::string> AssetBundleManager::GetRemoteAssetBundleCompletePath(
   return AssetBundleHelper::GetRemoteAddress();
 }
 
-std::vector<std::string> AssetBundleManager::GetDependenciedAssetBundles(std::string_view abName) const {
+std::vector<std::string> AssetBundleManager::GetDependenciedAssetBundles(
+    std::string_view abName) const {
   if (alder::AssetBundleManifest* m = Manifest()) return m->GetAllDependencies(abName);
   return {};
 }
@@ -87,7 +94,8 @@ void AssetBundleManager::TakeManifest(alder::AssetBundle* bundle) {
 
 void AssetBundleManager::OnInit(const std::any& /*createParam*/) {
   const std::string path =
-      AssetBundleHelper::GetAssetBundleManifestPath(AssetBundleHelper::SourceType::STREAMING_ASSETS).value_or("");
+      AssetBundleHelper::GetAssetBundleManifestPath(AssetBundleHelper::SourceType::STREAMING_ASSETS)
+          .value_or("");
   // Without a manifest bundle, bundles load without their dependencies; that is not an error.
   if (!FileExists(path)) return;
   if (alder::AssetBundle* bundle = alder::AssetBundle::LoadFromFile(path)) TakeManifest(bundle);
@@ -95,7 +103,8 @@ void AssetBundleManager::OnInit(const std::any& /*createParam*/) {
 
 alder::Routine AssetBundleManager::LoadAssetBundleManifest() {
   const std::string path =
-      AssetBundleHelper::GetAssetBundleManifestPath(AssetBundleHelper::SourceType::STREAMING_ASSETS).value_or("");
+      AssetBundleHelper::GetAssetBundleManifestPath(AssetBundleHelper::SourceType::STREAMING_ASSETS)
+          .value_or("");
   std::weak_ptr<char> alive = lifeToken;
   auto request = std::make_shared<DownloadRequest>(path, alder::Hash128{}, 0);
   auto finished = [request] { return request->IsFinished(); };
@@ -107,7 +116,8 @@ alder::Routine AssetBundleManager::LoadAssetBundleManifest() {
 
 // ---- loaders ----
 
-AssetBundleLoader* AssetBundleManager::GetAssetBundleLoader(std::string_view assetBundlePath) const {
+AssetBundleLoader* AssetBundleManager::GetAssetBundleLoader(
+    std::string_view assetBundlePath) const {
   auto it = loaderIndex.find(std::string(assetBundlePath));
   return it == loaderIndex.end() ? nullptr : it->second;
 }
@@ -123,7 +133,8 @@ AssetBundleLoader* AssetBundleManager::GetOrCreateLoader(const std::string& asse
   return raw;
 }
 
-std::vector<AssetBundleLoader*> AssetBundleManager::GetRelatedLoaders(std::string_view assetBundlePath) const {
+std::vector<AssetBundleLoader*> AssetBundleManager::GetRelatedLoaders(
+    std::string_view assetBundlePath) const {
   std::vector<AssetBundleLoader*> group;
   for (const auto& [path, loader] : assetBundleLoaders)
     if (loader->IsParentBundle(assetBundlePath)) group.push_back(loader.get());
@@ -138,7 +149,8 @@ std::vector<std::string> AssetBundleManager::BuildLoadList(const AssetInfo& info
   return list;
 }
 
-void AssetBundleManager::MarkGroupMembers(AssetBundleLoader* requested, const std::vector<std::string>& list) {
+void AssetBundleManager::MarkGroupMembers(AssetBundleLoader* requested,
+                                          const std::vector<std::string>& list) {
   for (const std::string& path : list) {
     // A member without content is (again) unfinished until its load brings content.
     AssetBundleLoader* member = GetAssetBundleLoader(path);
@@ -156,7 +168,8 @@ alder::AssetBundle* AssetBundleManager::GetAssetBundle(std::string_view assetBun
   return loader->AssetBundleContent();
 }
 
-alder::Object* AssetBundleManager::GetAssetObject(std::string_view assetBundlePath, std::string_view assetPath,
+alder::Object* AssetBundleManager::GetAssetObject(std::string_view assetBundlePath,
+                                                  std::string_view assetPath,
                                                   const alder::TypeInfo* assetType) const {
   AssetBundleLoader* loader = GetAssetBundleLoader(assetBundlePath);
   if (!loader || !loader->IsLoadFinished() || !loader->IsExpandFinished()) return nullptr;
@@ -168,7 +181,8 @@ alder::Object* AssetBundleManager::GetAssetObject(std::string_view assetBundlePa
 
 // ---- loading ----
 
-alder::AssetBundle* AssetBundleManager::Load(std::string_view /*assetName*/, const AssetInfo& info) {
+alder::AssetBundle* AssetBundleManager::Load(std::string_view /*assetName*/,
+                                             const AssetInfo& info) {
   const std::string requestedPath = info.AssetBundlePath.value_or("");
   if (requestedPath.empty()) return nullptr;
   const std::vector<std::string> list = BuildLoadList(info);
@@ -206,8 +220,8 @@ void AssetBundleManager::LoadAsync(std::string_view /*assetName*/, const AssetIn
   for (const std::string& path : list) {
     AssetBundleLoader* loader = GetOrCreateLoader(path);
     loader->AddParentBundle(requestedPath);
-    loader->LoadAsync(AssetBundleLoader::OnLoadFinished([this, pending, requested, requestedPath, path](
-                                                            alder::AssetBundle* bundle) {
+    loader->LoadAsync(AssetBundleLoader::OnLoadFinished([this, pending, requested, requestedPath,
+                                                         path](alder::AssetBundle* bundle) {
       if (bundle) requested->AddDependentNames(path, true);
       if (++pending->completed != pending->total) return;
       requested->ExpandAsync(AssetBundleLoader::OnExpandFinished([this, pending, requestedPath] {
@@ -232,8 +246,11 @@ alder::Routine AssetBundleManager::LoadAsyncCoroutine(std::string /*assetName*/,
     if (alive.expired()) co_return;
     // The loader may be working for another request; its routine does not wait for that.
     if (loader->LoadState() == LoaderState::WORKING) {
-      auto loading = [loader, alive] { return !alive.expired() && loader->LoadState() == LoaderState::WORKING; };
-      alder::WaitWhile wait{loading};  // named: g++ 12 frees a temporary WaitWhile in co_yield twice
+      auto loading = [loader, alive] {
+        return !alive.expired() && loader->LoadState() == LoaderState::WORKING;
+      };
+      alder::WaitWhile wait{
+          loading};  // named: g++ 12 frees a temporary WaitWhile in co_yield twice
       co_yield wait;
       if (alive.expired()) co_return;
     }
@@ -328,7 +345,8 @@ void AssetBundleManager::UnloadAsync(std::string_view assetBundlePath, bool unlo
     return;
   }
   for (AssetBundleLoader* loader : targets) {
-    loader->UnloadAsync(unloadAllLoadedObjects, AssetBundleLoader::OnUnloadFinished([pending, finish] {
+    loader->UnloadAsync(unloadAllLoadedObjects,
+                        AssetBundleLoader::OnUnloadFinished([pending, finish] {
                           if (++pending->completed == pending->total) finish();
                         }));
   }
@@ -398,7 +416,8 @@ float UnloadProgressOf(const std::vector<AssetBundleLoader*>& loaders) {
 
 template <class Test>
 bool AllOf(const std::vector<AssetBundleLoader*>& loaders, Test test) {
-  return std::all_of(loaders.begin(), loaders.end(), [&](const AssetBundleLoader* l) { return test(*l); });
+  return std::all_of(loaders.begin(), loaders.end(),
+                     [&](const AssetBundleLoader* l) { return test(*l); });
 }
 
 }  // namespace
@@ -418,10 +437,12 @@ float AssetBundleManager::GetExpandProgress() const {
 }
 float AssetBundleManager::GetUnloadProgress() const { return UnloadProgressOf(AllLoaders()); }
 float AssetBundleManager::GetLoadProgress(std::string_view path) const {
-  return MeanOf(GetRelatedLoaders(path), [](const AssetBundleLoader& l) { return l.LoadProgress(); });
+  return MeanOf(GetRelatedLoaders(path),
+                [](const AssetBundleLoader& l) { return l.LoadProgress(); });
 }
 float AssetBundleManager::GetExpandProgress(std::string_view path) const {
-  return MeanOf(GetRelatedLoaders(path), [](const AssetBundleLoader& l) { return l.ExpandProgress(); });
+  return MeanOf(GetRelatedLoaders(path),
+                [](const AssetBundleLoader& l) { return l.ExpandProgress(); });
 }
 float AssetBundleManager::GetUnloadProgress(std::string_view path) const {
   return UnloadProgressOf(GetRelatedLoaders(path));
@@ -438,26 +459,31 @@ bool AssetBundleManager::IsUnloadFinished() const {
 }
 bool AssetBundleManager::IsLoadFinished(std::string_view path) const {
   const auto group = GetRelatedLoaders(path);
-  return !group.empty() && AllOf(group, [](const AssetBundleLoader& l) { return l.IsLoadFinished(); });
+  return !group.empty() &&
+         AllOf(group, [](const AssetBundleLoader& l) { return l.IsLoadFinished(); });
 }
 bool AssetBundleManager::IsExpandFinished(std::string_view path) const {
   const auto group = GetRelatedLoaders(path);
-  return !group.empty() && AllOf(group, [](const AssetBundleLoader& l) { return l.IsExpandFinished(); });
+  return !group.empty() &&
+         AllOf(group, [](const AssetBundleLoader& l) { return l.IsExpandFinished(); });
 }
 bool AssetBundleManager::IsUnloadFinished(std::string_view path) const {
-  return AllOf(GetRelatedLoaders(path), [](const AssetBundleLoader& l) { return l.IsUnloadFinished(); });
+  return AllOf(GetRelatedLoaders(path),
+               [](const AssetBundleLoader& l) { return l.IsUnloadFinished(); });
 }
 
 // ---- lifecycle ----
 
 void AssetBundleManager::OnUpdate() {
   // By index: a listener run by a poll may add loaders.
-  for (std::size_t i = 0; i < assetBundleLoaders.size(); ++i) assetBundleLoaders[i].second->OnUpdate();
+  for (std::size_t i = 0; i < assetBundleLoaders.size(); ++i)
+    assetBundleLoaders[i].second->OnUpdate();
 }
 
 void AssetBundleManager::Clear() {
   // Every loader is reset first (running the listeners they still held), then they go.
-  for (std::size_t i = 0; i < assetBundleLoaders.size(); ++i) assetBundleLoaders[i].second->Clear(true);
+  for (std::size_t i = 0; i < assetBundleLoaders.size(); ++i)
+    assetBundleLoaders[i].second->Clear(true);
   assetBundleLoaders.clear();
   loaderIndex.clear();
   // Routines still running for the old loaders find their token expired.

@@ -4,8 +4,9 @@
 // unloads them and reports progress. The asset module calls it with an AssetInfo.
 //
 //   auto* bundles = AssetBundleManager::Instance();
-//   bundles->LoadAsync(name, info, AssetBundleLoader::OnLoadFinished([](alder::AssetBundle* b) { ... }));
-//   alder::Object* icon = bundles->GetAssetObject(*info.AssetBundlePath, "assets/ui/icon.png");
+//   bundles->LoadAsync(name, info, AssetBundleLoader::OnLoadFinished([](alder::AssetBundle* b) {
+//   ... })); alder::Object* icon = bundles->GetAssetObject(*info.AssetBundlePath,
+//   "assets/ui/icon.png");
 //
 // The bundle group of a requested bundle is the bundle with all its dependencies (from the
 // packaged build manifest, read blocking at start-up; without it bundles load alone). A group
@@ -72,7 +73,8 @@ class AssetBundleManager final : public ModuleSingleton<AssetBundleManager>, pub
   // An expanded asset of a loaded and expanded bundle; null otherwise or when not of the type.
   template <class T>
   T* GetAssetObject(std::string_view assetBundlePath, std::string_view assetPath) const {
-    return static_cast<T*>(GetAssetObject(assetBundlePath, assetPath, &alder::TypeRegistry::Get<T>()));
+    return static_cast<T*>(
+        GetAssetObject(assetBundlePath, assetPath, &alder::TypeRegistry::Get<T>()));
   }
   alder::Object* GetAssetObject(std::string_view assetBundlePath, std::string_view assetPath,
                                 const alder::TypeInfo* assetType = nullptr) const;
@@ -124,7 +126,8 @@ class AssetBundleManager final : public ModuleSingleton<AssetBundleManager>, pub
   void MarkGroupMembers(AssetBundleLoader* requested, const std::vector<std::string>& list);
   // True when a requested bundle other than `assetBundlePath` that lists the loader is loaded
   // or loading.
-  bool IsUsedByAnotherParent(const AssetBundleLoader* loader, std::string_view assetBundlePath) const;
+  bool IsUsedByAnotherParent(const AssetBundleLoader* loader,
+                             std::string_view assetBundlePath) const;
   std::vector<std::string> PathsOf(const AssetBundleLoader* loader) const;
   std::vector<std::string> PathsHolding(const alder::AssetBundle* ab) const;
   std::vector<AssetBundleLoader*> AllLoaders() const;

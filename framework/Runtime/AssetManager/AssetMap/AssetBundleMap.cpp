@@ -22,8 +22,10 @@ AssetBundleMap::MappingTable& Table() {
 
 AssetBundleMap::AssetMapping::AssetMapping(std::optional<std::string> abName,
                                            std::optional<std::vector<std::string>> assetPath,
-                                           std::optional<std::string> version, std::optional<std::string> size,
-                                           std::optional<std::string> md5, std::optional<std::string> package,
+                                           std::optional<std::string> version,
+                                           std::optional<std::string> size,
+                                           std::optional<std::string> md5,
+                                           std::optional<std::string> package,
                                            std::optional<std::string> updated)
     : AbName(std::move(abName)),
       AssetPath(std::move(assetPath)),

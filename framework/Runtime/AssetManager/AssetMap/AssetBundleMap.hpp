@@ -39,7 +39,8 @@ class AssetBundleMap {
     std::optional<std::string> Updated;
 
     AssetMapping() = default;
-    AssetMapping(std::optional<std::string> abName, std::optional<std::vector<std::string>> assetPath,
+    AssetMapping(std::optional<std::string> abName,
+                 std::optional<std::vector<std::string>> assetPath,
                  std::optional<std::string> version, std::optional<std::string> size,
                  std::optional<std::string> md5, std::optional<std::string> package,
                  std::optional<std::string> updated);

@@ -21,11 +21,13 @@ constexpr std::string_view kMissingAsset = "找不到文本资源";
 constexpr std::string_view kUnreadableFile = "文件无法读取";
 
 void LogPersistedFallback(const std::string& path, std::string_view reason) {
-  LogCorvid::LogError("AssetBundleMap读取失败，改用内置的AssetBundleMap：" + path + " " + std::string(reason));
+  LogCorvid::LogError("AssetBundleMap读取失败，改用内置的AssetBundleMap：" + path + " " +
+                      std::string(reason));
 }
 
 void LogBuiltInEmpty(std::string_view name, std::string_view reason) {
-  LogCorvid::LogError("内置资源映射读取失败，使用空映射：" + std::string(name) + " " + std::string(reason));
+  LogCorvid::LogError("内置资源映射读取失败，使用空映射：" + std::string(name) + " " +
+                      std::string(reason));
 }
 
 // The map, or the reader's message.
@@ -76,6 +78,8 @@ AssetBundleMap::MappingTable AssetMapFiles::ReadAssetBundleMap() {
   return ReadBuiltIn<AssetBundleMap::MappingTable>("AssetBundleMap");
 }
 
-ResourceMap::MappingTable AssetMapFiles::ReadResourceMap() { return ReadBuiltIn<ResourceMap::MappingTable>("ResourceMap"); }
+ResourceMap::MappingTable AssetMapFiles::ReadResourceMap() {
+  return ReadBuiltIn<ResourceMap::MappingTable>("ResourceMap");
+}
 
 }  // namespace CorvidFramework::Core

@@ -11,7 +11,9 @@
 
 namespace CorvidFramework::Core {
 
-DownloadRequest::DownloadRequest(const std::string& uri) : _type(DownloadType::FILE) { SendFileDownloadRequest(uri); }
+DownloadRequest::DownloadRequest(const std::string& uri) : _type(DownloadType::FILE) {
+  SendFileDownloadRequest(uri);
+}
 
 DownloadRequest::DownloadRequest(const std::string& uri, alder::Hash128 hash, std::uint32_t crc)
     : _type(DownloadType::ASSET_BUNDLE) {
@@ -30,19 +32,23 @@ void DownloadRequest::SendFileDownloadRequest(const std::string& uri) {
     _uwr = alder::WebRequest::Get(uri);
     _uwr.SendWebRequest();
   } catch (const std::exception& e) {
-    LogCorvid::LogError("无法发送uri：{0} 的文件下载请求。异常：{1}", {std::any(uri), std::any(std::string(e.what()))});
+    LogCorvid::LogError("无法发送uri：{0} 的文件下载请求。异常：{1}",
+                        {std::any(uri), std::any(std::string(e.what()))});
     LoadFail();
   }
 }
 
-alder::WebRequest DownloadRequest::CreateAssetBundleRequest(const std::string& uri, alder::Hash128 hash,
+alder::WebRequest DownloadRequest::CreateAssetBundleRequest(const std::string& uri,
+                                                            alder::Hash128 hash,
                                                             std::uint32_t crc) const {
   // Without a hash there is nothing to key the bundle cache by.
-  if (!hash.isValid() || DisableAlderCacheOnWebGL) return alder::WebRequestAssetBundle::GetAssetBundle(uri, crc);
+  if (!hash.isValid() || DisableAlderCacheOnWebGL)
+    return alder::WebRequestAssetBundle::GetAssetBundle(uri, crc);
   return alder::WebRequestAssetBundle::GetAssetBundle(uri, hash, crc);
 }
 
-void DownloadRequest::SendAssetBundleDownloadRequest(const std::string& uri, alder::Hash128 hash, std::uint32_t crc) {
+void DownloadRequest::SendAssetBundleDownloadRequest(const std::string& uri, alder::Hash128 hash,
+                                                     std::uint32_t crc) {
   ALDER_ASSERT_MAIN_THREAD();
   if (!FileTools::IsLegalURI(uri)) {
     LoadFail();
@@ -52,12 +58,14 @@ void DownloadRequest::SendAssetBundleDownloadRequest(const std::string& uri, ald
     _uwr = CreateAssetBundleRequest(uri, hash, crc);
     _uwr.SendWebRequest();
   } catch (const std::exception& e) {
-    LogCorvid::LogError("无法为uri：{0} 资产捆绑包下载请求。异常：{1}", {std::any(uri), std::any(std::string(e.what()))});
+    LogCorvid::LogError("无法为uri：{0} 资产捆绑包下载请求。异常：{1}",
+                        {std::any(uri), std::any(std::string(e.what()))});
     LoadFail();
   }
 }
 
-alder::Routine DownloadRequest::SendAssetBundleDownloadRequestCoroutine(std::string uri, alder::Hash128 hash,
+alder::Routine DownloadRequest::SendAssetBundleDownloadRequestCoroutine(std::string uri,
+                                                                        alder::Hash128 hash,
                                                                         std::uint32_t crc) {
   if (!FileTools::IsLegalURI(uri)) {
     LogCorvid::LogError("无法为uri：" + uri + "资产捆绑包下载请求。无效的URI。");

@@ -45,7 +45,8 @@ class DownloadRequest {
   DownloadRequest& operator=(const DownloadRequest&) = delete;
 
   void SendFileDownloadRequest(const std::string& uri);
-  void SendAssetBundleDownloadRequest(const std::string& uri, alder::Hash128 hash = {}, std::uint32_t crc = 0);
+  void SendAssetBundleDownloadRequest(const std::string& uri, alder::Hash128 hash = {},
+                                      std::uint32_t crc = 0);
   // Sends a new asset-bundle GET (replacing the current request), waits for it and logs a
   // failed transfer. The object must outlive the routine.
   alder::Routine SendAssetBundleDownloadRequestCoroutine(std::string uri, alder::Hash128 hash = {},
@@ -72,7 +73,8 @@ class DownloadRequest {
   const alder::WebRequest& uwr() const { return _uwr; }
 
  private:
-  alder::WebRequest CreateAssetBundleRequest(const std::string& uri, alder::Hash128 hash, std::uint32_t crc) const;
+  alder::WebRequest CreateAssetBundleRequest(const std::string& uri, alder::Hash128 hash,
+                                             std::uint32_t crc) const;
   bool IsDone() const;
 
   DownloadType _type = DownloadType::NONE;

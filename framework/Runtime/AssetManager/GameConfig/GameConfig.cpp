@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/base/test_reset.hpp"
 #include "engine/core/base/standard_errors.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "engine/core/threads/main_thread.hpp"
 #include "framework/Runtime/Extensions/BaseType/NumberParsing.hpp"
 
@@ -45,8 +45,9 @@ std::vector<std::string_view> SplitAtPoints(std::string_view version) {
 std::int32_t ReadPart(const std::vector<std::string_view>& parts, std::size_t index) {
   if (index >= parts.size()) return 0;
   CorvidFramework::Decimal::Int128 value = 0;
-  switch (CorvidFramework::detail::ParseInteger(parts[index], std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max(), value)) {
+  switch (CorvidFramework::detail::ParseInteger(parts[index],
+                                                std::numeric_limits<std::int32_t>::min(),
+                                                std::numeric_limits<std::int32_t>::max(), value)) {
     case CorvidFramework::detail::ParseStatus::Ok:
       return static_cast<std::int32_t>(value);
     case CorvidFramework::detail::ParseStatus::Overflow:

@@ -27,8 +27,8 @@ struct GameVersion {
 
   GameVersion() = default;
   GameVersion(std::optional<std::string> version, std::optional<std::string> assetRemoteAddress,
-              bool enableHotUpdate, std::optional<std::vector<std::string>> hotUpdateVersion, bool enablePackage,
-              std::optional<std::vector<std::string>> subPackage);
+              bool enableHotUpdate, std::optional<std::vector<std::string>> hotUpdateVersion,
+              bool enablePackage, std::optional<std::vector<std::string>> subPackage);
 
   bool operator==(const GameVersion&) const = default;
 };

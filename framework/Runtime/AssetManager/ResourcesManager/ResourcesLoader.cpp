@@ -43,11 +43,14 @@ alder::Object* ResourcesLoader::Load(const alder::TypeInfo* resourceType) {
 
 alder::Object* ResourcesLoader::Load() { return Load(nullptr); }
 
-void ResourcesLoader::LoadAsync(const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback) {
+void ResourcesLoader::LoadAsync(const alder::TypeInfo* resourceType,
+                                OnAssetObject<alder::Object> callback) {
   Attach(resourceType, Filtered(resourceType, std::move(callback)));
 }
 
-void ResourcesLoader::LoadAsync(OnAssetObject<alder::Object> callback) { Attach(nullptr, std::move(callback)); }
+void ResourcesLoader::LoadAsync(OnAssetObject<alder::Object> callback) {
+  Attach(nullptr, std::move(callback));
+}
 
 alder::Routine ResourcesLoader::LoadAsyncCoroutine(const alder::TypeInfo* resourceType) {
   if (resourceLoadState != LoaderState::NONE) co_return;
@@ -58,7 +61,8 @@ alder::Routine ResourcesLoader::LoadAsyncCoroutine(const alder::TypeInfo* resour
   co_yield nullptr;
 }
 
-void ResourcesLoader::Attach(const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback) {
+void ResourcesLoader::Attach(const alder::TypeInfo* resourceType,
+                             OnAssetObject<alder::Object> callback) {
   ALDER_ASSERT_MAIN_THREAD();
   if (resourceLoadState == LoaderState::FINISHED) {
     if (callback) callback(resouceObject.get());
@@ -80,8 +84,9 @@ void ResourcesLoader::StartRequest(const alder::TypeInfo* resourceType) {
   }
   loadType = LoaderType::ASYNC;
   resourceLoadState = LoaderState::WORKING;
-  alder::ResourceRequest request = resourceType ? alder::Resources::LoadAsync(resourcePath, *resourceType)
-                                                : alder::Resources::LoadAsync(resourcePath);
+  alder::ResourceRequest request = resourceType
+                                       ? alder::Resources::LoadAsync(resourcePath, *resourceType)
+                                       : alder::Resources::LoadAsync(resourcePath);
   resourceLoadRequest = std::make_unique<alder::ResourceRequest>(request);
   // The completion holds the request's state only weakly: the state holds the completion.
   alder::WeakOperation<alder::ResourceRequest> state(request);
@@ -107,8 +112,8 @@ void ResourcesLoader::DetachPending() {
   pending.reset();
 }
 
-ResourcesLoader::OnAssetObject<alder::Object> ResourcesLoader::Filtered(const alder::TypeInfo* resourceType,
-                                                                       OnAssetObject<alder::Object> callback) {
+ResourcesLoader::OnAssetObject<alder::Object> ResourcesLoader::Filtered(
+    const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback) {
   if (!resourceType || !callback) return callback;
   return OnAssetObject<alder::Object>([resourceType, callback](alder::Object* obj) {
     callback(obj && resourceType->IsAssignableFrom(obj->GetType()) ? obj : nullptr);
@@ -119,7 +124,8 @@ void ResourcesLoader::Clear() {
   DetachPending();
   resourcePath.clear();
   if (alder::Object* obj = resouceObject.get()) {
-    if (obj->GetType().Id() != std::type_index(typeid(alder::SceneObject))) alder::Resources::UnloadAsset(obj);
+    if (obj->GetType().Id() != std::type_index(typeid(alder::SceneObject)))
+      alder::Resources::UnloadAsset(obj);
   }
   resouceObject = nullptr;
   resourceLoadRequest.reset();

@@ -4,7 +4,8 @@
 // until Clear.
 //
 //   loader.Init("UI/Icon");
-//   loader.LoadAsync<alder::Texture2D>([](alder::Texture2D* icon) { ... });   // at the next Engine::Step
+//   loader.LoadAsync<alder::Texture2D>([](alder::Texture2D* icon) { ... });   // at the next
+//   Engine::Step
 //
 // A path the store cannot load finishes with no object: blocking loads give null, callbacks
 // null, and later loads answer from that result without asking the store again. Every
@@ -55,7 +56,8 @@ class ResourcesLoader {
 
   template <class T>
   void LoadAsync(OnAssetObject<T> callback) {
-    Attach(&alder::TypeRegistry::Get<T>(), OnAssetObject<alder::Object>([callback](alder::Object* obj) {
+    Attach(&alder::TypeRegistry::Get<T>(),
+           OnAssetObject<alder::Object>([callback](alder::Object* obj) {
              if (callback) callback(dynamic_cast<T*>(obj));
            }));
   }
@@ -63,7 +65,8 @@ class ResourcesLoader {
   alder::Routine LoadAsyncCoroutine() {
     return LoadAsyncCoroutine(&alder::TypeRegistry::Get<T>());
   }
-  virtual void LoadAsync(const alder::TypeInfo* resourceType, OnAssetObject<alder::Object> callback);
+  virtual void LoadAsync(const alder::TypeInfo* resourceType,
+                         OnAssetObject<alder::Object> callback);
   // Ends at once when a load has already started or finished; otherwise starts the request,
   // waits for it and then one frame more (the object's frame). Take the object afterwards
   // with ResouceObject().

@@ -11,22 +11,27 @@ ALDER_TYPE(CorvidFramework::Core::ResourcesManager, void, "CorvidFramework.Core.
 
 namespace CorvidFramework::Core {
 
-alder::Object* ResourcesManager::Load(std::string_view resourcePath, const alder::TypeInfo* resourceType) {
+alder::Object* ResourcesManager::Load(std::string_view resourcePath,
+                                      const alder::TypeInfo* resourceType) {
   return GetOrCreateLoader(resourcePath)->Load(resourceType);
 }
 
-alder::Object* ResourcesManager::Load(std::string_view resourcePath) { return GetOrCreateLoader(resourcePath)->Load(); }
+alder::Object* ResourcesManager::Load(std::string_view resourcePath) {
+  return GetOrCreateLoader(resourcePath)->Load();
+}
 
 void ResourcesManager::LoadAsync(std::string_view resourcePath, const alder::TypeInfo* resourceType,
                                  OnAssetObject<alder::Object> callback) {
   GetOrCreateLoader(resourcePath)->LoadAsync(resourceType, std::move(callback));
 }
 
-void ResourcesManager::LoadAsync(std::string_view resourcePath, OnAssetObject<alder::Object> callback) {
+void ResourcesManager::LoadAsync(std::string_view resourcePath,
+                                 OnAssetObject<alder::Object> callback) {
   GetOrCreateLoader(resourcePath)->LoadAsync(std::move(callback));
 }
 
-alder::Routine ResourcesManager::LoadAsyncCoroutine(std::string resourcePath, const alder::TypeInfo* resourceType) {
+alder::Routine ResourcesManager::LoadAsyncCoroutine(std::string resourcePath,
+                                                    const alder::TypeInfo* resourceType) {
   const std::shared_ptr<ResourcesLoader> loader = GetOrCreateLoader(resourcePath);
   co_yield loader->LoadAsyncCoroutine(resourceType);
 }
@@ -80,9 +85,9 @@ void ResourcesManager::Unload(alder::Object* obj, bool unloadAllLoadedObjects) {
 
 std::vector<alder::Object*> ResourcesManager::LoadAll(std::string_view resourceDirectoryPath,
                                                       const alder::TypeInfo* systemTypeInstance) {
-  std::vector<alder::Object*> objects = systemTypeInstance
-                                            ? alder::Resources::LoadAll(resourceDirectoryPath, *systemTypeInstance)
-                                            : alder::Resources::LoadAll(resourceDirectoryPath);
+  std::vector<alder::Object*> objects =
+      systemTypeInstance ? alder::Resources::LoadAll(resourceDirectoryPath, *systemTypeInstance)
+                         : alder::Resources::LoadAll(resourceDirectoryPath);
   for (alder::Object* obj : objects) {
     if (!obj) continue;
     std::string path = std::string(resourceDirectoryPath) + "/" + obj->name();
@@ -133,7 +138,8 @@ ResourcesLoader* ResourcesManager::FindLoader(std::string_view resourcePath) con
   return found == resourceLoaders.end() ? nullptr : found->second.get();
 }
 
-const std::shared_ptr<ResourcesLoader>& ResourcesManager::GetOrCreateLoader(std::string_view resourcePath) {
+const std::shared_ptr<ResourcesLoader>& ResourcesManager::GetOrCreateLoader(
+    std::string_view resourcePath) {
   ALDER_ASSERT_MAIN_THREAD();
   auto found = resourceLoaders.find(resourcePath);
   if (found == resourceLoaders.end()) {

@@ -51,7 +51,8 @@ class ResourcesManager final : public ModuleSingleton<ResourcesManager>, public 
   alder::Routine LoadAsyncCoroutine(std::string resourcePath) {
     return LoadAsyncCoroutine(std::move(resourcePath), &alder::TypeRegistry::Get<T>());
   }
-  alder::Routine LoadAsyncCoroutine(std::string resourcePath, const alder::TypeInfo* resourceType = nullptr);
+  alder::Routine LoadAsyncCoroutine(std::string resourcePath,
+                                    const alder::TypeInfo* resourceType = nullptr);
 
   // The loaded object of a finished loader when it is of the type (any type when null); null
   // otherwise. Loads nothing.
@@ -59,7 +60,8 @@ class ResourcesManager final : public ModuleSingleton<ResourcesManager>, public 
   T* GetResouceObject(std::string_view resourcePath) const {
     return dynamic_cast<T*>(GetResouceObject(resourcePath, &alder::TypeRegistry::Get<T>()));
   }
-  alder::Object* GetResouceObject(std::string_view resourcePath, const alder::TypeInfo* resourceType = nullptr) const;
+  alder::Object* GetResouceObject(std::string_view resourcePath,
+                                  const alder::TypeInfo* resourceType = nullptr) const;
 
   // Only with the flag: the loader is cleared (its asset handed back to the store) and dropped.
   void Unload(std::string_view resourcePath, bool unloadAllLoadedObjects = true);

@@ -23,7 +23,8 @@ class ComponentExts {
 
   using Receiver = alder::Ref<alder::Component>;
 
-  static alder::Component* GetOrAddComponent(const Receiver& component, const alder::TypeInfo& type);
+  static alder::Component* GetOrAddComponent(const Receiver& component,
+                                             const alder::TypeInfo& type);
   template <class T>
   static T* GetOrAddComponent(const Receiver& component) {
     return SceneObjectExts::GetOrAddComponent<T>(ObjectOf(component));
@@ -31,13 +32,15 @@ class ComponentExts {
 
   // These return the receiver, which stays usable until the end of the frame even when it was
   // the component removed.
-  static alder::Component* TryRemoveComponent(const Receiver& component, const alder::TypeInfo& type);
+  static alder::Component* TryRemoveComponent(const Receiver& component,
+                                              const alder::TypeInfo& type);
   static alder::Component* TryRemoveComponent(const Receiver& component, std::string_view typeName);
   template <class T>
   static alder::Component* TryRemoveComponent(const Receiver& component) {
     return TryRemoveComponent(component, alder::TypeRegistry::Get<T>());
   }
-  static alder::Component* TryRemoveComponents(const Receiver& component, const alder::TypeInfo& type);
+  static alder::Component* TryRemoveComponents(const Receiver& component,
+                                               const alder::TypeInfo& type);
   template <class T>
   static alder::Component* TryRemoveComponents(const Receiver& component) {
     return TryRemoveComponents(component, alder::TypeRegistry::Get<T>());
@@ -73,7 +76,9 @@ class ComponentExts {
   }
 
  private:
-  static alder::SceneObject* ObjectOf(const Receiver& component) { return detail::Alive(component).sceneObject(); }
+  static alder::SceneObject* ObjectOf(const Receiver& component) {
+    return detail::Alive(component).sceneObject();
+  }
 };
 
 }  // namespace CorvidFramework

@@ -11,7 +11,8 @@ namespace {
 void SetLayerOfTree(alder::SceneObject& object, int layer) {
   object.set_layer(layer);
   const alder::Transform* transform = object.transform();
-  for (int i = 0; i < transform->childCount(); ++i) SetLayerOfTree(*transform->GetChild(i)->sceneObject(), layer);
+  for (int i = 0; i < transform->childCount(); ++i)
+    SetLayerOfTree(*transform->GetChild(i)->sceneObject(), layer);
 }
 
 alder::SceneObject* ChildNamed(alder::SceneObject& parent, std::string_view name) {
@@ -23,9 +24,13 @@ alder::SceneObject* ChildNamed(alder::SceneObject& parent, std::string_view name
 
 void SceneObjectExts::DestroySelf(const Receiver& obj) { alder::Destroy(&detail::Alive(obj)); }
 
-void SceneObjectExts::DestroySelf(const Receiver& obj, float t) { alder::Destroy(&detail::Alive(obj), t); }
+void SceneObjectExts::DestroySelf(const Receiver& obj, float t) {
+  alder::Destroy(&detail::Alive(obj), t);
+}
 
-void SceneObjectExts::DestroyNow(const Receiver& obj) { alder::DestroyImmediate(&detail::Alive(obj)); }
+void SceneObjectExts::DestroyNow(const Receiver& obj) {
+  alder::DestroyImmediate(&detail::Alive(obj));
+}
 
 void SceneObjectExts::DestroyAllChilds(const Receiver& obj) {
   const alder::Transform* transform = &TransformOf(obj);
@@ -59,7 +64,8 @@ alder::SceneObject* SceneObjectExts::DontDestroy(const Receiver& obj) {
   return obj.get();
 }
 
-alder::Component* SceneObjectExts::GetOrAddComponent(const Receiver& obj, const alder::TypeInfo& type) {
+alder::Component* SceneObjectExts::GetOrAddComponent(const Receiver& obj,
+                                                     const alder::TypeInfo& type) {
   alder::SceneObject& object = detail::Alive(obj);
   if (alder::Component* existing = object.GetComponent(type)) return existing;
   return object.AddComponent(type);
@@ -73,19 +79,22 @@ bool SceneObjectExts::HasComponent(const Receiver& obj, std::string_view typeNam
   return detail::Alive(obj).GetComponent(typeName) != nullptr;
 }
 
-alder::SceneObject* SceneObjectExts::TryRemoveComponent(const Receiver& obj, const alder::TypeInfo& type) {
+alder::SceneObject* SceneObjectExts::TryRemoveComponent(const Receiver& obj,
+                                                        const alder::TypeInfo& type) {
   alder::SceneObject& object = detail::Alive(obj);
   if (alder::Component* component = object.GetComponent(type)) alder::Destroy(component);
   return &object;
 }
 
-alder::SceneObject* SceneObjectExts::TryRemoveComponent(const Receiver& obj, std::string_view typeName) {
+alder::SceneObject* SceneObjectExts::TryRemoveComponent(const Receiver& obj,
+                                                        std::string_view typeName) {
   alder::SceneObject& object = detail::Alive(obj);
   if (alder::Component* component = object.GetComponent(typeName)) alder::Destroy(component);
   return &object;
 }
 
-alder::SceneObject* SceneObjectExts::TryRemoveComponents(const Receiver& obj, const alder::TypeInfo& type) {
+alder::SceneObject* SceneObjectExts::TryRemoveComponents(const Receiver& obj,
+                                                         const alder::TypeInfo& type) {
   alder::SceneObject& object = detail::Alive(obj);
   for (std::size_t i = 0; i < object.GetComponentCount(); ++i) {
     alder::Component* component = object.GetComponentAtIndex(i);
@@ -99,7 +108,8 @@ alder::SceneObject* SceneObjectExts::SetLayer(const Receiver& obj, int layer) {
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::FindOrCreateSceneObject(const Receiver& obj, std::string_view name,
+alder::SceneObject* SceneObjectExts::FindOrCreateSceneObject(const Receiver& obj,
+                                                             std::string_view name,
                                                              const ComponentTypes& Components) {
   alder::SceneObject* at = &detail::Alive(obj);
   if (name.find('/') == std::string_view::npos) {
@@ -116,7 +126,8 @@ alder::SceneObject* SceneObjectExts::FindOrCreateSceneObject(const Receiver& obj
     if (step.empty()) continue;
     const bool last = name.find_first_not_of('/') == std::string_view::npos;
     alder::SceneObject* next = ChildNamed(*at, step);
-    if (!next) next = CreateSceneObject(at, std::string(step), last ? Components : ComponentTypes{});
+    if (!next)
+      next = CreateSceneObject(at, std::string(step), last ? Components : ComponentTypes{});
     at = next;
   }
   return at;
@@ -130,7 +141,8 @@ alder::SceneObject* SceneObjectExts::CreateSceneObject(const Receiver& obj, std:
   return SetParent(made, &parent);
 }
 
-alder::SceneObject* SceneObjectExts::SetParent(const Receiver& obj, const Receiver& parentSceneObject) {
+alder::SceneObject* SceneObjectExts::SetParent(const Receiver& obj,
+                                               const Receiver& parentSceneObject) {
   return SetParent(obj, detail::Alive(parentSceneObject).transform());
 }
 
@@ -150,27 +162,32 @@ alder::SceneObject* SceneObjectExts::SetPosition(const Receiver& obj, const alde
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::SetLocalPosition(const Receiver& obj, const alder::Vector3& value) {
+alder::SceneObject* SceneObjectExts::SetLocalPosition(const Receiver& obj,
+                                                      const alder::Vector3& value) {
   if (alder::Transform* transform = MovableTransform(obj)) transform->set_localPosition(value);
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::SetLocalScale(const Receiver& obj, const alder::Vector3& value) {
+alder::SceneObject* SceneObjectExts::SetLocalScale(const Receiver& obj,
+                                                   const alder::Vector3& value) {
   if (alder::Transform* transform = MovableTransform(obj)) transform->set_localScale(value);
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::SetEulerAngles(const Receiver& obj, const alder::Vector3& value) {
+alder::SceneObject* SceneObjectExts::SetEulerAngles(const Receiver& obj,
+                                                    const alder::Vector3& value) {
   if (alder::Transform* transform = MovableTransform(obj)) transform->set_eulerAngles(value);
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::SetRotation(const Receiver& obj, const alder::Quaternion& value) {
+alder::SceneObject* SceneObjectExts::SetRotation(const Receiver& obj,
+                                                 const alder::Quaternion& value) {
   if (alder::Transform* transform = MovableTransform(obj)) transform->set_rotation(value);
   return obj.get();
 }
 
-alder::SceneObject* SceneObjectExts::SetLocalRotation(const Receiver& obj, const alder::Quaternion& value) {
+alder::SceneObject* SceneObjectExts::SetLocalRotation(const Receiver& obj,
+                                                      const alder::Quaternion& value) {
   if (alder::Transform* transform = MovableTransform(obj)) transform->set_localRotation(value);
   return obj.get();
 }

@@ -103,12 +103,14 @@ class SceneObjectExts {
   // included); null when no name matches or that object has no T.
   template <class T>
   static T* GetComponentInChildren(const Receiver& obj, std::string_view name) {
-    return detail::ComponentOn<T>(detail::FirstNamed(detail::SubtreeListing(TransformOf(obj)), name));
+    return detail::ComponentOn<T>(
+        detail::FirstNamed(detail::SubtreeListing(TransformOf(obj)), name));
   }
   // The same over the receiver's ancestry.
   template <class T>
   static T* GetComponentInParent(const Receiver& obj, std::string_view name) {
-    return detail::ComponentOn<T>(detail::FirstNamed(detail::AncestorListing(TransformOf(obj)), name));
+    return detail::ComponentOn<T>(
+        detail::FirstNamed(detail::AncestorListing(TransformOf(obj)), name));
   }
   // Found below the receiver's parent (a child name or a path).
   template <class T>
@@ -123,11 +125,13 @@ class SceneObjectExts {
   // As the searches above; a found object without a T gets one added. Null when nothing is found.
   template <class T>
   static T* GetOrAddComponentInChildren(const Receiver& obj, std::string_view name) {
-    return detail::GetOrAddOn<T>(detail::FirstNamed(detail::SubtreeListing(TransformOf(obj)), name));
+    return detail::GetOrAddOn<T>(
+        detail::FirstNamed(detail::SubtreeListing(TransformOf(obj)), name));
   }
   template <class T>
   static T* GetOrAddComponentInParent(const Receiver& obj, std::string_view name) {
-    return detail::GetOrAddOn<T>(detail::FirstNamed(detail::AncestorListing(TransformOf(obj)), name));
+    return detail::GetOrAddOn<T>(
+        detail::FirstNamed(detail::AncestorListing(TransformOf(obj)), name));
   }
   template <class T>
   static T* GetOrAddComponentInPeer(const Receiver& obj, std::string_view name) {
@@ -135,7 +139,9 @@ class SceneObjectExts {
   }
 
  private:
-  static alder::Transform& TransformOf(const Receiver& obj) { return *detail::Alive(obj).transform(); }
+  static alder::Transform& TransformOf(const Receiver& obj) {
+    return *detail::Alive(obj).transform();
+  }
   // The receiver's transform when it can still be moved; nullptr for a destroyed object.
   static alder::Transform* MovableTransform(const Receiver& obj);
 };

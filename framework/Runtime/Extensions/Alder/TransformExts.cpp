@@ -22,15 +22,17 @@ struct VectorSlot {
 
 constexpr VectorSlot kPosition{[](const alder::Transform& t) { return t.position(); },
                                [](alder::Transform& t, const Vector3& v) { t.set_position(v); }};
-constexpr VectorSlot kLocalPosition{[](const alder::Transform& t) { return t.localPosition(); },
-                                    [](alder::Transform& t, const Vector3& v) { t.set_localPosition(v); }};
-constexpr VectorSlot kLocalScale{[](const alder::Transform& t) { return t.localScale(); },
-                                 [](alder::Transform& t, const Vector3& v) { t.set_localScale(v); }};
+constexpr VectorSlot kLocalPosition{
+    [](const alder::Transform& t) { return t.localPosition(); },
+    [](alder::Transform& t, const Vector3& v) { t.set_localPosition(v); }};
+constexpr VectorSlot kLocalScale{
+    [](const alder::Transform& t) { return t.localScale(); },
+    [](alder::Transform& t, const Vector3& v) { t.set_localScale(v); }};
 
 enum class Change { Set, Add };
 
-void ChangeAxis(const TransformExts::Receiver& t, const VectorSlot& slot, float Vector3::*axis, Change change,
-                float value) {
+void ChangeAxis(const TransformExts::Receiver& t, const VectorSlot& slot, float Vector3::*axis,
+                Change change, float value) {
   alder::Transform& transform = detail::Alive(t);
   Vector3 vector = slot.read(transform);
   vector.*axis = change == Change::Add ? vector.*axis + value : value;
@@ -120,10 +122,12 @@ void TransformExts::ClearChild(const Receiver& t) {
   for (int i = t->childCount() - 1; i >= 0; --i) alder::Destroy(t->GetChild(i)->sceneObject());
 }
 
-std::vector<alder::Transform*> TransformExts::FindChildrens(const Receiver& t, std::string_view name) {
-  return Util::Algorithm::FindAll(detail::SubtreeListing(detail::Alive(t)), [&](const alder::Transform* candidate) {
-    return candidate->sceneObject()->name().find(name) != std::string::npos;
-  });
+std::vector<alder::Transform*> TransformExts::FindChildrens(const Receiver& t,
+                                                            std::string_view name) {
+  return Util::Algorithm::FindAll(
+      detail::SubtreeListing(detail::Alive(t)), [&](const alder::Transform* candidate) {
+        return candidate->sceneObject()->name().find(name) != std::string::npos;
+      });
 }
 
 alder::Transform* TransformExts::FindChildren(const Receiver& t, std::string_view name) {
@@ -149,8 +153,8 @@ alder::Transform* TransformExts::FindParent(const Receiver& t, std::string_view 
   return nullptr;
 }
 
-std::vector<alder::Transform*> TransformExts::FindParents(const Receiver& t,
-                                                          const std::function<bool(alder::Transform*)>& condition) {
+std::vector<alder::Transform*> TransformExts::FindParents(
+    const Receiver& t, const std::function<bool(alder::Transform*)>& condition) {
   std::vector<alder::Transform*> found;
   for (alder::Transform* at = detail::Alive(t).parent(); at; at = at->parent()) {
     if (condition(at)) found.push_back(at);
@@ -196,7 +200,8 @@ void TransformExts::SetAlignParent(const Receiver& t, alder::Transform* parent) 
   ResetLocalTransform(t);
 }
 
-alder::Transform* TransformExts::SetParentChild(const Receiver& t, const Receiver& parent, std::string_view name) {
+alder::Transform* TransformExts::SetParentChild(const Receiver& t, const Receiver& parent,
+                                                std::string_view name) {
   alder::Transform& transform = detail::Alive(t);
   alder::Transform* found = FindChildren(parent, name);
   if (!found) return nullptr;

@@ -66,8 +66,8 @@ class TransformExts {
   // The nearest ancestor named exactly `name`; null at the root.
   static alder::Transform* FindParent(const Receiver& t, std::string_view name);
   // Every ancestor the condition holds for, parent first.
-  static std::vector<alder::Transform*> FindParents(const Receiver& t,
-                                                    const std::function<bool(alder::Transform*)>& condition);
+  static std::vector<alder::Transform*> FindParents(
+      const Receiver& t, const std::function<bool(alder::Transform*)>& condition);
   template <class T>
   static std::vector<T*> PeerComponets(const Receiver& t, bool includeSrc) {
     return detail::ComponentsOf<T>(detail::Siblings(detail::Alive(t), includeSrc));
@@ -85,7 +85,8 @@ class TransformExts {
   static void SetAlignParent(const Receiver& t, alder::Transform* parent);
   // Under FindChildren(parent, name), keeping the world placement; null (and nothing moved)
   // when there is no such child.
-  static alder::Transform* SetParentChild(const Receiver& t, const Receiver& parent, std::string_view name);
+  static alder::Transform* SetParentChild(const Receiver& t, const Receiver& parent,
+                                          std::string_view name);
 };
 
 }  // namespace CorvidFramework

@@ -6,7 +6,8 @@
 
 namespace CorvidFramework {
 
-alder::Vector2 VectorExts::Rotate(const alder::Vector2& v, float angle, const alder::Vector2& pivot) {
+alder::Vector2 VectorExts::Rotate(const alder::Vector2& v, float angle,
+                                  const alder::Vector2& pivot) {
   const float dx = v.x - pivot.x;
   const float dy = v.y - pivot.y;
   const float radians = angle * alder::Mathf::PI / 180.0f;

@@ -14,7 +14,8 @@ class VectorExts {
   static alder::Vector3 ConvertToVector3(const alder::Vector2& v) { return {v.x, 0.0f, v.y}; }
   // (x, y, the vector's y).
   static alder::Vector3 ConvertToVector3(const alder::Vector2& v, float y) { return {v.x, y, v.y}; }
-  // Turned about `pivot` by `angle` degrees, counter-clockwise for a positive angle (x right, y up).
+  // Turned about `pivot` by `angle` degrees, counter-clockwise for a positive angle (x right, y
+  // up).
   static alder::Vector2 Rotate(const alder::Vector2& v, float angle, const alder::Vector2& pivot);
 };
 

@@ -24,11 +24,28 @@ namespace {
 
 using Int128 = Decimal::Int128;
 
-enum class TypeCode { Boolean, Char, SByte, Byte, Int16, UInt16, Int32, UInt32, Int64, UInt64, Single, Double, Decimal, DateTime, String };
+enum class TypeCode {
+  Boolean,
+  Char,
+  SByte,
+  Byte,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Int64,
+  UInt64,
+  Single,
+  Double,
+  Decimal,
+  DateTime,
+  String
+};
 
 const char* CodeName(TypeCode code) {
-  static constexpr const char* names[] = {"Boolean", "Char",   "SByte",  "Byte",    "Int16",    "UInt16", "Int32", "UInt32",
-                                          "Int64",   "UInt64", "Single", "Double", "Decimal", "DateTime", "String"};
+  static constexpr const char* names[] = {"Boolean", "Char",   "SByte",   "Byte",     "Int16",
+                                          "UInt16",  "Int32",  "UInt32",  "Int64",    "UInt64",
+                                          "Single",  "Double", "Decimal", "DateTime", "String"};
   return names[static_cast<int>(code)];
 }
 
@@ -56,14 +73,20 @@ IntegerKind KindOf(TypeCode code, const char* overflow) {
 const std::vector<IntegerKind>& IntegerKinds() {
   static const std::vector<IntegerKind> kinds = [] {
     std::vector<IntegerKind> list = {
-        KindOf<std::int8_t>(TypeCode::SByte, "Value was either too large or too small for a signed byte."),
-        KindOf<std::uint8_t>(TypeCode::Byte, "Value was either too large or too small for an unsigned byte."),
-        KindOf<std::int16_t>(TypeCode::Int16, "Value was either too large or too small for an Int16."),
-        KindOf<std::uint16_t>(TypeCode::UInt16, "Value was either too large or too small for a UInt16."),
+        KindOf<std::int8_t>(TypeCode::SByte,
+                            "Value was either too large or too small for a signed byte."),
+        KindOf<std::uint8_t>(TypeCode::Byte,
+                             "Value was either too large or too small for an unsigned byte."),
+        KindOf<std::int16_t>(TypeCode::Int16,
+                             "Value was either too large or too small for an Int16."),
+        KindOf<std::uint16_t>(TypeCode::UInt16,
+                              "Value was either too large or too small for a UInt16."),
         KindOf<std::int32_t>(TypeCode::Int32, alder::StandardMessage::Int32Overflow),
-        KindOf<std::uint32_t>(TypeCode::UInt32, "Value was either too large or too small for a UInt32."),
+        KindOf<std::uint32_t>(TypeCode::UInt32,
+                              "Value was either too large or too small for a UInt32."),
         KindOf<std::int64_t>(TypeCode::Int64, alder::StandardMessage::Int64Overflow),
-        KindOf<std::uint64_t>(TypeCode::UInt64, "Value was either too large or too small for a UInt64."),
+        KindOf<std::uint64_t>(TypeCode::UInt64,
+                              "Value was either too large or too small for a UInt64."),
     };
     // `long long` is a type of its own beside the 64-bit typedefs on LP64 systems.
     if constexpr (!std::is_same_v<long long, std::int64_t>) {
@@ -180,7 +203,8 @@ bool ToBoolean(const Convertible& value) {
       return !value.number.IsZero();
     case TypeCode::String: {
       bool result = false;
-      if (!ParseBoolean(value.text, result)) throw alder::FormatException("String was not recognized as a valid Boolean.");
+      if (!ParseBoolean(value.text, result))
+        throw alder::FormatException("String was not recognized as a valid Boolean.");
       return result;
     }
     case TypeCode::Char:
@@ -200,7 +224,8 @@ char32_t ToChar(const Convertible& value) {
       std::size_t position = 0;
       if (value.text.empty()) throw alder::FormatException(alder::StandardMessage::OneCharacter);
       const char32_t first = Util::detail::NextCodePoint(value.text, position);
-      if (position != value.text.size()) throw alder::FormatException(alder::StandardMessage::OneCharacter);
+      if (position != value.text.size())
+        throw alder::FormatException(alder::StandardMessage::OneCharacter);
       return first;
     }
     default:
@@ -223,7 +248,8 @@ Int128 ToInteger(const Convertible& value, const IntegerKind& kind) {
     case TypeCode::Double:
       return RoundedInteger(value.real, kind);
     case TypeCode::Decimal:
-      return CheckedInteger(Decimal::Round(value.number, 0, MidpointRounding::ToEven).IntegerPart(), kind);
+      return CheckedInteger(Decimal::Round(value.number, 0, MidpointRounding::ToEven).IntegerPart(),
+                            kind);
     case TypeCode::String: {
       Int128 parsed = 0;
       switch (ParseInteger(value.text, kind.minimum, kind.maximum, parsed)) {
@@ -275,7 +301,8 @@ float ToSingle(const Convertible& value) {
       // C++ leaves a finite value out of range undefined, so it is decided here.
       constexpr double kFloatOverflow = 0x1.ffffffp+127;
       if (std::fabs(value.real) >= kFloatOverflow) {
-        return value.real > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return value.real > 0 ? std::numeric_limits<float>::infinity()
+                              : -std::numeric_limits<float>::infinity();
       }
       return static_cast<float>(value.real);
     }

@@ -25,7 +25,8 @@ Decimal::UInt128 PowerOfTen(int exponent) noexcept {
   return powers[static_cast<std::size_t>(exponent)];
 }
 
-Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divisor, MidpointRounding mode) noexcept {
+Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divisor,
+                               MidpointRounding mode) noexcept {
   Decimal::UInt128 quotient = numerator / divisor;
   const Decimal::UInt128 remainder = numerator % divisor;
   // remainder < divisor <= 10^38 < 2^127, so doubling it cannot wrap.
@@ -41,7 +42,8 @@ Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divi
 void CheckRoundingMode(MidpointRounding mode) {
   if (mode != MidpointRounding::ToEven && mode != MidpointRounding::AwayFromZero) {
     throw alder::ArgumentException(
-        alder::Format("The value '{0}' is not valid for this usage of the type MidpointRounding.", static_cast<int>(mode)),
+        alder::Format("The value '{0}' is not valid for this usage of the type MidpointRounding.",
+                      static_cast<int>(mode)),
         "mode");
   }
 }
@@ -53,7 +55,9 @@ namespace {
 using detail::kDecimalMaxMantissa;
 using detail::PowerOfTen;
 
-[[noreturn]] void ThrowDecimalOverflow() { throw alder::OverflowException(detail::kDecimalOverflowMessage); }
+[[noreturn]] void ThrowDecimalOverflow() {
+  throw alder::OverflowException(detail::kDecimalOverflowMessage);
+}
 
 std::uint64_t Magnitude(std::int64_t value) noexcept {
   // Negating in unsigned arithmetic: the smallest int64 has no positive twin.
@@ -67,12 +71,15 @@ Decimal::Decimal(std::int64_t value) noexcept : _mantissa(Magnitude(value)), _ne
 
 Decimal::Decimal(std::uint64_t value) noexcept : _mantissa(value) {}
 
-Decimal::Decimal(std::int32_t lo, std::int32_t mid, std::int32_t hi, bool isNegative, std::uint8_t scale) {
+Decimal::Decimal(std::int32_t lo, std::int32_t mid, std::int32_t hi, bool isNegative,
+                 std::uint8_t scale) {
   if (scale > MaxScale) {
-    throw alder::ArgumentOutOfRangeException("scale", "Decimal's scale value must be between 0 and 28, inclusive.");
+    throw alder::ArgumentOutOfRangeException(
+        "scale", "Decimal's scale value must be between 0 and 28, inclusive.");
   }
   _mantissa = static_cast<UInt128>(static_cast<std::uint32_t>(hi)) << 64 |
-              static_cast<UInt128>(static_cast<std::uint32_t>(mid)) << 32 | static_cast<std::uint32_t>(lo);
+              static_cast<UInt128>(static_cast<std::uint32_t>(mid)) << 32 |
+              static_cast<std::uint32_t>(lo);
   _scale = scale;
   _negative = isNegative && _mantissa != 0;
 }
@@ -97,11 +104,13 @@ Decimal Decimal::FromBinary(double value, int significantDigits) {
   if (value == 0) return Decimal();
   // printf rounds the exact binary value to the wanted number of significant digits.
   char text[64];
-  const int length = std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, std::fabs(value));
+  const int length =
+      std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, std::fabs(value));
   UInt128 mantissa = 0;
   int position = 0;
   for (; position < length && text[position] != 'e'; ++position) {
-    if (text[position] != '.') mantissa = mantissa * 10 + static_cast<unsigned>(text[position] - '0');
+    if (text[position] != '.')
+      mantissa = mantissa * 10 + static_cast<unsigned>(text[position] - '0');
   }
   int exponent = 0;
   std::from_chars(text + position + 1 + (text[position + 1] == '+'), text + length, exponent);
@@ -109,7 +118,8 @@ Decimal Decimal::FromBinary(double value, int significantDigits) {
   int scale = significantDigits - 1 - exponent;
   if (scale < 0) {
     // Beyond 10^28 times a nonzero mantissa lies past the largest decimal.
-    if (-scale > MaxScale || mantissa > kDecimalMaxMantissa / PowerOfTen(-scale)) ThrowDecimalOverflow();
+    if (-scale > MaxScale || mantissa > kDecimalMaxMantissa / PowerOfTen(-scale))
+      ThrowDecimalOverflow();
     mantissa *= PowerOfTen(-scale);
     scale = 0;
   } else if (scale > MaxScale) {
@@ -127,11 +137,13 @@ Decimal Decimal::FromBinary(double value, int significantDigits) {
 
 Decimal Decimal::Round(Decimal value, int decimals, MidpointRounding mode) {
   if (decimals < 0 || decimals > MaxScale) {
-    throw alder::ArgumentOutOfRangeException("decimals", "Decimal can only round to between 0 and 28 digits of precision.");
+    throw alder::ArgumentOutOfRangeException(
+        "decimals", "Decimal can only round to between 0 and 28 digits of precision.");
   }
   detail::CheckRoundingMode(mode);
   if (value._scale <= decimals) return value;
-  const UInt128 rounded = detail::DivideRounded(value._mantissa, PowerOfTen(value._scale - decimals), mode);
+  const UInt128 rounded =
+      detail::DivideRounded(value._mantissa, PowerOfTen(value._scale - decimals), mode);
   return FromParts(rounded, decimals, value._negative);
 }
 
@@ -154,7 +166,8 @@ Decimal::Int128 Decimal::IntegerPart() const noexcept {
 
 std::int32_t Decimal::ToInt32(Decimal value) {
   const Int128 whole = value.IntegerPart();
-  if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) {
+  if (whole < std::numeric_limits<std::int32_t>::min() ||
+      whole > std::numeric_limits<std::int32_t>::max()) {
     throw alder::Int32OverflowError();
   }
   return static_cast<std::int32_t>(whole);
@@ -162,7 +175,8 @@ std::int32_t Decimal::ToInt32(Decimal value) {
 
 std::int64_t Decimal::ToInt64(Decimal value) {
   const Int128 whole = value.IntegerPart();
-  if (whole < std::numeric_limits<std::int64_t>::min() || whole > std::numeric_limits<std::int64_t>::max()) {
+  if (whole < std::numeric_limits<std::int64_t>::min() ||
+      whole > std::numeric_limits<std::int64_t>::max()) {
     throw alder::Int64OverflowError();
   }
   return static_cast<std::int64_t>(whole);

@@ -74,7 +74,9 @@ class Decimal {
 
   Decimal operator-() const noexcept;
   friend bool operator==(const Decimal& a, const Decimal& b) noexcept { return Compare(a, b) == 0; }
-  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) noexcept { return Compare(a, b) <=> 0; }
+  friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) noexcept {
+    return Compare(a, b) <=> 0;
+  }
 
   // The invariant text: "-12.340", "0.00"; every digit of the scale is written.
   std::string ToString() const;
@@ -92,8 +94,10 @@ class Decimal {
 
 namespace detail {
 
-inline constexpr const char* kDecimalOverflowMessage = "Value was either too large or too small for a Decimal.";
-inline constexpr Decimal::UInt128 kDecimalMaxMantissa = (static_cast<Decimal::UInt128>(1) << 96) - 1;
+inline constexpr const char* kDecimalOverflowMessage =
+    "Value was either too large or too small for a Decimal.";
+inline constexpr Decimal::UInt128 kDecimalMaxMantissa =
+    (static_cast<Decimal::UInt128>(1) << 96) - 1;
 
 // 10^exponent for 0 <= exponent <= 38.
 Decimal::UInt128 PowerOfTen(int exponent) noexcept;
@@ -101,7 +105,8 @@ Decimal::UInt128 PowerOfTen(int exponent) noexcept;
 // for a value that is neither rule.
 void CheckRoundingMode(MidpointRounding mode);
 // numerator / divisor with the remainder rounded by `mode` (ToEven or AwayFromZero).
-Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divisor, MidpointRounding mode) noexcept;
+Decimal::UInt128 DivideRounded(Decimal::UInt128 numerator, Decimal::UInt128 divisor,
+                               MidpointRounding mode) noexcept;
 
 }  // namespace detail
 

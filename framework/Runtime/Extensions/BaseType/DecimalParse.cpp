@@ -54,11 +54,13 @@ bool ReadDigits(std::string_view text, DecimalDigits& out) {
 // Rounds `digits` (most significant first) after its first `keep` digits, half to even.
 Decimal::UInt128 KeepDigits(const std::string& digits, std::size_t keep) {
   Decimal::UInt128 value = 0;
-  for (std::size_t i = 0; i < keep; ++i) value = value * 10 + static_cast<unsigned>(digits[i] - '0');
+  for (std::size_t i = 0; i < keep; ++i)
+    value = value * 10 + static_cast<unsigned>(digits[i] - '0');
   if (keep >= digits.size()) return value;
   const char first = digits[keep];
   bool restNonZero = false;
-  for (std::size_t i = keep + 1; i < digits.size() && !restNonZero; ++i) restNonZero = digits[i] != '0';
+  for (std::size_t i = keep + 1; i < digits.size() && !restNonZero; ++i)
+    restNonZero = digits[i] != '0';
   if (first > '5' || (first == '5' && (restNonZero || (value & 1) != 0))) ++value;
   return value;
 }
@@ -94,12 +96,15 @@ Decimal Decimal::Parse(std::string_view text) {
     scale = MaxScale;
   }
   while (true) {
-    const std::size_t integerDigits = digits.size() - static_cast<std::size_t>(number.fractionDigits);
+    const std::size_t integerDigits =
+        digits.size() - static_cast<std::size_t>(number.fractionDigits);
     if (keep <= 30) {
       const UInt128 mantissa = KeepDigits(digits, keep);
-      if (mantissa <= detail::kDecimalMaxMantissa) return FromParts(mantissa, scale, number.negative);
+      if (mantissa <= detail::kDecimalMaxMantissa)
+        return FromParts(mantissa, scale, number.negative);
     }
-    if (scale == 0 || keep <= integerDigits) throw alder::OverflowException(detail::kDecimalOverflowMessage);
+    if (scale == 0 || keep <= integerDigits)
+      throw alder::OverflowException(detail::kDecimalOverflowMessage);
     --keep;
     --scale;
   }

@@ -86,7 +86,9 @@ void detail::RegisterEnumInfo(std::unique_ptr<EnumInfo> info) {
 
 std::any EnumInfo::Parse(std::string_view text) const {
   const std::string_view trimmed = detail::TrimNumberBlanks(text);
-  if (trimmed.empty()) throw alder::ArgumentException("Must specify valid information for parsing in the string.", "value");
+  if (trimmed.empty())
+    throw alder::ArgumentException("Must specify valid information for parsing in the string.",
+                                   "value");
   Number combined = 0;
   for (std::size_t start = 0; start <= trimmed.size();) {
     const std::size_t comma = std::min(trimmed.find(',', start), trimmed.size());

@@ -33,8 +33,9 @@ class EnumInfo {
     Number value;
   };
 
-  EnumInfo(std::type_index id, std::type_index nullableId, std::string fullName, Number minimum, Number maximum,
-           std::vector<Member> members, std::any (*box)(Number), Number (*unbox)(const std::any&))
+  EnumInfo(std::type_index id, std::type_index nullableId, std::string fullName, Number minimum,
+           Number maximum, std::vector<Member> members, std::any (*box)(Number),
+           Number (*unbox)(const std::any&))
       : _id(id),
         _nullableId(nullableId),
         _fullName(std::move(fullName)),
@@ -102,12 +103,16 @@ bool RegisterEnum(const char* fullName, std::initializer_list<std::pair<const ch
   using Underlying = std::underlying_type_t<E>;
   using Number = EnumInfo::Number;
   std::vector<EnumInfo::Member> listed;
-  for (const auto& [name, value] : members) listed.push_back({name, static_cast<Number>(static_cast<Underlying>(value))});
+  for (const auto& [name, value] : members)
+    listed.push_back({name, static_cast<Number>(static_cast<Underlying>(value))});
   RegisterEnumInfo(std::make_unique<EnumInfo>(
-      typeid(E), typeid(std::optional<E>), fullName, static_cast<Number>(std::numeric_limits<Underlying>::min()),
+      typeid(E), typeid(std::optional<E>), fullName,
+      static_cast<Number>(std::numeric_limits<Underlying>::min()),
       static_cast<Number>(std::numeric_limits<Underlying>::max()), std::move(listed),
       [](Number value) -> std::any { return static_cast<E>(static_cast<Underlying>(value)); },
-      [](const std::any& value) -> Number { return static_cast<Number>(static_cast<Underlying>(std::any_cast<E>(value))); }));
+      [](const std::any& value) -> Number {
+        return static_cast<Number>(static_cast<Underlying>(std::any_cast<E>(value)));
+      }));
   return true;
 }
 
@@ -117,10 +122,10 @@ bool RegisterEnum(const char* fullName, std::initializer_list<std::pair<const ch
 
 #define CORVID_DETAIL_ENUM_MEMBER(name) std::pair<const char*, Self>{#name, Self::name},
 
-#define CORVID_ENUM(Enum, FullName, ...)                                                                   \
-  template <>                                                                                               \
-  struct CorvidFramework::detail::EnumReflector<Enum> {                                                     \
-    using Self = Enum;                                                                                      \
-    static inline const bool registered = ::CorvidFramework::detail::RegisterEnum<Enum>(                    \
-        FullName, {ALDER_DETAIL_FOR_EACH_NAME(CORVID_DETAIL_ENUM_MEMBER, __VA_ARGS__)});                   \
+#define CORVID_ENUM(Enum, FullName, ...)                                                 \
+  template <>                                                                            \
+  struct CorvidFramework::detail::EnumReflector<Enum> {                                  \
+    using Self = Enum;                                                                   \
+    static inline const bool registered = ::CorvidFramework::detail::RegisterEnum<Enum>( \
+        FullName, {ALDER_DETAIL_FOR_EACH_NAME(CORVID_DETAIL_ENUM_MEMBER, __VA_ARGS__)}); \
   }

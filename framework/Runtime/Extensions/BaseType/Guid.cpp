@@ -9,7 +9,8 @@ namespace CorvidFramework {
 namespace {
 
 constexpr const char* kUnrecognized = "Unrecognized Guid format.";
-constexpr const char* kBadLength = "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).";
+constexpr const char* kBadLength =
+    "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).";
 constexpr const char* kBadDashes = "Dashes are in the wrong position for GUID parsing.";
 constexpr const char* kBadDigit = "Guid string should only contain hexadecimal characters.";
 
@@ -63,7 +64,8 @@ Fields ReadPlainDigits(std::string_view digits) {
   f.a = ReadHex(digits.substr(0, 8));
   f.b = static_cast<std::uint16_t>(ReadHex(digits.substr(8, 4)));
   f.c = static_cast<std::uint16_t>(ReadHex(digits.substr(12, 4)));
-  for (int i = 0; i < 8; ++i) f.d[i] = static_cast<std::uint8_t>(ReadHex(digits.substr(16 + 2 * i, 2)));
+  for (int i = 0; i < 8; ++i)
+    f.d[i] = static_cast<std::uint8_t>(ReadHex(digits.substr(16 + 2 * i, 2)));
   return f;
 }
 
@@ -77,7 +79,8 @@ Fields ParseWithDashes(std::string_view text) {
     throw alder::FormatException(kBadLength);
   }
   const std::string_view body = text.substr(start, 36);
-  if (body[8] != '-' || body[13] != '-' || body[18] != '-' || body[23] != '-') throw alder::FormatException(kBadDashes);
+  if (body[8] != '-' || body[13] != '-' || body[18] != '-' || body[23] != '-')
+    throw alder::FormatException(kBadDashes);
   std::string digits;
   digits.reserve(32);
   for (const char c : body) {
@@ -142,7 +145,8 @@ Guid Guid::NewGuid() {
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
     throw alder::InvalidOperationException("The system's random source gave no bytes.");
   }
-  bytes[7] = static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4: the high digit of group 3
+  bytes[7] =
+      static_cast<std::uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4: the high digit of group 3
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return Guid(bytes);
 }
@@ -169,9 +173,11 @@ std::string Guid::ToString() const { return ToString("D"); }
 
 std::string Guid::ToString(std::string_view format) const {
   const char style = format.empty() ? 'D' : static_cast<char>(format[0] & ~0x20);
-  if (format.size() > 1 || (style != 'D' && style != 'N' && style != 'B' && style != 'P' && style != 'X')) {
+  if (format.size() > 1 ||
+      (style != 'D' && style != 'N' && style != 'B' && style != 'P' && style != 'X')) {
     throw alder::FormatException(
-        "Format String can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\", \"b\", \"X\" or \"x\".");
+        "Format String can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\", \"b\", \"X\" "
+        "or \"x\".");
   }
   const Fields f = ToFields(_bytes);
   std::string out;

@@ -7,7 +7,8 @@ namespace CorvidFramework {
 
 std::any IConvertibleExts::ConvertTo(const std::any& value, std::type_index type) {
   if (!value.has_value()) return {};
-  if (const EnumInfo* enumeration = EnumNames::Find(type)) return enumeration->Parse(detail::InvariantText(value));
+  if (const EnumInfo* enumeration = EnumNames::Find(type))
+    return enumeration->Parse(detail::InvariantText(value));
   if (const std::optional<std::type_index> underlying = detail::NullableUnderlying(type)) {
     return ConvertTo(value, *underlying);
   }

@@ -32,7 +32,8 @@ bool ParseSymbol(std::string_view text, Real& value) noexcept {
     word.remove_prefix(1);
   }
   if (EqualsIgnoringCase(word, "Infinity")) {
-    value = negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
+    value =
+        negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
     return true;
   }
   if (EqualsIgnoringCase(text, "NaN")) {
@@ -113,7 +114,8 @@ bool IsNumberBlank(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'
 
 std::string_view TrimNumberBlanks(std::string_view text) noexcept {
   while (!text.empty() && IsNumberBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && (IsNumberBlank(text.back()) || text.back() == '\0')) text.remove_suffix(1);
+  while (!text.empty() && (IsNumberBlank(text.back()) || text.back() == '\0'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -131,8 +133,10 @@ ParseStatus ParseInteger(std::string_view text, Decimal::Int128 minimum, Decimal
   for (const char c : text) {
     if (!IsDigit(c)) return ParseStatus::Format;
     // Past 2^100 the exact value no longer matters: it is outside every integer type.
-    if (magnitude > (static_cast<Decimal::Int128>(1) << 100)) tooLarge = true;
-    else magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > (static_cast<Decimal::Int128>(1) << 100))
+      tooLarge = true;
+    else
+      magnitude = magnitude * 10 + (c - '0');
   }
   if (tooLarge) return ParseStatus::Overflow;
   const Decimal::Int128 signedValue = negative ? -magnitude : magnitude;
@@ -141,9 +145,13 @@ ParseStatus ParseInteger(std::string_view text, Decimal::Int128 minimum, Decimal
   return ParseStatus::Ok;
 }
 
-bool ParseFloatingPoint(std::string_view text, double& value) noexcept { return ParseReal(text, value); }
+bool ParseFloatingPoint(std::string_view text, double& value) noexcept {
+  return ParseReal(text, value);
+}
 
-bool ParseFloatingPoint(std::string_view text, float& value) noexcept { return ParseReal(text, value); }
+bool ParseFloatingPoint(std::string_view text, float& value) noexcept {
+  return ParseReal(text, value);
+}
 
 bool ParseBoolean(std::string_view text, bool& value) noexcept {
   text = TrimNumberBlanks(text);

@@ -69,8 +69,10 @@ class ObjectExts {
 
   template <class U>
   static std::type_index RuntimeType(U* obj) {
-    if constexpr (std::is_polymorphic_v<U>) return typeid(*obj);
-    else return typeid(U);
+    if constexpr (std::is_polymorphic_v<U>)
+      return typeid(*obj);
+    else
+      return typeid(U);
   }
 };
 

@@ -35,16 +35,20 @@ class RandomExts {
     const double u1 = Uniform(random);
     const double u2 = Uniform(random);
     // 1 - u1 lies in (0, 1], so the logarithm stays finite.
-    return mean + stdDev * std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(2.0 * std::numbers::pi * (1.0 - u2));
+    return mean + stdDev * std::sqrt(-2.0 * std::log(1.0 - u1)) *
+                      std::sin(2.0 * std::numbers::pi * (1.0 - u2));
   }
 
  private:
   template <class Random>
   static double Uniform(Random& random) {
-    if constexpr (requires { { random.NextDouble() } -> std::convertible_to<double>; }) {
+    if constexpr (requires {
+                    { random.NextDouble() } -> std::convertible_to<double>;
+                  }) {
       return random.NextDouble();
     } else {
-      static_assert(std::uniform_random_bit_generator<Random>, "NextGauss needs NextDouble() or a random bit generator");
+      static_assert(std::uniform_random_bit_generator<Random>,
+                    "NextGauss needs NextDouble() or a random bit generator");
       const double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
       // The standard distribution may return its upper bound after rounding; [0, 1) is wanted.
       return u < 1.0 ? u : std::nextafter(1.0, 0.0);

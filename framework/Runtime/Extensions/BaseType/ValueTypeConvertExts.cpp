@@ -20,28 +20,32 @@ T TextOrDefault(const std::string* text, const T& defaultValue) {
 }  // namespace
 
 std::int32_t ValueTypeConvertExts::ToInt32(std::string_view text, std::int32_t defaultValue) {
-  return IConvertibleExts::TryConvertTo<std::int32_t>(std::string(text), static_cast<const std::int32_t&>(defaultValue));
+  return IConvertibleExts::TryConvertTo<std::int32_t>(
+      std::string(text), static_cast<const std::int32_t&>(defaultValue));
 }
 std::int32_t ValueTypeConvertExts::ToInt32(const std::string* text, std::int32_t defaultValue) {
   return TextOrDefault(text, defaultValue);
 }
 
 std::int64_t ValueTypeConvertExts::ToInt64(std::string_view text, std::int64_t defaultValue) {
-  return IConvertibleExts::TryConvertTo<std::int64_t>(std::string(text), static_cast<const std::int64_t&>(defaultValue));
+  return IConvertibleExts::TryConvertTo<std::int64_t>(
+      std::string(text), static_cast<const std::int64_t&>(defaultValue));
 }
 std::int64_t ValueTypeConvertExts::ToInt64(const std::string* text, std::int64_t defaultValue) {
   return TextOrDefault(text, defaultValue);
 }
 
 double ValueTypeConvertExts::ToDouble(std::string_view text, double defaultValue) {
-  return IConvertibleExts::TryConvertTo<double>(std::string(text), static_cast<const double&>(defaultValue));
+  return IConvertibleExts::TryConvertTo<double>(std::string(text),
+                                                static_cast<const double&>(defaultValue));
 }
 double ValueTypeConvertExts::ToDouble(const std::string* text, double defaultValue) {
   return TextOrDefault(text, defaultValue);
 }
 
 Decimal ValueTypeConvertExts::ToDecimal(std::string_view text, Decimal defaultValue) {
-  return IConvertibleExts::TryConvertTo<Decimal>(std::string(text), static_cast<const Decimal&>(defaultValue));
+  return IConvertibleExts::TryConvertTo<Decimal>(std::string(text),
+                                                 static_cast<const Decimal&>(defaultValue));
 }
 Decimal ValueTypeConvertExts::ToDecimal(const std::string* text, Decimal defaultValue) {
   return TextOrDefault(text, defaultValue);
@@ -59,13 +63,16 @@ double ValueTypeConvertExts::ToDouble(Decimal value) noexcept { return Decimal::
 std::int32_t ValueTypeConvertExts::ToInt32(double value) {
   const double floor = std::floor(value);
   // Checked before the cast: converting a double outside the range is undefined in C++.
-  if (!(floor >= std::numeric_limits<std::int32_t>::min() && floor <= std::numeric_limits<std::int32_t>::max())) {
+  if (!(floor >= std::numeric_limits<std::int32_t>::min() &&
+        floor <= std::numeric_limits<std::int32_t>::max())) {
     throw alder::Int32OverflowError();
   }
   return static_cast<std::int32_t>(floor);
 }
 
-std::int32_t ValueTypeConvertExts::ToInt32(Decimal value) { return Decimal::ToInt32(Decimal::Floor(value)); }
+std::int32_t ValueTypeConvertExts::ToInt32(Decimal value) {
+  return Decimal::ToInt32(Decimal::Floor(value));
+}
 
 double ValueTypeConvertExts::ToDouble(std::int32_t value) noexcept { return value; }
 
@@ -96,8 +103,8 @@ double ValueTypeConvertExts::Round(double value, int decimals, MidpointRounding 
   return scaled / power;
 }
 
-std::optional<Decimal> ValueTypeConvertExts::Round(const std::optional<Decimal>& value, int decimals,
-                                                   MidpointRounding mode) {
+std::optional<Decimal> ValueTypeConvertExts::Round(const std::optional<Decimal>& value,
+                                                   int decimals, MidpointRounding mode) {
   if (!value) return std::nullopt;
   return Round(*value, decimals, mode);
 }

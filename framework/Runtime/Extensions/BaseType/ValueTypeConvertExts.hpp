@@ -5,8 +5,8 @@
 // integer, "12.5" is not.
 //
 //   ValueTypeConvertExts::ToInt32("12", 0);                        // 12
-//   ValueTypeConvertExts::ToDecimal("2.345", 2, Decimal());        // 2.35, midpoints away from zero
-//   ValueTypeConvertExts::ToInt32(-1.5);                           // -2 (floor)
+//   ValueTypeConvertExts::ToDecimal("2.345", 2, Decimal());        // 2.35, midpoints away from
+//   zero ValueTypeConvertExts::ToInt32(-1.5);                           // -2 (floor)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,8 +47,10 @@ class ValueTypeConvertExts {
   // `decimals` 0 to 15 (ArgumentOutOfRangeException "Rounding digits must be between 0 and 15,
   // inclusive."); values of 1e16 and more in size, NaN and infinities come back unchanged.
   static double Round(double value, int decimals, MidpointRounding mode);
-  static std::optional<Decimal> Round(const std::optional<Decimal>& value, int decimals, MidpointRounding mode);
-  static std::optional<double> Round(const std::optional<double>& value, int decimals, MidpointRounding mode);
+  static std::optional<Decimal> Round(const std::optional<Decimal>& value, int decimals,
+                                      MidpointRounding mode);
+  static std::optional<double> Round(const std::optional<double>& value, int decimals,
+                                     MidpointRounding mode);
 };
 
 }  // namespace CorvidFramework

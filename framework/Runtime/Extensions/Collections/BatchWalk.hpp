@@ -17,7 +17,8 @@
 namespace CorvidFramework::detail::seq {
 
 template <class Source>
-class BatchWalk : public IteratorWalk<BatchWalk<Source>, std::vector<std::ranges::range_value_t<Source&>>> {
+class BatchWalk
+    : public IteratorWalk<BatchWalk<Source>, std::vector<std::ranges::range_value_t<Source&>>> {
   using Batch = std::vector<std::ranges::range_value_t<Source&>>;
 
  public:
@@ -38,7 +39,8 @@ class BatchWalk : public IteratorWalk<BatchWalk<Source>, std::vector<std::ranges
     while (_source->Advance()) {
       if (bucket.capacity() == 0) NewBucket(bucket);
       bucket.emplace_back(_source->Current());
-      if (bucket.size() == static_cast<std::size_t>(_arguments.size)) return this->Yield(std::move(bucket));
+      if (bucket.size() == static_cast<std::size_t>(_arguments.size))
+        return this->Yield(std::move(bucket));
     }
     _source.reset();
     if (bucket.empty()) return false;

@@ -28,16 +28,21 @@ std::vector<Cell> Pack(const std::vector<bool>& bits) {
     if (!bits[i]) continue;
     // Unsigned, so that setting bit 31 makes the sign bit without overflow.
     Cell& cell = cells[i / kBits];
-    cell = static_cast<Cell>(static_cast<Unsigned>(static_cast<Unsigned>(cell) | (Unsigned{1} << (i % kBits))));
+    cell = static_cast<Cell>(
+        static_cast<Unsigned>(static_cast<Unsigned>(cell) | (Unsigned{1} << (i % kBits))));
   }
   return cells;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BitArrayExts::ToByteArray(const std::vector<bool>& bits) { return Pack<std::uint8_t>(bits); }
+std::vector<std::uint8_t> BitArrayExts::ToByteArray(const std::vector<bool>& bits) {
+  return Pack<std::uint8_t>(bits);
+}
 
-std::vector<std::int32_t> BitArrayExts::ToInt32Array(const std::vector<bool>& bits) { return Pack<std::int32_t>(bits); }
+std::vector<std::int32_t> BitArrayExts::ToInt32Array(const std::vector<bool>& bits) {
+  return Pack<std::int32_t>(bits);
+}
 
 int BitArrayExts::GetArrayLength(const std::vector<bool>& bits, int div) {
   return GetArrayLength(static_cast<int>(bits.size()), div);
@@ -72,11 +77,14 @@ std::string BitArrayExts::ToHex(std::span<const std::uint8_t> bytes, int offset,
   if (count <= 0) return {};
   // Compared without adding offset and count, which could overflow past the array's end.
   const auto size = static_cast<std::int64_t>(bytes.size());
-  if (offset < 0 || offset >= size || count > size - offset) throw alder::IndexOutOfRangeException();
+  if (offset < 0 || offset >= size || count > size - offset)
+    throw alder::IndexOutOfRangeException();
   return ToHex(bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
 }
 
-std::string BitArrayExts::ToString(std::span<const std::uint8_t> bytes) { return Util::detail::DecodeUtf8(bytes); }
+std::string BitArrayExts::ToString(std::span<const std::uint8_t> bytes) {
+  return Util::detail::DecodeUtf8(bytes);
+}
 
 std::string BitArrayExts::ToString(const std::vector<std::uint8_t>* bytes) {
   if (bytes == nullptr) throw alder::ArgumentNullException("bytes");
@@ -88,7 +96,8 @@ std::string BitArrayExts::ToString(std::span<const std::uint8_t> bytes, int inde
     throw alder::NonNegativeError(index < 0 ? "index" : "count");
   }
   if (static_cast<std::int64_t>(bytes.size()) - index < count) {
-    throw alder::ArgumentOutOfRangeException("bytes", "Index and count must refer to a location within the buffer.");
+    throw alder::ArgumentOutOfRangeException(
+        "bytes", "Index and count must refer to a location within the buffer.");
   }
   return ToString(bytes.subspan(static_cast<std::size_t>(index), static_cast<std::size_t>(count)));
 }

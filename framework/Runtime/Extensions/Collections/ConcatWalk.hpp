@@ -12,7 +12,8 @@
 namespace CorvidFramework::detail::seq {
 
 template <class Source, class Values>
-class ConcatWalk : public IteratorWalk<ConcatWalk<Source, Values>, std::ranges::range_value_t<Source&>> {
+class ConcatWalk
+    : public IteratorWalk<ConcatWalk<Source, Values>, std::ranges::range_value_t<Source&>> {
  public:
   struct Arguments {
     Held<Source> source;

@@ -30,7 +30,9 @@ concept AdvancingEnumerator = requires(E& enumerator) {
 };
 
 template <class E>
-concept ItemEnumerator = AdvancingEnumerator<E> && requires(E& enumerator) { enumerator.Current(); };
+concept ItemEnumerator = AdvancingEnumerator<E> && requires(E& enumerator) {
+  enumerator.Current();
+};
 
 }  // namespace detail::seq
 

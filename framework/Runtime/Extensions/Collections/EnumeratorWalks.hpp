@@ -19,7 +19,7 @@ namespace CorvidFramework::detail::seq {
 // the empty text as everywhere in the collection helpers.
 template <class T>
 concept NullableItem = std::same_as<T, std::string> ||
-                       (std::is_default_constructible_v<T> && requires(const T& value) { value == nullptr; });
+    (std::is_default_constructible_v<T>&& requires(const T& value) { value == nullptr; });
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -43,8 +43,10 @@ T FromObject(const std::any& item) {
     ThrowInvalidCast();
   } else {
     if (IsNullObject(item)) {
-      if constexpr (NullableItem<T>) return T();
-      else ThrowNullReference();
+      if constexpr (NullableItem<T>)
+        return T();
+      else
+        ThrowNullReference();
     }
     if (const auto* value = std::any_cast<T>(&item)) return *value;
     ThrowInvalidCast();
@@ -53,8 +55,10 @@ T FromObject(const std::any& item) {
 
 template <class T>
 std::any ToObject(T&& value) {
-  if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::any>) return std::forward<T>(value);
-  else return std::any(std::forward<T>(value));
+  if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::any>)
+    return std::forward<T>(value);
+  else
+    return std::any(std::forward<T>(value));
 }
 
 // The enumerator Cast returns: each advance moves the given enumerator and casts its item.

@@ -31,7 +31,8 @@ decltype(auto) InnerElementOf(const SequenceCursor<Outer>& outer) {
 }
 
 template <class Outer, bool OuterValues>
-using InnerElementReference = decltype(InnerElementOf<Outer, OuterValues>(std::declval<SequenceCursor<Outer>&>()));
+using InnerElementReference =
+    decltype(InnerElementOf<Outer, OuterValues>(std::declval<SequenceCursor<Outer>&>()));
 
 // The inner element without its reference: the sequence itself or a handle to one.
 template <class Outer, bool OuterValues>
@@ -41,7 +42,7 @@ template <class Outer, bool OuterValues>
 using InnerSequence = ArgumentTarget<InnerElement<Outer, OuterValues>&>;
 
 template <class Inner, bool InnerValues>
-constexpr bool ReadsInnerValues = InnerValues && DictionaryRange<Inner>;
+constexpr bool ReadsInnerValues = InnerValues&& DictionaryRange<Inner>;
 
 template <class Inner, bool ReadValues>
 struct FlattenedItem {
@@ -53,15 +54,17 @@ struct FlattenedItem<Inner, true> {
 };
 
 template <class Outer, bool OuterValues, bool InnerValues>
-using FlattenWalkItem = typename FlattenedItem<InnerSequence<Outer, OuterValues>,
-                                               ReadsInnerValues<InnerSequence<Outer, OuterValues>, InnerValues>>::type;
+using FlattenWalkItem =
+    typename FlattenedItem<InnerSequence<Outer, OuterValues>,
+                           ReadsInnerValues<InnerSequence<Outer, OuterValues>, InnerValues>>::type;
 
 template <class Outer, bool OuterValues, bool InnerValues>
 class FlattenWalk : public IteratorWalk<FlattenWalk<Outer, OuterValues, InnerValues>,
                                         FlattenWalkItem<Outer, OuterValues, InnerValues>> {
   using Element = InnerElement<Outer, OuterValues>;
   using Inner = InnerSequence<Outer, OuterValues>;
-  static constexpr bool elementIsMade = !std::is_lvalue_reference_v<InnerElementReference<Outer, OuterValues>>;
+  static constexpr bool elementIsMade =
+      !std::is_lvalue_reference_v<InnerElementReference<Outer, OuterValues>>;
 
  public:
   struct Arguments {
@@ -75,8 +78,10 @@ class FlattenWalk : public IteratorWalk<FlattenWalk<Outer, OuterValues, InnerVal
     for (;;) {
       if (_inner) {
         if (_inner->Advance()) {
-          if constexpr (ReadsInnerValues<Inner, InnerValues>) return this->Yield(_inner->Current().second);
-          else return this->Yield(_inner->Current());
+          if constexpr (ReadsInnerValues<Inner, InnerValues>)
+            return this->Yield(_inner->Current().second);
+          else
+            return this->Yield(_inner->Current());
         }
         _inner.reset();
         _madeElement.reset();

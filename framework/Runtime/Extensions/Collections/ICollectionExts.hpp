@@ -26,11 +26,13 @@
 namespace CorvidFramework {
 
 template <class C>
-concept MutableCollection = std::ranges::input_range<C> && requires(C& collection, const typename C::value_type& item) {
+concept MutableCollection = std::ranges::input_range<C> &&
+    requires(C& collection, const typename C::value_type& item) {
   typename C::value_type;
   collection.clear();
-} && (requires(C& collection, const typename C::value_type& item) { collection.push_back(item); } ||
-      requires(C& collection, const typename C::value_type& item) { collection.insert(item); });
+} &&(
+    requires(C& collection, const typename C::value_type& item) { collection.push_back(item); } ||
+    requires(C & collection, const typename C::value_type& item) { collection.insert(item); });
 
 namespace detail {
 
@@ -86,7 +88,8 @@ class ICollectionExts {
   template <MutableCollection C, std::ranges::input_range Items>
   static void AddRange(C& collection, Items&& items) {
     if (detail::SameObject(collection, items)) {
-      for (auto& item : detail::CopyItems<typename C::value_type>(items)) detail::CollectionAdd(collection, std::move(item));
+      for (auto& item : detail::CopyItems<typename C::value_type>(items))
+        detail::CollectionAdd(collection, std::move(item));
       return;
     }
     for (auto&& item : items) detail::CollectionAdd(collection, std::forward<decltype(item)>(item));
@@ -100,7 +103,8 @@ class ICollectionExts {
   template <MutableCollection C, std::ranges::input_range Items>
   static void RemoveRange(C& collection, Items&& items) {
     if (detail::SameObject(collection, items)) {
-      for (const auto& item : detail::CopyItems<typename C::value_type>(items)) detail::CollectionRemove(collection, item);
+      for (const auto& item : detail::CopyItems<typename C::value_type>(items))
+        detail::CollectionRemove(collection, item);
       return;
     }
     for (const auto& item : items) detail::CollectionRemove(collection, item);

@@ -29,7 +29,8 @@ concept Dictionary = requires(D& dict, const typename D::key_type& key) {
 
 namespace detail {
 template <class F, class K, class V>
-concept ValueFactory = (std::invocable<F&> || std::invocable<F&, const K&>) && !std::convertible_to<F, V>;
+concept ValueFactory = (std::invocable<F&> ||
+                        std::invocable<F&, const K&>)&&!std::convertible_to<F, V>;
 
 template <class F, class K>
 decltype(auto) CallFactory(F& factory, const K& key) {
@@ -72,13 +73,14 @@ class IDictionaryExts {
   // Exactly one factory runs. The stored value is written after the factory returns, so a
   // factory that changes the dictionary cannot leave a dangling slot.
   template <Dictionary D, class AddFactory, class UpdateFactory>
-    requires std::invocable<AddFactory&, const typename D::key_type&> &&
-             std::invocable<UpdateFactory&, const typename D::key_type&, const typename D::mapped_type&>
+  requires std::invocable<AddFactory&, const typename D::key_type&> &&
+      std::invocable<UpdateFactory&, const typename D::key_type&, const typename D::mapped_type&>
   static void AddOrUpdate(D& dict, const typename D::key_type& key, AddFactory addValueFactory,
                           UpdateFactory updateValueFactory) {
     auto found = dict.find(key);
-    typename D::mapped_type value = found != dict.end() ? std::invoke(updateValueFactory, key, found->second)
-                                                        : std::invoke(addValueFactory, key);
+    typename D::mapped_type value = found != dict.end()
+                                        ? std::invoke(updateValueFactory, key, found->second)
+                                        : std::invoke(addValueFactory, key);
     dict.insert_or_assign(key, std::move(value));
   }
 
@@ -91,7 +93,7 @@ class IDictionaryExts {
 
   // The factory runs only for an absent key, and its result is not stored.
   template <Dictionary D, class Factory>
-    requires detail::ValueFactory<Factory, typename D::key_type, typename D::mapped_type>
+  requires detail::ValueFactory<Factory, typename D::key_type, typename D::mapped_type>
   static typename D::mapped_type GetOrDefault(const D& dict, const typename D::key_type& key,
                                               Factory getDefaultValue) {
     auto found = dict.find(key);
@@ -101,7 +103,8 @@ class IDictionaryExts {
 
   template <Dictionary D>
   static std::optional<typename D::mapped_type> GetOrDefault(
-      const D& dict, const typename D::key_type& key, std::optional<typename D::mapped_type> defaultValue) {
+      const D& dict, const typename D::key_type& key,
+      std::optional<typename D::mapped_type> defaultValue) {
     auto found = dict.find(key);
     if (found != dict.end()) return found->second;
     return defaultValue;
@@ -109,8 +112,9 @@ class IDictionaryExts {
 
   // The stored value itself, so that a stored container can be filled in place.
   template <Dictionary D, class Factory>
-    requires detail::ValueFactory<Factory, typename D::key_type, typename D::mapped_type>
-  static typename D::mapped_type& GetOrAdd(D& dict, const typename D::key_type& key, Factory getDefaultValue) {
+  requires detail::ValueFactory<Factory, typename D::key_type, typename D::mapped_type>
+  static typename D::mapped_type& GetOrAdd(D& dict, const typename D::key_type& key,
+                                           Factory getDefaultValue) {
     auto found = dict.find(key);
     if (found != dict.end()) return found->second;
     typename D::mapped_type value = detail::CallFactory(getDefaultValue, key);
@@ -124,10 +128,12 @@ class IDictionaryExts {
 
   // The new value is returned, not the old one. Wraps at the 32-bit limit like the managed int.
   template <Dictionary D>
-    requires std::same_as<typename D::mapped_type, std::int32_t>
-  static std::int32_t GetAndIncrement(D& dict, const typename D::key_type& key, std::int32_t startValue) {
+  requires std::same_as<typename D::mapped_type, std::int32_t>
+  static std::int32_t GetAndIncrement(D& dict, const typename D::key_type& key,
+                                      std::int32_t startValue) {
     auto [slot, added] = dict.try_emplace(key, startValue);
-    if (!added) slot->second = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot->second) + 1u);
+    if (!added)
+      slot->second = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot->second) + 1u);
     return slot->second;
   }
 
@@ -138,7 +144,7 @@ class IDictionaryExts {
   }
 
   template <Dictionary D, class Callback>
-    requires std::invocable<Callback&, const typename D::key_type&, const typename D::mapped_type&>
+  requires std::invocable<Callback&, const typename D::key_type&, const typename D::mapped_type&>
   static void ForEach(const D& dict, Callback callback) {
     for (const auto& [key, value] : dict) std::invoke(callback, key, value);
   }

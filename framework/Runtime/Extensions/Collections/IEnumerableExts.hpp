@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "engine/core/base/text_form.hpp"
-#include "framework/Runtime/Extensions/Collections/BatchWalk.hpp"
 #include "framework/Runtime/Common/CollectionErrors.hpp"
+#include "framework/Runtime/Extensions/Collections/BatchWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/ConcatWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/FlattenWalk.hpp"
 #include "framework/Runtime/Extensions/Collections/InverseWalk.hpp"
@@ -52,7 +52,7 @@ concept PositionalList = PositionalSequence<R> && !std::ranges::view<std::remove
 // A container that can be walked again without recomputing anything.
 template <class R>
 concept StoredCollection = std::ranges::forward_range<R&> && std::ranges::sized_range<R&> &&
-                           !std::ranges::view<std::remove_cv_t<R>>;
+    !std::ranges::view<std::remove_cv_t<R>>;
 
 template <class P>
 concept KeyValuePairLike = requires(const P& pair) {
@@ -68,7 +68,8 @@ template <class F, class T1, class T2>
 concept PairCondition = std::predicate<F&, const T1&, const T2&>;
 
 template <class F, class T>
-concept KeySelector = std::invocable<F&, const T&> && !HashingEqualityArgument<F, T> && !OrderingArgument<F, T>;
+concept KeySelector =
+    std::invocable<F&, const T&> && !HashingEqualityArgument<F, T> && !OrderingArgument<F, T>;
 
 template <class F, class T>
 using SelectedKey = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
@@ -83,8 +84,8 @@ concept SequenceOfSequences =
 
 // An array of T read by index: the values Concat appends.
 template <class A, class T>
-concept ValueArray = SequenceArgument<A> && std::ranges::random_access_range<ArgumentTarget<A>&> &&
-                     std::ranges::sized_range<ArgumentTarget<A>&> && std::same_as<SequenceItem<A>, T>;
+concept ValueArray = SequenceArgument<A> && std::ranges::random_access_range < ArgumentTarget<A>
+& > &&std::ranges::sized_range<ArgumentTarget<A>&>&& std::same_as<SequenceItem<A>, T>;
 
 }  // namespace detail::seq
 
@@ -114,7 +115,7 @@ class IEnumerableExts {
   // Pairs (anything with .first and .second) into a new hash dictionary. A repeated key raises
   // ArgumentException, a null key ArgumentNullException.
   template <detail::seq::SequenceArgument S>
-    requires detail::seq::KeyValuePairLike<detail::seq::SequenceItem<S>>
+  requires detail::seq::KeyValuePairLike<detail::seq::SequenceItem<S>>
   static auto ToDictionary(S&& source) {
     using Pair = detail::seq::SequenceItem<S>;
     using Key = std::remove_cvref_t<decltype(std::declval<const Pair&>().first)>;
@@ -133,24 +134,32 @@ class IEnumerableExts {
   // GetHashCode (SequenceComparers.hpp); nullptr or a null pointer means the default.
   template <detail::seq::SequenceArgument S>
   static std::unordered_set<detail::seq::SequenceItem<S>> ToHashSet(S&& source) {
-    return Fill(RequireSource(source), std::unordered_set<detail::seq::SequenceItem<S>>(), std::identity());
+    return Fill(RequireSource(source), std::unordered_set<detail::seq::SequenceItem<S>>(),
+                std::identity());
   }
   template <detail::seq::SequenceArgument S, class C>
-    requires detail::seq::HashingEqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  requires detail::seq::HashingEqualityArgument<C, detail::seq::SequenceItem<S>> ||
+      std::same_as<C, std::nullptr_t>
   static auto ToHashSet(S&& source, const C& comparer) {
-    return Fill(RequireSource(source), NewHashSet<detail::seq::SequenceItem<S>>(comparer), std::identity());
+    return Fill(RequireSource(source), NewHashSet<detail::seq::SequenceItem<S>>(comparer),
+                std::identity());
   }
-  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S,
+            detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
   static auto ToHashSet(S&& source, F keySelector) {
     return ToHashSet(std::forward<S>(source), std::move(keySelector), nullptr);
   }
-  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
-    requires detail::seq::HashingEqualityArgument<C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
-             std::same_as<C, std::nullptr_t>
+  template <detail::seq::SequenceArgument S,
+            detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
+  requires detail::seq::HashingEqualityArgument<
+      C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
+      std::same_as<C, std::nullptr_t>
   static auto ToHashSet(S&& source, F keySelector, const C& comparer) {
     auto* target = RequireSource(source);
     RequireKeySelector(keySelector);
-    return Fill(target, NewHashSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer), keySelector);
+    return Fill(target,
+                NewHashSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer),
+                keySelector);
   }
 
   // The same four forms with orderings (Compare); the items in ascending order.
@@ -159,33 +168,42 @@ class IEnumerableExts {
     return Fill(RequireSource(source), std::set<detail::seq::SequenceItem<S>>(), std::identity());
   }
   template <detail::seq::SequenceArgument S, class C>
-    requires detail::seq::OrderingArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  requires detail::seq::OrderingArgument<C, detail::seq::SequenceItem<S>> ||
+      std::same_as<C, std::nullptr_t>
   static auto ToSortedSet(S&& source, const C& comparer) {
-    return Fill(RequireSource(source), NewSortedSet<detail::seq::SequenceItem<S>>(comparer), std::identity());
+    return Fill(RequireSource(source), NewSortedSet<detail::seq::SequenceItem<S>>(comparer),
+                std::identity());
   }
-  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
+  template <detail::seq::SequenceArgument S,
+            detail::seq::KeySelector<detail::seq::SequenceItem<S>> F>
   static auto ToSortedSet(S&& source, F keySelector) {
     return ToSortedSet(std::forward<S>(source), std::move(keySelector), nullptr);
   }
-  template <detail::seq::SequenceArgument S, detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
-    requires detail::seq::OrderingArgument<C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
-             std::same_as<C, std::nullptr_t>
+  template <detail::seq::SequenceArgument S,
+            detail::seq::KeySelector<detail::seq::SequenceItem<S>> F, class C>
+  requires detail::seq::OrderingArgument<
+      C, detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>> ||
+      std::same_as<C, std::nullptr_t>
   static auto ToSortedSet(S&& source, F keySelector, const C& comparer) {
     auto* target = RequireSource(source);
     RequireKeySelector(keySelector);
-    return Fill(target, NewSortedSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer), keySelector);
+    return Fill(target,
+                NewSortedSet<detail::seq::SelectedKey<F, detail::seq::SequenceItem<S>>>(comparer),
+                keySelector);
   }
 
   // The text forms of the items (alder::ToText) joined with no separator; a null text or item
   // adds nothing.
   template <detail::seq::SequenceArgument S>
-    requires alder::Textable<detail::seq::SequenceItem<S>>
+  requires alder::Textable<detail::seq::SequenceItem<S>>
   static std::string ConcatString(S&& source) {
     std::string text;
     for (auto&& item : *RequireSource(source)) {
       using Item = std::remove_cvref_t<decltype(item)>;
-      if constexpr (std::same_as<Item, std::string> || std::same_as<Item, std::string_view>) text.append(item);
-      else text += alder::ToText(item);
+      if constexpr (std::same_as<Item, std::string> || std::same_as<Item, std::string_view>)
+        text.append(item);
+      else
+        text += alder::ToText(item);
     }
     return text;
   }
@@ -197,14 +215,18 @@ class IEnumerableExts {
     return IndexOf(std::forward<S>(source), value, nullptr);
   }
   template <detail::seq::SequenceArgument S, class C>
-    requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> ||
+      std::same_as<C, std::nullptr_t>
   static int IndexOf(S&& source, const detail::seq::SequenceItem<S>& value, const C& comparer) {
-    return FirstPosition(RequireReceiver(source), [&](const auto& item) { return Matches(comparer, item, value); });
-  }
-  template <detail::seq::SequenceArgument S, detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
-  static int IndexOf(S&& source, F condition) {
     return FirstPosition(RequireReceiver(source),
-                         [&](const auto& item) { return detail::seq::InvokeCallback(condition, item); });
+                         [&](const auto& item) { return Matches(comparer, item, value); });
+  }
+  template <detail::seq::SequenceArgument S,
+            detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
+  static int IndexOf(S&& source, F condition) {
+    return FirstPosition(RequireReceiver(source), [&](const auto& item) {
+      return detail::seq::InvokeCallback(condition, item);
+    });
   }
 
   template <detail::seq::SequenceArgument S>
@@ -212,14 +234,18 @@ class IEnumerableExts {
     return LastIndexOf(std::forward<S>(source), value, nullptr);
   }
   template <detail::seq::SequenceArgument S, class C>
-    requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> || std::same_as<C, std::nullptr_t>
+  requires detail::seq::EqualityArgument<C, detail::seq::SequenceItem<S>> ||
+      std::same_as<C, std::nullptr_t>
   static int LastIndexOf(S&& source, const detail::seq::SequenceItem<S>& value, const C& comparer) {
-    return LastPosition(RequireReceiver(source), [&](const auto& item) { return Matches(comparer, item, value); });
-  }
-  template <detail::seq::SequenceArgument S, detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
-  static int LastIndexOf(S&& source, F condition) {
     return LastPosition(RequireReceiver(source),
-                        [&](const auto& item) { return detail::seq::InvokeCallback(condition, item); });
+                        [&](const auto& item) { return Matches(comparer, item, value); });
+  }
+  template <detail::seq::SequenceArgument S,
+            detail::seq::ItemCondition<detail::seq::SequenceItem<S>> F>
+  static int LastIndexOf(S&& source, F condition) {
+    return LastPosition(RequireReceiver(source), [&](const auto& item) {
+      return detail::seq::InvokeCallback(condition, item);
+    });
   }
 
   // (items of `first` that match nothing in `second`, items of `second` that nothing in
@@ -227,14 +253,16 @@ class IEnumerableExts {
   // `condition(f, s)`. A null side is empty; a side that is not a stored collection (a view,
   // a deferred result) is read once into a list first.
   template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
-    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
-  static std::tuple<std::vector<detail::seq::SequenceItem<S1>>, std::vector<detail::seq::SequenceItem<S2>>,
+  requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>,
+                                      detail::seq::SequenceItem<S2>>
+  static std::tuple<std::vector<detail::seq::SequenceItem<S1>>,
+                    std::vector<detail::seq::SequenceItem<S2>>,
                     std::vector<detail::seq::SequenceItem<S1>>>
   CompareChanges(S1&& first, S2&& second, F condition) {
     return WithCollection(first, [&](const auto& firstItems) {
       return WithCollection(second, [&](const auto& secondItems) {
-        return SortChanges<detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>(firstItems, secondItems,
-                                                                                         condition);
+        return SortChanges<detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>(
+            firstItems, secondItems, condition);
       });
     });
   }
@@ -244,30 +272,37 @@ class IEnumerableExts {
   // The items of `first` for which no item (ExceptBy) or some item (IntersectBy) of `second`
   // satisfies `condition(f, s)`; `second` is walked again for every item of `first`.
   template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
-    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
+  requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>,
+                                      detail::seq::SequenceItem<S2>>
   static auto ExceptBy(S1&& first, S2&& second, F condition) {
-    return MatchFilter<false>(std::forward<S1>(first), std::forward<S2>(second), std::move(condition));
+    return MatchFilter<false>(std::forward<S1>(first), std::forward<S2>(second),
+                              std::move(condition));
   }
   template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, class F>
-    requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>, detail::seq::SequenceItem<S2>>
+  requires detail::seq::PairCondition<F, detail::seq::SequenceItem<S1>,
+                                      detail::seq::SequenceItem<S2>>
   static auto IntersectBy(S1&& first, S2&& second, F condition) {
-    return MatchFilter<true>(std::forward<S1>(first), std::forward<S2>(second), std::move(condition));
+    return MatchFilter<true>(std::forward<S1>(first), std::forward<S2>(second),
+                             std::move(condition));
   }
 
   // The items of the inner sequences one after the other; an inner dictionary gives its values.
   // A dictionary whose values are sequences (or dictionaries) is walked through its values, live.
   template <detail::seq::SequenceArgument S>
-    requires detail::seq::DictionaryOfSequences<detail::seq::ArgumentTarget<S>> ||
-             detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<S>>
+  requires detail::seq::DictionaryOfSequences<detail::seq::ArgumentTarget<S>> ||
+      detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<S>>
   static auto Flatten(S&& source) {
     using Target = detail::seq::ArgumentTarget<S>;
     constexpr bool outerIsDictionary = detail::seq::DictionaryOfSequences<Target>;
     auto held = detail::seq::Hold(std::forward<S>(source));
     if (held.IsNull()) {
-      if constexpr (outerIsDictionary) detail::seq::ThrowNullReference();
-      else detail::ThrowArgumentNull("source");
+      if constexpr (outerIsDictionary)
+        detail::seq::ThrowNullReference();
+      else
+        detail::ThrowArgumentNull("source");
     }
-    return detail::seq::DeferredSequence<detail::seq::FlattenWalk<Target, outerIsDictionary, true>>({std::move(held)});
+    return detail::seq::DeferredSequence<detail::seq::FlattenWalk<Target, outerIsDictionary, true>>(
+        {std::move(held)});
   }
 
   // The items in an order drawn from `rnd` (anything with NextDouble() in [0, 1), or a standard
@@ -292,7 +327,7 @@ class IEnumerableExts {
 
   // The items of each sequence of the array, in array order, each opened when reached.
   template <detail::seq::SequenceArgument A>
-    requires detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<A>>
+  requires detail::seq::SequenceOfSequences<detail::seq::ArgumentTarget<A>>
   static auto Concat(A&& enumerables) {
     auto held = detail::seq::Hold(std::forward<A>(enumerables));
     if (held.IsNull()) detail::ThrowArgumentNull("enumerables");
@@ -301,9 +336,11 @@ class IEnumerableExts {
   }
 
   // The receiver's items, then the elements of `values` in index order.
-  template <detail::seq::SequenceArgument S, detail::seq::ValueArray<detail::seq::SequenceItem<S>> V>
+  template <detail::seq::SequenceArgument S,
+            detail::seq::ValueArray<detail::seq::SequenceItem<S>> V>
   static auto Concat(S&& source, V&& values) {
-    using Walk = detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, detail::seq::ArgumentTarget<V>>;
+    using Walk =
+        detail::seq::ConcatWalk<detail::seq::ArgumentTarget<S>, detail::seq::ArgumentTarget<V>>;
     return detail::seq::DeferredSequence<Walk>(
         {detail::seq::Hold(std::forward<S>(source)), detail::seq::Hold(std::forward<V>(values))});
   }
@@ -325,18 +362,19 @@ class IEnumerableExts {
   }
 
   // `selector` over the items of the three sequences, position by position, until one ends.
-  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2, detail::seq::SequenceArgument S3,
-            class F>
-    requires std::invocable<F&, std::ranges::range_reference_t<detail::seq::ArgumentTarget<S1>&>,
-                            std::ranges::range_reference_t<detail::seq::ArgumentTarget<S2>&>,
-                            std::ranges::range_reference_t<detail::seq::ArgumentTarget<S3>&>>
-  static auto Zip(S1&& source, S2&& second, S3&& third, F selector) {
-    using Walk = detail::seq::ZipWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>,
-                                      detail::seq::ArgumentTarget<S3>, F>;
-    return detail::seq::DeferredSequence<Walk>({detail::seq::Hold(std::forward<S1>(source)),
-                                                detail::seq::Hold(std::forward<S2>(second)),
-                                                detail::seq::Hold(std::forward<S3>(third)),
-                                                detail::seq::StoredCallback<F>(std::move(selector))});
+  template <detail::seq::SequenceArgument S1, detail::seq::SequenceArgument S2,
+            detail::seq::SequenceArgument S3, class F>
+  requires std::invocable < F&, std::ranges::range_reference_t < detail::seq::ArgumentTarget<S1>
+  & >, std::ranges::range_reference_t<detail::seq::ArgumentTarget<S2>&>,
+      std::ranges::range_reference_t < detail::seq::ArgumentTarget<S3>& >>
+          static auto Zip(S1&& source, S2&& second, S3&& third, F selector) {
+    using Walk =
+        detail::seq::ZipWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>,
+                             detail::seq::ArgumentTarget<S3>, F>;
+    return detail::seq::DeferredSequence<Walk>(
+        {detail::seq::Hold(std::forward<S1>(source)), detail::seq::Hold(std::forward<S2>(second)),
+         detail::seq::Hold(std::forward<S3>(third)),
+         detail::seq::StoredCallback<F>(std::move(selector))});
   }
 
  private:
@@ -389,8 +427,10 @@ class IEnumerableExts {
       return std::unordered_set<T>();
     } else {
       using Stored = detail::seq::StoredComparer<C>;
-      using Set = std::unordered_set<T, detail::seq::HashWith<T, Stored>, detail::seq::EqualWith<T, Stored>>;
-      return Set(0, detail::seq::HashWith<T, Stored>{comparer}, detail::seq::EqualWith<T, Stored>{comparer});
+      using Set = std::unordered_set<T, detail::seq::HashWith<T, Stored>,
+                                     detail::seq::EqualWith<T, Stored>>;
+      return Set(0, detail::seq::HashWith<T, Stored>{comparer},
+                 detail::seq::EqualWith<T, Stored>{comparer});
     }
   }
   template <class T, class C>
@@ -399,14 +439,17 @@ class IEnumerableExts {
       return std::set<T>();
     } else {
       using Stored = detail::seq::StoredComparer<C>;
-      return std::set<T, detail::seq::LessWith<T, Stored>>(detail::seq::LessWith<T, Stored>{comparer});
+      return std::set<T, detail::seq::LessWith<T, Stored>>(
+          detail::seq::LessWith<T, Stored>{comparer});
     }
   }
 
   template <class C, class T>
   static bool Matches(const C& comparer, const T& item, const T& value) {
-    if constexpr (std::same_as<C, std::nullptr_t>) return bool(item == value);
-    else return detail::seq::ItemEquals<T, detail::seq::StoredComparer<C>>(comparer, item, value);
+    if constexpr (std::same_as<C, std::nullptr_t>)
+      return bool(item == value);
+    else
+      return detail::seq::ItemEquals<T, detail::seq::StoredComparer<C>>(comparer, item, value);
   }
 
   template <class R, class Test>
@@ -433,10 +476,11 @@ class IEnumerableExts {
   static auto MatchFilter(S1&& first, S2&& second, F condition) {
     auto heldFirst = detail::seq::Hold(std::forward<S1>(first));
     if (heldFirst.IsNull()) detail::ThrowArgumentNull("first");
-    using Walk = detail::seq::MatchFilterWalk<detail::seq::ArgumentTarget<S1>, detail::seq::ArgumentTarget<S2>, F,
-                                              KeepMatches>;
-    return detail::seq::DeferredSequence<Walk>({std::move(heldFirst), detail::seq::Hold(std::forward<S2>(second)),
-                                                detail::seq::StoredCallback<F>(std::move(condition))});
+    using Walk = detail::seq::MatchFilterWalk<detail::seq::ArgumentTarget<S1>,
+                                              detail::seq::ArgumentTarget<S2>, F, KeepMatches>;
+    return detail::seq::DeferredSequence<Walk>(
+        {std::move(heldFirst), detail::seq::Hold(std::forward<S2>(second)),
+         detail::seq::StoredCallback<F>(std::move(condition))});
   }
 
   // Calls `use` with the sequence as a collection it may walk many times.
@@ -453,9 +497,8 @@ class IEnumerableExts {
   }
 
   template <class T1, class T2, class First, class Second, class F>
-  static std::tuple<std::vector<T1>, std::vector<T2>, std::vector<T1>> SortChanges(const First& first,
-                                                                                  const Second& second,
-                                                                                  F& condition) {
+  static std::tuple<std::vector<T1>, std::vector<T2>, std::vector<T1>> SortChanges(
+      const First& first, const Second& second, F& condition) {
     auto matchesSomeSecond = [&](const auto& f) {
       for (const auto& s : second) {
         if (detail::seq::InvokeCallback(condition, f, s)) return true;

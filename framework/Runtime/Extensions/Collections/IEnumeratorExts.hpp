@@ -34,35 +34,40 @@ class IEnumeratorExts {
   // is a null reference for a plain value. Reset() is refused; Dispose() leaves the given
   // enumerator alone.
   template <class T, class E>
-    requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
+  requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
   static auto Cast(E&& enumerator) {
-    using Walk = detail::seq::CastEnumerator<T, std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
+    using Walk =
+        detail::seq::CastEnumerator<T, std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
     return Walk({detail::seq::Box(std::forward<E>(enumerator))});
   }
 
   // A sequence of std::any over the enumerator's items from where it stands. It can be walked
   // through once: every walk moves the same enumerator.
   template <class E>
-    requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
+  requires detail::seq::ItemEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>>
   static auto ToEnumerable(E&& enumerator) {
-    using Walk = detail::seq::SharedEnumeratorWalk<std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
+    using Walk =
+        detail::seq::SharedEnumeratorWalk<std::remove_const_t<detail::seq::ArgumentTarget<E>>>;
     return detail::seq::DeferredSequence<Walk>({detail::seq::Box(std::forward<E>(enumerator))});
   }
 
   // A sequence of std::any: what `getItem` returns for the enumerator after each advance.
   template <class E, class GetItem>
-    requires detail::seq::AdvancingEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>> &&
-             std::invocable<GetItem&, std::remove_const_t<detail::seq::ArgumentTarget<E>>&>
-  static auto ToEnumerable(E&& enumerator, GetItem getItem) {
+  requires detail::seq::AdvancingEnumerator<std::remove_const_t<detail::seq::ArgumentTarget<E>>> &&
+      std::invocable < GetItem&,
+      std::remove_const_t<detail::seq::ArgumentTarget<E>>
+  & > static auto ToEnumerable(E&& enumerator, GetItem getItem) {
     using Enumerator = std::remove_const_t<detail::seq::ArgumentTarget<E>>;
     constexpr bool byValue = !detail::seq::Handle<E>;
     using Walk = detail::seq::ItemGetterWalk<Enumerator, GetItem, byValue>;
     if constexpr (byValue) {
       return detail::seq::DeferredSequence<Walk>(
-          {Enumerator(std::forward<E>(enumerator)), detail::seq::StoredCallback<GetItem>(std::move(getItem))});
+          {Enumerator(std::forward<E>(enumerator)),
+           detail::seq::StoredCallback<GetItem>(std::move(getItem))});
     } else {
       return detail::seq::DeferredSequence<Walk>(
-          {detail::seq::Box(std::forward<E>(enumerator)), detail::seq::StoredCallback<GetItem>(std::move(getItem))});
+          {detail::seq::Box(std::forward<E>(enumerator)),
+           detail::seq::StoredCallback<GetItem>(std::move(getItem))});
     }
   }
 };

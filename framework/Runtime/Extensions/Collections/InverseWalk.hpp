@@ -32,8 +32,10 @@ class InverseWalk : public IteratorWalk<InverseWalk<Source>, std::ranges::range_
     if (this->IsFirstStep()) Open();
     if (_position < 0) return false;
     const auto at = static_cast<std::size_t>(_position--);
-    if constexpr (PositionalSequence<Source>) return this->Yield(std::ranges::begin(*_arguments.source)[at]);
-    else return this->Yield(std::move(_buffer[at]));
+    if constexpr (PositionalSequence<Source>)
+      return this->Yield(std::ranges::begin(*_arguments.source)[at]);
+    else
+      return this->Yield(std::move(_buffer[at]));
   }
 
   void ReleaseSources() { _buffer.clear(); }
@@ -45,7 +47,8 @@ class InverseWalk : public IteratorWalk<InverseWalk<Source>, std::ranges::range_
     if constexpr (PositionalSequence<Source>) {
       _position = static_cast<std::int64_t>(std::ranges::size(*_arguments.source)) - 1;
     } else {
-      for (auto&& item : *_arguments.source) _buffer.emplace_back(std::forward<decltype(item)>(item));
+      for (auto&& item : *_arguments.source)
+        _buffer.emplace_back(std::forward<decltype(item)>(item));
       _position = static_cast<std::int64_t>(_buffer.size()) - 1;
     }
   }

@@ -124,7 +124,9 @@ class WalkIterator {
   }
   void operator++(int) { Advance(); }
 
-  friend bool operator==(const WalkIterator& a, const WalkIterator& b) noexcept { return a._walk == b._walk; }
+  friend bool operator==(const WalkIterator& a, const WalkIterator& b) noexcept {
+    return a._walk == b._walk;
+  }
 
  private:
   void Advance() {
@@ -146,7 +148,9 @@ class DeferredSequence : public std::ranges::view_interface<DeferredSequence<Wal
   // A walk of its own, not started.
   Walk GetEnumerator() const { return Walk(_arguments); }
 
-  WalkIterator<Walk> begin() const { return WalkIterator<Walk>(std::make_shared<Walk>(_arguments)); }
+  WalkIterator<Walk> begin() const {
+    return WalkIterator<Walk>(std::make_shared<Walk>(_arguments));
+  }
   WalkIterator<Walk> end() const { return {}; }
 
  private:

@@ -36,7 +36,8 @@ concept EndedList = requires(L& list) {
 };
 
 template <class L>
-concept IndexedList = EndedList<L> && std::ranges::random_access_range<L> && requires(L& list, std::size_t i) {
+concept IndexedList = EndedList<L> && std::ranges::random_access_range<L> &&
+    requires(L& list, std::size_t i) {
   { list.size() } -> std::convertible_to<std::size_t>;
   list[i];
   list.insert(list.begin(), std::declval<typename L::value_type>());
@@ -140,7 +141,8 @@ class ListExts {
   }
 
   template <IndexedList L>
-  static int IndexOfOrDefault(const L& list, const typename L::value_type& value, int defaultIndex) {
+  static int IndexOfOrDefault(const L& list, const typename L::value_type& value,
+                              int defaultIndex) {
     auto found = std::find(list.begin(), list.end(), value);
     return found == list.end() ? defaultIndex : static_cast<int>(found - list.begin());
   }
@@ -177,9 +179,9 @@ class ListExts {
   }
 
   template <IndexedList L, class Condition>
-    requires std::predicate<Condition&, const typename L::value_type&> &&
-             (!std::convertible_to<Condition, typename L::value_type>)
-  static L& ChangeIndex(L& list, Condition condition, int index) {
+  requires std::predicate<Condition&, const typename L::value_type&> &&
+      (!std::convertible_to<Condition, typename L::value_type>)static L& ChangeIndex(
+          L& list, Condition condition, int index) {
     for (const auto& element : list) {
       if (std::invoke(condition, element)) {
         ChangeIndexInternal(list, element, index);
@@ -218,7 +220,8 @@ class ListExts {
   template <class L, std::ranges::input_range Items>
   static void RemoveRangeUntyped(L& list, const Items& items) {
     for (const auto& item : items) {
-      auto found = std::find_if(list.begin(), list.end(), [&](const auto& element) { return element == item; });
+      auto found = std::find_if(list.begin(), list.end(),
+                                [&](const auto& element) { return element == item; });
       if (found != list.end()) list.erase(found);
     }
   }

@@ -14,8 +14,8 @@
 namespace CorvidFramework::detail::seq {
 
 template <class First, class Second, class Condition, bool KeepMatches>
-class MatchFilterWalk
-    : public IteratorWalk<MatchFilterWalk<First, Second, Condition, KeepMatches>, std::ranges::range_value_t<First&>> {
+class MatchFilterWalk : public IteratorWalk<MatchFilterWalk<First, Second, Condition, KeepMatches>,
+                                            std::ranges::range_value_t<First&>> {
  public:
   struct Arguments {
     Held<First> first;

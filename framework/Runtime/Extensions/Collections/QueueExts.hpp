@@ -14,7 +14,9 @@
 namespace CorvidFramework {
 
 template <class Q>
-concept PushQueue = requires(Q& queue, const typename Q::value_type& item) { queue.push(item); };
+concept PushQueue = requires(Q& queue, const typename Q::value_type& item) {
+  queue.push(item);
+};
 
 template <class Q>
 concept ThreadSafeQueue = requires(Q& queue, typename Q::value_type& item) {

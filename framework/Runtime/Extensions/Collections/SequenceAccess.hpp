@@ -49,11 +49,13 @@ concept Handle = HandleTraits<std::remove_cvref_t<H>>::isHandle;
 // What an argument stands for: the target of a handle, otherwise the argument's own type
 // (with its const).
 template <class A>
-using ArgumentTarget = std::conditional_t<Handle<A>, typename HandleTraits<std::remove_cvref_t<A>>::Target,
-                                          std::remove_reference_t<A>>;
+using ArgumentTarget =
+    std::conditional_t<Handle<A>, typename HandleTraits<std::remove_cvref_t<A>>::Target,
+                       std::remove_reference_t<A>>;
 
 template <class A>
-concept SequenceArgument = std::ranges::input_range<ArgumentTarget<A>&>;
+concept SequenceArgument = std::ranges::input_range < ArgumentTarget<A>
+& > ;
 
 template <class A>
 using SequenceItem = std::ranges::range_value_t<ArgumentTarget<A>&>;
@@ -62,8 +64,10 @@ using SequenceItem = std::ranges::range_value_t<ArgumentTarget<A>&>;
 template <class A>
 ArgumentTarget<A>* TargetPointer(A& argument) noexcept {
   if constexpr (Handle<A>) {
-    if constexpr (std::is_pointer_v<std::remove_cvref_t<A>>) return argument;
-    else return argument.get();
+    if constexpr (std::is_pointer_v<std::remove_cvref_t<A>>)
+      return argument;
+    else
+      return argument.get();
   } else {
     return std::addressof(argument);
   }
@@ -75,7 +79,8 @@ template <class R>
 class Held {
  public:
   Held() = default;
-  explicit Held(R* target, std::shared_ptr<R> owner = {}) noexcept : _owner(std::move(owner)), _target(target) {}
+  explicit Held(R* target, std::shared_ptr<R> owner = {}) noexcept
+      : _owner(std::move(owner)), _target(target) {}
 
   R* get() const noexcept { return _target; }
   bool IsNull() const noexcept { return _target == nullptr; }
@@ -116,7 +121,8 @@ template <class A>
 Held<std::remove_const_t<ArgumentTarget<A>>> Box(A&& argument) {
   using Plain = std::remove_cvref_t<A>;
   if constexpr (Handle<A>) {
-    static_assert(!std::is_const_v<ArgumentTarget<A>>, "an enumerator moves, so it cannot be const");
+    static_assert(!std::is_const_v<ArgumentTarget<A>>,
+                  "an enumerator moves, so it cannot be const");
     return Hold(std::forward<A>(argument));
   } else {
     auto owner = std::make_shared<Plain>(std::forward<A>(argument));
@@ -137,7 +143,8 @@ concept DictionaryRange = std::ranges::input_range<D&> && requires {
 template <class R>
 class SequenceCursor {
  public:
-  explicit SequenceCursor(R& range) : _position(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
+  explicit SequenceCursor(R& range)
+      : _position(std::ranges::begin(range)), _end(std::ranges::end(range)) {}
 
   bool Advance() {
     if (_finished) return false;

@@ -74,7 +74,8 @@ struct EqualWith {
   Stored comparer;
   bool operator()(const T& a, const T& b) const {
     return WithComparer(
-        comparer, [&](const auto& c) { return static_cast<bool>(c.Equals(a, b)); }, [&] { return bool(a == b); });
+        comparer, [&](const auto& c) { return static_cast<bool>(c.Equals(a, b)); },
+        [&] { return bool(a == b); });
   }
 };
 

@@ -11,7 +11,8 @@ void ThrowInvalidCast() { throw alder::InvalidCastException(); }
 void ThrowResetNotSupported() { throw alder::NotSupportedException(); }
 
 void ThrowNoCurrentItem() {
-  throw alder::InvalidOperationException("Enumeration has either not started or has already finished.");
+  throw alder::InvalidOperationException(
+      "Enumeration has either not started or has already finished.");
 }
 
 void ThrowEmptyBatchArray() { throw alder::IndexOutOfRangeException(); }

@@ -39,19 +39,21 @@ double NextUnitDouble(G& generator) {
     return static_cast<double>((generator() - G::min()) >> 11) * 0x1.0p-53;
   } else {
     // generate_canonical may round up to 1 for some generators; keep the open end open.
-    const double value = std::generate_canonical<double, std::numeric_limits<double>::digits>(generator);
+    const double value =
+        std::generate_canonical<double, std::numeric_limits<double>::digits>(generator);
     return value < 1.0 ? value : std::nextafter(1.0, 0.0);
   }
 }
 
 template <class Source, class G>
-class ShuffleWalk : public IteratorWalk<ShuffleWalk<Source, G>, std::ranges::range_value_t<Source&>> {
+class ShuffleWalk
+    : public IteratorWalk<ShuffleWalk<Source, G>, std::ranges::range_value_t<Source&>> {
   using Item = std::ranges::range_value_t<Source&>;
 
  public:
   struct Arguments {
     Held<Source> source;
-    G* generator;              // the caller's, or null
+    G* generator;             // the caller's, or null
     std::mt19937_64* shared;  // drawn from when `generator` is null
   };
 
@@ -77,7 +79,8 @@ class ShuffleWalk : public IteratorWalk<ShuffleWalk<Source, G>, std::ranges::ran
                                                          : NextUnitDouble(*_arguments.shared);
       _order.emplace_back(key, i);
     }
-    std::stable_sort(_order.begin(), _order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(_order.begin(), _order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
   Arguments _arguments;

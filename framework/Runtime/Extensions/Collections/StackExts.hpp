@@ -9,7 +9,9 @@
 namespace CorvidFramework {
 
 template <class S>
-concept PushStack = requires(S& stack, const typename S::value_type& item) { stack.push(item); };
+concept PushStack = requires(S& stack, const typename S::value_type& item) {
+  stack.push(item);
+};
 
 class StackExts {
  public:

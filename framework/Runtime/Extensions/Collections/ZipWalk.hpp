@@ -14,11 +14,12 @@ namespace CorvidFramework::detail::seq {
 
 template <class S1, class S2, class S3, class Selector>
 using ZipResult = std::remove_cvref_t<
-    std::invoke_result_t<Selector&, std::ranges::range_reference_t<S1&>, std::ranges::range_reference_t<S2&>,
-                         std::ranges::range_reference_t<S3&>>>;
+    std::invoke_result_t<Selector&, std::ranges::range_reference_t<S1&>,
+                         std::ranges::range_reference_t<S2&>, std::ranges::range_reference_t<S3&>>>;
 
 template <class S1, class S2, class S3, class Selector>
-class ZipWalk : public IteratorWalk<ZipWalk<S1, S2, S3, Selector>, ZipResult<S1, S2, S3, Selector>> {
+class ZipWalk
+    : public IteratorWalk<ZipWalk<S1, S2, S3, Selector>, ZipResult<S1, S2, S3, Selector>> {
  public:
   struct Arguments {
     Held<S1> source;
@@ -36,8 +37,8 @@ class ZipWalk : public IteratorWalk<ZipWalk<S1, S2, S3, Selector>, ZipResult<S1,
       Open(_third, _arguments.third);
     }
     if (!_source->Advance() || !_second->Advance() || !_third->Advance()) return false;
-    return this->Yield(
-        InvokeCallback(_arguments.selector.get(), _source->Current(), _second->Current(), _third->Current()));
+    return this->Yield(InvokeCallback(_arguments.selector.get(), _source->Current(),
+                                      _second->Current(), _third->Current()));
   }
 
   void ReleaseSources() {

@@ -24,7 +24,8 @@ void PutUnit(std::vector<std::uint8_t>& out, std::uint32_t unit, int bytes, bool
   }
 }
 
-std::uint32_t GetUnit(std::span<const std::uint8_t> bytes, std::size_t at, int width, bool bigEndian) {
+std::uint32_t GetUnit(std::span<const std::uint8_t> bytes, std::size_t at, int width,
+                      bool bigEndian) {
   std::uint32_t unit = 0;
   for (int i = 0; i < width; ++i) {
     const std::uint32_t byte = bytes[at + static_cast<std::size_t>(i)];
@@ -57,7 +58,8 @@ std::string DecodeUtf32(std::span<const std::uint8_t> bytes, bool bigEndian) {
   std::size_t at = 0;
   for (; at + 3 < bytes.size(); at += 4) {
     const std::uint32_t unit = GetUnit(bytes, at, 4, bigEndian);
-    AppendUtf8(text, unit > 0x10FFFF || IsSurrogate(unit) ? kReplacementCharacter : static_cast<char32_t>(unit));
+    AppendUtf8(text, unit > 0x10FFFF || IsSurrogate(unit) ? kReplacementCharacter
+                                                          : static_cast<char32_t>(unit));
   }
   if (at < bytes.size()) AppendUtf8(text, kReplacementCharacter);
   return text;
@@ -65,7 +67,8 @@ std::string DecodeUtf32(std::span<const std::uint8_t> bytes, bool bigEndian) {
 
 std::string Lowered(std::string_view name) {
   std::string lowered;
-  for (const char c : name) lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char c : name)
+    lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lowered;
 }
 
@@ -104,15 +107,21 @@ const Encoding& Encoding::GetEncoding(std::string_view name) {
   static constexpr Encoding utf32BigEndian(Form::Utf32BigEndian, true);
   const std::string key = Lowered(name);
   if (key == "utf-8" || key == "utf8") return UTF8();
-  if (key == "utf-16" || key == "utf-16le" || key == "unicode" || key == "ucs-2" || key == "iso-10646-ucs-2") {
+  if (key == "utf-16" || key == "utf-16le" || key == "unicode" || key == "ucs-2" ||
+      key == "iso-10646-ucs-2") {
     return Unicode();
   }
   if (key == "utf-16be" || key == "unicodefffe") return BigEndianUnicode();
   if (key == "utf-32" || key == "utf-32le") return UTF32();
   if (key == "utf-32be") return utf32BigEndian;
-  if (key == "us-ascii" || key == "ascii" || key == "us" || key == "ansi_x3.4-1968" || key == "iso646-us") return ASCII();
-  if (key == "iso-8859-1" || key == "latin1" || key == "l1" || key == "iso_8859-1" || key == "cp819") return Latin1();
-  throw alder::ArgumentException(alder::Format("'{0}' is not a supported encoding name.", name), "name");
+  if (key == "us-ascii" || key == "ascii" || key == "us" || key == "ansi_x3.4-1968" ||
+      key == "iso646-us")
+    return ASCII();
+  if (key == "iso-8859-1" || key == "latin1" || key == "l1" || key == "iso_8859-1" ||
+      key == "cp819")
+    return Latin1();
+  throw alder::ArgumentException(alder::Format("'{0}' is not a supported encoding name.", name),
+                                 "name");
 }
 
 std::optional<std::pair<const Encoding*, std::size_t>> Encoding::DetectByteOrderMark(

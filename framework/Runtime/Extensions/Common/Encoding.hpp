@@ -19,7 +19,15 @@ namespace CorvidFramework {
 
 class Encoding {
  public:
-  enum class Form { Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian, Ascii, Latin1 };
+  enum class Form {
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian,
+    Ascii,
+    Latin1
+  };
 
   // UTF-8 with the byte-order mark as preamble, as the managed Encoding.UTF8.
   static const Encoding& UTF8();
@@ -29,7 +37,7 @@ class Encoding {
   static const Encoding& BigEndianUnicode();  // UTF-16 big-endian, with preamble
   static const Encoding& UTF32();             // UTF-32 little-endian, with preamble
   static const Encoding& ASCII();
-  static const Encoding& Latin1();            // ISO 8859-1
+  static const Encoding& Latin1();  // ISO 8859-1
 
   // By name in any letter case ("utf-8", "utf-16", "unicodeFFFE", "utf-32", "us-ascii",
   // "iso-8859-1" and their common aliases). An unknown name throws ArgumentException
@@ -37,7 +45,8 @@ class Encoding {
   static const Encoding& GetEncoding(std::string_view name);
 
   // The encoding a byte-order mark at the start of `bytes` announces, and the mark's length.
-  static std::optional<std::pair<const Encoding*, std::size_t>> DetectByteOrderMark(std::span<const std::uint8_t> bytes);
+  static std::optional<std::pair<const Encoding*, std::size_t>> DetectByteOrderMark(
+      std::span<const std::uint8_t> bytes);
 
   Form GetForm() const noexcept { return _form; }
   // "utf-8", "utf-16", "utf-16BE", "utf-32", "utf-32BE", "us-ascii", "iso-8859-1".

@@ -34,7 +34,9 @@ const char* ModeName(FileMode mode) {
 }
 
 int OpenFlags(FileMode mode, FileAccess access) {
-  int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+  int flags = access == FileAccess::Read    ? O_RDONLY
+              : access == FileAccess::Write ? O_WRONLY
+                                            : O_RDWR;
   switch (mode) {
     case FileMode::CreateNew:
       flags |= O_CREAT | O_EXCL;
@@ -58,16 +60,20 @@ int OpenFlags(FileMode mode, FileAccess access) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path, FileMode mode)
-    : FileStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite) {}
+    : FileStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite) {
+}
 
-FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access) : _path(path), _access(access) {
+FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access)
+    : _path(path), _access(access) {
   const bool writes = access == FileAccess::Write || access == FileAccess::ReadWrite;
   if (!writes && mode != FileMode::Open && mode != FileMode::OpenOrCreate) {
-    throw alder::ArgumentException(alder::Format("Combining FileMode: {0} with FileAccess: Read is invalid.", ModeName(mode)),
-                                   "access");
+    throw alder::ArgumentException(
+        alder::Format("Combining FileMode: {0} with FileAccess: Read is invalid.", ModeName(mode)),
+        "access");
   }
   if (mode == FileMode::Append && access == FileAccess::ReadWrite) {
-    throw alder::ArgumentException("Combining FileMode: Append with FileAccess: ReadWrite is invalid.", "access");
+    throw alder::ArgumentException(
+        "Combining FileMode: Append with FileAccess: ReadWrite is invalid.", "access");
   }
   const std::filesystem::path target = Core::FileToolsIo::ToPath(path);
   if (Core::FileToolsIo::IsDirectory(target)) {
@@ -80,15 +86,21 @@ FileStream::FileStream(const std::string& path, FileMode mode, FileAccess access
 
 FileStream::~FileStream() { Close(); }
 
-bool FileStream::CanRead() const noexcept { return _descriptor >= 0 && _access != FileAccess::Write; }
+bool FileStream::CanRead() const noexcept {
+  return _descriptor >= 0 && _access != FileAccess::Write;
+}
 
-bool FileStream::CanWrite() const noexcept { return _descriptor >= 0 && _access != FileAccess::Read; }
+bool FileStream::CanWrite() const noexcept {
+  return _descriptor >= 0 && _access != FileAccess::Read;
+}
 
 void FileStream::CheckOpen() const {
   if (_descriptor < 0) throw alder::ObjectDisposedException("", "Cannot access a closed file.");
 }
 
-void FileStream::ThrowSystemError(int error) const { Core::FileToolsIo::ThrowIoError(error, Core::FileToolsIo::ToPath(_path)); }
+void FileStream::ThrowSystemError(int error) const {
+  Core::FileToolsIo::ThrowIoError(error, Core::FileToolsIo::ToPath(_path));
+}
 
 std::int64_t FileStream::Length() const {
   CheckOpen();
@@ -111,9 +123,12 @@ void FileStream::set_Position(std::int64_t value) {
 
 std::int64_t FileStream::Seek(std::int64_t offset, SeekOrigin origin) {
   CheckOpen();
-  const std::int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? Position() : Length();
+  const std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                            : origin == SeekOrigin::Current ? Position()
+                                                            : Length();
   // Added unsigned: an offset near the 64-bit limit must not be signed overflow.
-  const auto target = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
+  const auto target = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) +
+                                                static_cast<std::uint64_t>(offset));
   if (target < 0) detail::ThrowSeekBeforeBegin();
   if (::lseek(_descriptor, target, SEEK_SET) < 0) ThrowSystemError(errno);
   return target;

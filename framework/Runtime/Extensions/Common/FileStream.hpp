@@ -17,7 +17,14 @@
 
 namespace CorvidFramework {
 
-enum class FileMode { CreateNew = 1, Create = 2, Open = 3, OpenOrCreate = 4, Truncate = 5, Append = 6 };
+enum class FileMode {
+  CreateNew = 1,
+  Create = 2,
+  Open = 3,
+  OpenOrCreate = 4,
+  Truncate = 5,
+  Append = 6
+};
 
 enum class FileAccess { Read = 1, Write = 2, ReadWrite = 3 };
 

@@ -29,8 +29,11 @@ void MemoryStream::set_Position(std::int64_t value) {
 
 std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
   CheckOpen();
-  const std::int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? _position : Length();
-  const auto target = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(offset));
+  const std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                            : origin == SeekOrigin::Current ? _position
+                                                            : Length();
+  const auto target = static_cast<std::int64_t>(static_cast<std::uint64_t>(base) +
+                                                static_cast<std::uint64_t>(offset));
   if (target < 0) detail::ThrowSeekBeforeBegin();
   _position = target;
   return _position;

@@ -9,7 +9,8 @@ namespace CorvidFramework {
 
 void Stream::CopyTo(Stream& destination, std::size_t bufferSize) {
   std::vector<std::uint8_t> buffer(bufferSize == 0 ? 1 : bufferSize);
-  for (std::size_t got; (got = Read(buffer)) != 0;) destination.Write(std::span(buffer.data(), got));
+  for (std::size_t got; (got = Read(buffer)) != 0;)
+    destination.Write(std::span(buffer.data(), got));
 }
 
 namespace detail {
@@ -18,11 +19,10 @@ void ThrowUnreadable() { throw alder::NotSupportedException("Stream does not sup
 void ThrowUnwritable() { throw alder::NotSupportedException("Stream does not support writing."); }
 void ThrowUnseekable() { throw alder::NotSupportedException("Stream does not support seeking."); }
 void ThrowSeekBeforeBegin() {
-  throw alder::IOException("An attempt was made to move the position before the beginning of the stream.");
+  throw alder::IOException(
+      "An attempt was made to move the position before the beginning of the stream.");
 }
-void ThrowNegativeNumber(const char* paramName) {
-  throw alder::NonNegativeError(paramName);
-}
+void ThrowNegativeNumber(const char* paramName) { throw alder::NonNegativeError(paramName); }
 
 }  // namespace detail
 

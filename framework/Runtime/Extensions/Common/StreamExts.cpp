@@ -26,7 +26,8 @@ std::vector<std::string> StreamExts::ReadAllLines(TextReader& reader, bool close
   return lines;
 }
 
-std::vector<std::string> StreamExts::ReadAllLines(FileStream& stream, const Encoding& encoding, bool closeAfter) {
+std::vector<std::string> StreamExts::ReadAllLines(FileStream& stream, const Encoding& encoding,
+                                                  bool closeAfter) {
   StreamReader reader(stream, encoding);
   return ReadAllLines(reader, closeAfter);
 }
@@ -38,7 +39,8 @@ std::string StreamExts::ReadAllText(FileStream& stream, const Encoding& encoding
   return text;
 }
 
-void StreamExts::WriteAllText(FileStream& stream, std::string_view content, const Encoding& encoding, bool closeAfter) {
+void StreamExts::WriteAllText(FileStream& stream, std::string_view content,
+                              const Encoding& encoding, bool closeAfter) {
   StreamWriter writer(stream, encoding, /*leaveOpen=*/!closeAfter);
   stream.SetLength(0);
   writer.Write(content);

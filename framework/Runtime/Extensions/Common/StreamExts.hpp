@@ -30,13 +30,15 @@ class StreamExts {
   static std::vector<std::string> ReadAllLines(TextReader& reader, bool closeAfter);
   // The same through a new reader over the stream with `encoding` (a byte-order mark wins);
   // with `closeAfter` the reader and the stream are closed.
-  static std::vector<std::string> ReadAllLines(FileStream& stream, const Encoding& encoding, bool closeAfter);
+  static std::vector<std::string> ReadAllLines(FileStream& stream, const Encoding& encoding,
+                                               bool closeAfter);
   static std::string ReadAllText(FileStream& stream, const Encoding& encoding, bool closeAfter);
 
   // The stream cut to length 0 and then holding `content` in `encoding` (after its preamble,
   // when the stream stood at position 0); the bytes are in the stream when the call returns.
   // With `closeAfter` the stream is closed.
-  static void WriteAllText(FileStream& stream, std::string_view content, const Encoding& encoding, bool closeAfter);
+  static void WriteAllText(FileStream& stream, std::string_view content, const Encoding& encoding,
+                           bool closeAfter);
 };
 
 }  // namespace CorvidFramework

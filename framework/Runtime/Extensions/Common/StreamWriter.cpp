@@ -4,7 +4,8 @@
 
 namespace CorvidFramework {
 
-StreamWriter::StreamWriter(Stream& stream, bool leaveOpen) : StreamWriter(stream, Encoding::Default(), leaveOpen) {}
+StreamWriter::StreamWriter(Stream& stream, bool leaveOpen)
+    : StreamWriter(stream, Encoding::Default(), leaveOpen) {}
 
 StreamWriter::StreamWriter(Stream& stream, const Encoding& encoding, bool leaveOpen)
     : _stream(stream), _encoding(encoding), _leaveOpen(leaveOpen) {

@@ -40,7 +40,8 @@ void TextReader::Close() {
   _text.shrink_to_fit();
 }
 
-StreamReader::StreamReader(Stream& stream, bool leaveOpen) : StreamReader(stream, Encoding::UTF8(), leaveOpen) {}
+StreamReader::StreamReader(Stream& stream, bool leaveOpen)
+    : StreamReader(stream, Encoding::UTF8(), leaveOpen) {}
 
 StreamReader::StreamReader(Stream& stream, const Encoding& encoding, bool leaveOpen)
     : _stream(stream), _encoding(&encoding), _leaveOpen(leaveOpen) {
@@ -50,7 +51,8 @@ StreamReader::StreamReader(Stream& stream, const Encoding& encoding, bool leaveO
 std::string StreamReader::LoadText() {
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[4096];
-  for (std::size_t got; (got = _stream.Read(chunk)) != 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+  for (std::size_t got; (got = _stream.Read(chunk)) != 0;)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   std::span<const std::uint8_t> body(bytes);
   if (const auto mark = Encoding::DetectByteOrderMark(body)) {
     _encoding = mark->first;

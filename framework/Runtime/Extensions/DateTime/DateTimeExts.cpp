@@ -11,7 +11,9 @@ alder::TimeSpan OffsetFromUtc(alder::DateTime dateTime) {
 
 }  // namespace
 
-int DateTimeExts::WeekOfYear(alder::DateTime dateTime) { return WeekOfYear(dateTime, alder::DayOfWeek::Sunday); }
+int DateTimeExts::WeekOfYear(alder::DateTime dateTime) {
+  return WeekOfYear(dateTime, alder::DayOfWeek::Sunday);
+}
 
 int DateTimeExts::WeekOfYear(alder::DateTime dateTime, alder::DayOfWeek week) {
   const int dayOfYear = dateTime.DayOfYear() - 1;
@@ -30,10 +32,16 @@ std::string DateTimeExts::GetDateTimeF(alder::DateTime dateTime) {
   return dateTime.ToString("yyyy-MM-dd HH:mm:ss:fffffff");
 }
 
-double DateTimeExts::GetTotalMinutes(alder::DateTime dateTime) { return OffsetFromUtc(dateTime).TotalMinutes(); }
+double DateTimeExts::GetTotalMinutes(alder::DateTime dateTime) {
+  return OffsetFromUtc(dateTime).TotalMinutes();
+}
 
-double DateTimeExts::GetTotalHours(alder::DateTime dateTime) { return OffsetFromUtc(dateTime).TotalHours(); }
+double DateTimeExts::GetTotalHours(alder::DateTime dateTime) {
+  return OffsetFromUtc(dateTime).TotalHours();
+}
 
-double DateTimeExts::GetTotalDays(alder::DateTime dateTime) { return OffsetFromUtc(dateTime).TotalDays(); }
+double DateTimeExts::GetTotalDays(alder::DateTime dateTime) {
+  return OffsetFromUtc(dateTime).TotalDays();
+}
 
 }  // namespace CorvidFramework

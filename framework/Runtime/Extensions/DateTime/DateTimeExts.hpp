@@ -2,7 +2,8 @@
 // Weeks, fixed texts and the UTC offset of date-times.
 //
 //   DateTimeExts::WeekOfYear(alder::DateTime(2023, 1, 8));                 // 2
-//   DateTimeExts::GetDateTimeF(alder::DateTime(2026, 12, 26, 8, 5, 9));    // "2026-12-26 08:05:09:0000000"
+//   DateTimeExts::GetDateTimeF(alder::DateTime(2026, 12, 26, 8, 5, 9));    // "2026-12-26
+//   08:05:09:0000000"
 #include <string>
 
 #include "engine/core/base/datetime.hpp"

@@ -19,19 +19,22 @@ std::vector<std::uint8_t> MakeBuffer(int bufferSize) {
 }
 
 void CopyLoop(Stream& source, FileStream& file, std::vector<std::uint8_t>& buffer) {
-  for (std::size_t got; (got = source.Read(buffer)) != 0;) file.Write(std::span(buffer.data(), got));
+  for (std::size_t got; (got = source.Read(buffer)) != 0;)
+    file.Write(std::span(buffer.data(), got));
 }
 
 }  // namespace
 
 void FileExts::CopyToFile(Stream& stream, const std::string& dest, int bufferSize) {
-  FileStream file(dest, FileMode::Create, FileAccess::ReadWrite);  // closed by its destructor on every path
+  FileStream file(dest, FileMode::Create,
+                  FileAccess::ReadWrite);  // closed by its destructor on every path
   std::vector<std::uint8_t> buffer = MakeBuffer(bufferSize);
   CopyLoop(stream, file, buffer);
   file.Close();
 }
 
-alder::Task<void> FileExts::CopyToFileAsync(Stream& stream, const std::string& dest, int bufferSize) {
+alder::Task<void> FileExts::CopyToFileAsync(Stream& stream, const std::string& dest,
+                                            int bufferSize) {
   std::unique_ptr<FileStream> file;
   std::vector<std::uint8_t> buffer;
   try {
@@ -40,17 +43,18 @@ alder::Task<void> FileExts::CopyToFileAsync(Stream& stream, const std::string& d
   } catch (...) {
     return alder::Task<void>::FromException(std::current_exception());
   }
-  return alder::WorkerPool::Shared().Run([&stream, file = std::move(file), buffer = std::move(buffer)]() mutable {
-    // Closed before the task completes, on success and on failure alike, so a caller that
-    // sees the task done may open the file at once.
-    try {
-      CopyLoop(stream, *file, buffer);
-    } catch (...) {
-      file->Close();
-      throw;
-    }
-    file->Close();
-  });
+  return alder::WorkerPool::Shared().Run(
+      [&stream, file = std::move(file), buffer = std::move(buffer)]() mutable {
+        // Closed before the task completes, on success and on failure alike, so a caller that
+        // sees the task done may open the file at once.
+        try {
+          CopyLoop(stream, *file, buffer);
+        } catch (...) {
+          file->Close();
+          throw;
+        }
+        file->Close();
+      });
 }
 
 void FileExts::SaveFile(const MemoryStream& stream, const std::string& filename) {

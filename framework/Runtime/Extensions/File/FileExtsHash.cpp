@@ -25,7 +25,9 @@ const EVP_MD* DigestNamed(std::string_view algo) {
   throw alder::ArgumentException(alder::ArgumentException::DefaultMessage, "algo");
 }
 
-[[noreturn]] void ThrowDigestFailure() { throw alder::InvalidOperationException("The digest could not be computed."); }
+[[noreturn]] void ThrowDigestFailure() {
+  throw alder::InvalidOperationException("The digest could not be computed.");
+}
 
 }  // namespace
 

@@ -12,7 +12,9 @@ namespace {
 struct AttributeTable {
   std::mutex mutex;
   // Attributes are kept behind pointers so that addresses handed out stay valid as the table grows.
-  std::map<std::pair<std::type_index, std::string>, std::vector<std::unique_ptr<std::any>>, std::less<>> byTarget;
+  std::map<std::pair<std::type_index, std::string>, std::vector<std::unique_ptr<std::any>>,
+           std::less<>>
+      byTarget;
 };
 
 AttributeTable& Table() {
@@ -25,11 +27,13 @@ AttributeTable& Table() {
 bool MemberAttributes::Add(std::type_index type, std::string member, std::any attribute) {
   AttributeTable& table = Table();
   std::lock_guard lock(table.mutex);
-  table.byTarget[{type, std::move(member)}].push_back(std::make_unique<std::any>(std::move(attribute)));
+  table.byTarget[{type, std::move(member)}].push_back(
+      std::make_unique<std::any>(std::move(attribute)));
   return true;
 }
 
-std::vector<const std::any*> MemberAttributes::Declared(std::type_index type, std::string_view member) {
+std::vector<const std::any*> MemberAttributes::Declared(std::type_index type,
+                                                        std::string_view member) {
   AttributeTable& table = Table();
   std::lock_guard lock(table.mutex);
   std::vector<const std::any*> found;

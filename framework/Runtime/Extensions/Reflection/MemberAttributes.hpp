@@ -3,7 +3,8 @@
 // data-less traits of the registration (ALDER_TYPE's `traits(...)`):
 //
 //   CORVID_ATTRIBUTE(game::Player, CorvidFramework::DescriptionAttribute("The hero"));
-//   CORVID_MEMBER_ATTRIBUTE(game::Player, speed, CorvidFramework::DescriptionAttribute("Run speed"));
+//   CORVID_MEMBER_ATTRIBUTE(game::Player, speed, CorvidFramework::DescriptionAttribute("Run
+//   speed"));
 //
 // at global scope in one source file (each expansion registers once more). The attribute is
 // any copyable value; registration runs during static initialisation and lookups are safe
@@ -32,10 +33,11 @@ class MemberAttributes {
 #define CORVID_DETAIL_CONCAT2(a, b) a##b
 #define CORVID_DETAIL_CONCAT(a, b) CORVID_DETAIL_CONCAT2(a, b)
 
-#define CORVID_ATTRIBUTE(Class, ...)                                                               \
-  [[maybe_unused]] static const bool CORVID_DETAIL_CONCAT(corvidAttribute_, __COUNTER__) =         \
-      ::CorvidFramework::MemberAttributes::Add(typeid(Class), std::string(), std::any(__VA_ARGS__))
+#define CORVID_ATTRIBUTE(Class, ...)                                                       \
+  [[maybe_unused]] static const bool CORVID_DETAIL_CONCAT(corvidAttribute_, __COUNTER__) = \
+      ::CorvidFramework::MemberAttributes::Add(typeid(Class), std::string(),               \
+                                               std::any(__VA_ARGS__))
 
-#define CORVID_MEMBER_ATTRIBUTE(Class, member, ...)                                                \
-  [[maybe_unused]] static const bool CORVID_DETAIL_CONCAT(corvidAttribute_, __COUNTER__) =         \
+#define CORVID_MEMBER_ATTRIBUTE(Class, member, ...)                                        \
+  [[maybe_unused]] static const bool CORVID_DETAIL_CONCAT(corvidAttribute_, __COUNTER__) = \
       ::CorvidFramework::MemberAttributes::Add(typeid(Class), #member, std::any(__VA_ARGS__))

@@ -25,12 +25,14 @@ class ModuleResources {
   using StringTable = std::map<std::string, std::string, std::less<>>;
 
   static void AddStringTable(std::string module, std::string table, StringTable strings);
-  static void AddManifestResource(std::string module, std::string name, std::vector<std::uint8_t> bytes);
+  static void AddManifestResource(std::string module, std::string name,
+                                  std::vector<std::uint8_t> bytes);
 
   // Null when the module has none of that name.
-  static std::shared_ptr<const StringTable> FindStringTable(std::string_view module, std::string_view table);
-  static std::shared_ptr<const std::vector<std::uint8_t>> FindManifestResource(std::string_view module,
-                                                                             std::string_view name);
+  static std::shared_ptr<const StringTable> FindStringTable(std::string_view module,
+                                                            std::string_view table);
+  static std::shared_ptr<const std::vector<std::uint8_t>> FindManifestResource(
+      std::string_view module, std::string_view name);
 };
 
 }  // namespace CorvidFramework

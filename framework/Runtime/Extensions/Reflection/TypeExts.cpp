@@ -31,7 +31,9 @@ const alder::TypeInfo& RuntimeType(const Util::ObjectPointer& obj) {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -41,17 +43,20 @@ bool IsGetter(const alder::MethodInfo& method) {
 }
 
 // The instance getter named `name`, bases walked, most-derived class first.
-const alder::MethodInfo* FindInstanceGetter(const alder::TypeInfo& type, std::string_view name, bool ignoreCase) {
+const alder::MethodInfo* FindInstanceGetter(const alder::TypeInfo& type, std::string_view name,
+                                            bool ignoreCase) {
   for (const alder::TypeInfo* level = &type; level; level = level->BaseType()) {
     for (const alder::MethodInfo* method : level->Methods()) {
-      const bool named = ignoreCase ? EqualsIgnoringCase(method->Name(), name) : method->Name() == name;
+      const bool named =
+          ignoreCase ? EqualsIgnoringCase(method->Name(), name) : method->Name() == name;
       if (named && IsGetter(*method) && !method->IsStatic()) return method;
     }
   }
   return nullptr;
 }
 
-const alder::FieldInfo* FindField(const alder::TypeInfo& type, std::string_view name, bool ignoreCase) {
+const alder::FieldInfo* FindField(const alder::TypeInfo& type, std::string_view name,
+                                  bool ignoreCase) {
   for (const alder::FieldInfo* field : type.AllFields()) {
     if (ignoreCase ? EqualsIgnoringCase(field->Name(), name) : field->Name() == name) return field;
   }
@@ -60,12 +65,15 @@ const alder::FieldInfo* FindField(const alder::TypeInfo& type, std::string_view 
 
 std::string DeclaredDescription(std::type_index type, std::string_view member) {
   for (const std::any* attribute : MemberAttributes::Declared(type, member)) {
-    if (const auto* description = std::any_cast<DescriptionAttribute>(attribute)) return description->Description();
+    if (const auto* description = std::any_cast<DescriptionAttribute>(attribute))
+      return description->Description();
   }
   return {};
 }
 
-std::string ModuleName(const alder::TypeInfo& type) { return std::string(Util::CodeModule::ModuleNameOf(type.FullName())); }
+std::string ModuleName(const alder::TypeInfo& type) {
+  return std::string(Util::CodeModule::ModuleNameOf(type.FullName()));
+}
 
 }  // namespace
 
@@ -74,18 +82,22 @@ bool TypeExts::IsAssignableTo(const alder::TypeInfo* type, const alder::TypeInfo
   return other != nullptr && other->IsAssignableFrom(self);
 }
 
-std::string TypeExts::GetShortAssemblyName(const alder::TypeInfo* type) { return ModuleName(Checked(type)); }
+std::string TypeExts::GetShortAssemblyName(const alder::TypeInfo* type) {
+  return ModuleName(Checked(type));
+}
 
 bool TypeExts::ConcreteSubtypeFilter::operator()(const alder::TypeInfo* candidate) const {
   if (!candidate) throw alder::NullReferenceException();
   if (candidate->IsAbstract() || Util::Assembly::IsInterface(*candidate)) return false;
   // A class keeps only what derives from it, itself left out; an interface (or a plain value
   // type) keeps every class that can stand where it is expected.
-  if (!Util::Assembly::IsInterface(*type)) return candidate != type && candidate->IsSubclassOf(*type);
+  if (!Util::Assembly::IsInterface(*type))
+    return candidate != type && candidate->IsSubclassOf(*type);
   return type->IsAssignableFrom(*candidate);
 }
 
-TypeExts::ConcreteSubtypes TypeExts::GetConcreteSubtypes(const alder::TypeInfo* type, const TypeList* types) {
+TypeExts::ConcreteSubtypes TypeExts::GetConcreteSubtypes(const alder::TypeInfo* type,
+                                                         const TypeList* types) {
   const alder::TypeInfo& base = Checked(type);
   if (!types) {
     static const TypeList none;
@@ -96,7 +108,8 @@ TypeExts::ConcreteSubtypes TypeExts::GetConcreteSubtypes(const alder::TypeInfo* 
   return ConcreteSubtypes(std::ranges::ref_view(*types), ConcreteSubtypeFilter{&base});
 }
 
-std::any TypeExts::Invoke(const Util::ObjectPointer& obj, std::string_view methodName, const std::vector<std::any>& args) {
+std::any TypeExts::Invoke(const Util::ObjectPointer& obj, std::string_view methodName,
+                          const std::vector<std::any>& args) {
   const alder::TypeInfo& type = RuntimeType(obj);
   for (const std::any& arg : args) {
     if (!arg.has_value()) throw alder::NullReferenceException();
@@ -106,7 +119,8 @@ std::any TypeExts::Invoke(const Util::ObjectPointer& obj, std::string_view metho
     const auto parameters = method->ParameterTypes();
     if (parameters.size() != args.size()) continue;
     bool exact = true;
-    for (std::size_t i = 0; i < args.size() && exact; ++i) exact = parameters[i] == std::type_index(args[i].type());
+    for (std::size_t i = 0; i < args.size() && exact; ++i)
+      exact = parameters[i] == std::type_index(args[i].type());
     if (exact) {
       target = method;
       break;
@@ -121,14 +135,17 @@ std::any TypeExts::Invoke(const Util::ObjectPointer& obj, std::string_view metho
   }
 }
 
-void TypeExts::InvokeMethod(Util::ObjectPointer obj, std::string_view methodName, const std::vector<std::any>& args) {
+void TypeExts::InvokeMethod(Util::ObjectPointer obj, std::string_view methodName,
+                            const std::vector<std::any>& args) {
   Invoke(obj, methodName, args);
 }
 
 std::vector<const alder::FieldInfo*> TypeExts::GetFields(Util::ObjectPointer obj) {
   const alder::TypeInfo& type = RuntimeType(obj);
   // Registered fields are instance fields; visibility is not recorded, so either bit admits them.
-  if ((bindFlags & BindingFlagsInstance) == 0 || (bindFlags & (BindingFlagsPublic | BindingFlagsNonPublic)) == 0) return {};
+  if ((bindFlags & BindingFlagsInstance) == 0 ||
+      (bindFlags & (BindingFlagsPublic | BindingFlagsNonPublic)) == 0)
+    return {};
   if (bindFlags & BindingFlagsDeclaredOnly) return {type.Fields().begin(), type.Fields().end()};
   return type.AllFields();
 }
@@ -139,7 +156,8 @@ std::vector<const alder::MethodInfo*> TypeExts::GetProperties(Util::ObjectPointe
   if ((bindFlags & (BindingFlagsPublic | BindingFlagsNonPublic)) == 0) return properties;
   for (const alder::TypeInfo* level = &type; level; level = level->BaseType()) {
     for (const alder::MethodInfo* method : level->Methods()) {
-      const bool wanted = method->IsStatic() ? (bindFlags & BindingFlagsStatic) != 0 : (bindFlags & BindingFlagsInstance) != 0;
+      const bool wanted = method->IsStatic() ? (bindFlags & BindingFlagsStatic) != 0
+                                             : (bindFlags & BindingFlagsInstance) != 0;
       if (IsGetter(*method) && wanted) properties.push_back(method);
     }
     if (bindFlags & BindingFlagsDeclaredOnly) break;
@@ -157,8 +175,9 @@ std::any TypeExts::ReadMember(const Util::ObjectPointer& obj, std::string_view n
       return field->GetValue(obj.As(field->DeclaringType()));
     }
   }
-  throw alder::ArgumentException(alder::Format("'{0}' is not a member of type '{1}'", name, type.FullName()),
-                                 "propertyOrFieldName");
+  throw alder::ArgumentException(
+      alder::Format("'{0}' is not a member of type '{1}'", name, type.FullName()),
+      "propertyOrFieldName");
 }
 
 std::string TypeExts::GetDescription(const alder::TypeInfo* member) {
@@ -176,23 +195,27 @@ std::string TypeExts::GetDescription(const alder::MethodInfo* member) {
   return DeclaredDescription(member->DeclaringType().Id(), member->Name());
 }
 
-std::optional<std::string> TypeExts::GetStringRes(const alder::TypeInfo* type, std::string_view resName,
+std::optional<std::string> TypeExts::GetStringRes(const alder::TypeInfo* type,
+                                                  std::string_view resName,
                                                   std::string_view resourceHolder) {
   const std::string module = ModuleName(Checked(type));
   const auto table = ModuleResources::FindStringTable(module, resourceHolder);
   if (!table) {
-    throw MissingManifestResourceException(alder::Format(
-        "Could not find any resources appropriate for the specified culture or the neutral culture.  Make sure "
-        "\"{0}.resources\" was correctly embedded or linked into assembly \"{1}\" at compile time, or that all the "
-        "satellite assemblies required are loadable and fully signed.",
-        resourceHolder, module));
+    throw MissingManifestResourceException(
+        alder::Format("Could not find any resources appropriate for the specified culture or the "
+                      "neutral culture.  Make sure "
+                      "\"{0}.resources\" was correctly embedded or linked into assembly \"{1}\" at "
+                      "compile time, or that all the "
+                      "satellite assemblies required are loadable and fully signed.",
+                      resourceHolder, module));
   }
   const auto found = table->find(resName);
   if (found == table->end()) return std::nullopt;
   return found->second;
 }
 
-std::string TypeExts::GetManifestString(const alder::TypeInfo* type, std::string_view charset, std::string_view resName) {
+std::string TypeExts::GetManifestString(const alder::TypeInfo* type, std::string_view charset,
+                                        std::string_view resName) {
   const alder::TypeInfo& self = Checked(type);
   const Encoding& encoding = Encoding::GetEncoding(charset);
   std::string name = self.Namespace() + "." + std::string(resName);

@@ -50,13 +50,15 @@ class TypeExts {
 
   // The members GetFields and GetProperties list: those the type declares itself, instance and
   // static, public and non-public (62).
-  static constexpr int bindFlags = BindingFlagsDeclaredOnly | BindingFlagsInstance | BindingFlagsStatic |
-                                   BindingFlagsPublic | BindingFlagsNonPublic;
+  static constexpr int bindFlags = BindingFlagsDeclaredOnly | BindingFlagsInstance |
+                                   BindingFlagsStatic | BindingFlagsPublic | BindingFlagsNonPublic;
 
   // Whether a value of `type` may be stored where `other` is expected (the same class, a
   // derived one, an implemented interface); false for a null `other`.
   static bool IsAssignableTo(const alder::TypeInfo* type, const alder::TypeInfo* other);
-  static bool Is(const alder::TypeInfo* type, const alder::TypeInfo* other) { return IsAssignableTo(type, other); }
+  static bool Is(const alder::TypeInfo* type, const alder::TypeInfo* other) {
+    return IsAssignableTo(type, other);
+  }
   template <class T>
   static bool Is(const alder::TypeInfo* type) {
     return IsAssignableTo(type, &alder::TypeRegistry::Get<T>());
@@ -72,20 +74,24 @@ class TypeExts {
     const alder::TypeInfo* type;
     bool operator()(const alder::TypeInfo* candidate) const;
   };
-  using ConcreteSubtypes = std::ranges::filter_view<std::ranges::ref_view<const TypeList>, ConcreteSubtypeFilter>;
+  using ConcreteSubtypes =
+      std::ranges::filter_view<std::ranges::ref_view<const TypeList>, ConcreteSubtypeFilter>;
   // A lazy view: the filter runs as it is iterated, over `types` (which must outlive the view)
   // or, for null, over every type of the type's code module. Like every standard filter view
   // it is iterated through a non-const object (it remembers where its first element is).
-  static ConcreteSubtypes GetConcreteSubtypes(const alder::TypeInfo* type, const TypeList* types = nullptr);
+  static ConcreteSubtypes GetConcreteSubtypes(const alder::TypeInfo* type,
+                                              const TypeList* types = nullptr);
 
   // Calls the method of obj's run-time class (or a base) named `methodName` whose parameter
   // types are exactly the run-time types of `args`. A null argument or a missing method
   // throws NullReferenceException; an exception from the method comes wrapped in a
   // TargetInvocationException (ReflectionErrors.hpp) that holds it as inner exception.
-  static void InvokeMethod(Util::ObjectPointer obj, std::string_view methodName, const std::vector<std::any>& args);
+  static void InvokeMethod(Util::ObjectPointer obj, std::string_view methodName,
+                           const std::vector<std::any>& args);
   // The same, with the method's result as a T (InvalidCastException when it is no T).
   template <class T>
-  static T InvokeMethod(Util::ObjectPointer obj, std::string_view methodName, const std::vector<std::any>& args) {
+  static T InvokeMethod(Util::ObjectPointer obj, std::string_view methodName,
+                        const std::vector<std::any>& args) {
     return Unbox<T>(Invoke(obj, methodName, args));
   }
 
@@ -114,7 +120,8 @@ class TypeExts {
   static std::string GetDescription(const alder::FieldInfo* member);
   static std::string GetDescription(const alder::MethodInfo* member);
   template <class Member>
-  static std::string GetDescription(const Member* member, [[maybe_unused]] const std::vector<std::any>& args) {
+  static std::string GetDescription(const Member* member,
+                                    [[maybe_unused]] const std::vector<std::any>& args) {
     return GetDescription(member);
   }
 
@@ -149,16 +156,19 @@ class TypeExts {
   // The string `resName` of the string table `resourceHolder` in the type's code module
   // (ModuleResources.hpp); nothing when the table lacks it. A missing table throws
   // MissingManifestResourceException.
-  static std::optional<std::string> GetStringRes(const alder::TypeInfo* type, std::string_view resName,
+  static std::optional<std::string> GetStringRes(const alder::TypeInfo* type,
+                                                 std::string_view resName,
                                                  std::string_view resourceHolder);
   // The embedded resource of the type's code module named the type's namespace, ".", and
   // `resName` with every "/" made "."; decoded in the character set `charset` (a byte-order
   // mark wins); "" when there is no such resource. An unknown character set throws
   // ArgumentException.
-  static std::string GetManifestString(const alder::TypeInfo* type, std::string_view charset, std::string_view resName);
+  static std::string GetManifestString(const alder::TypeInfo* type, std::string_view charset,
+                                       std::string_view resName);
 
  private:
-  static std::any Invoke(const Util::ObjectPointer& obj, std::string_view methodName, const std::vector<std::any>& args);
+  static std::any Invoke(const Util::ObjectPointer& obj, std::string_view methodName,
+                         const std::vector<std::any>& args);
   static std::any ReadMember(const Util::ObjectPointer& obj, std::string_view name);
 
   template <class T>
@@ -168,7 +178,8 @@ class TypeExts {
     } else {
       if (!value.has_value()) throw alder::NullReferenceException();
       if (const T* held = std::any_cast<T>(&value)) return *held;
-      detail::ThrowInvalidCast(value.type(), typeid(T), std::is_arithmetic_v<T> || std::is_enum_v<T>);
+      detail::ThrowInvalidCast(value.type(), typeid(T),
+                               std::is_arithmetic_v<T> || std::is_enum_v<T>);
     }
   }
 

@@ -19,7 +19,8 @@ namespace {
 
 std::string ErrorText(int code) {
   PCRE2_UCHAR buffer[256];
-  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0) return "error " + std::to_string(code);
+  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0)
+    return "error " + std::to_string(code);
   return reinterpret_cast<const char*>(buffer);
 }
 
@@ -46,14 +47,16 @@ std::size_t CodePointLength(std::string_view text, std::size_t at) {
 class MatchWalk {
  public:
   MatchWalk(const pcre2_code* code, std::string_view input)
-      : _code(code), _input(input), _data(pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free) {
+      : _code(code),
+        _input(input),
+        _data(pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free) {
     if (!_data) throw std::bad_alloc();
   }
 
   // The next match at or after `start`; false when there is none.
   bool Find(std::size_t start) {
-    const int result = pcre2_match(_code, reinterpret_cast<PCRE2_SPTR>(_input.data()), _input.size(), start, 0,
-                                   _data.get(), nullptr);
+    const int result = pcre2_match(_code, reinterpret_cast<PCRE2_SPTR>(_input.data()),
+                                   _input.size(), start, 0, _data.get(), nullptr);
     if (result == PCRE2_ERROR_NOMATCH) return false;
     if (result < 0) throw alder::ArgumentException(ErrorText(result), "input");
     _offsets = pcre2_get_ovector_pointer(_data.get());
@@ -86,8 +89,8 @@ std::uint32_t CaptureCount(const pcre2_code* code) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Appends the replacement with its $ substitutions for the current match.
-void Expand(std::string& out, std::string_view replacement, const MatchWalk& match, std::string_view input,
-            const pcre2_code* code) {
+void Expand(std::string& out, std::string_view replacement, const MatchWalk& match,
+            std::string_view input, const pcre2_code* code) {
   const std::uint32_t groups = CaptureCount(code);
   const auto appendGroup = [&](std::uint32_t number) {
     if (const auto text = match.Group(number)) out += *text;
@@ -114,10 +117,13 @@ void Expand(std::string& out, std::string_view replacement, const MatchWalk& mat
       }
     } else if (next == '{') {
       const std::size_t close = replacement.find('}', i + 2);
-      const std::string name = close == std::string_view::npos ? std::string() : std::string(replacement.substr(i + 2, close - i - 2));
+      const std::string name = close == std::string_view::npos
+                                   ? std::string()
+                                   : std::string(replacement.substr(i + 2, close - i - 2));
       int number = -1;
       if (!name.empty() && std::all_of(name.begin(), name.end(), IsDigit)) {
-        if (name.size() < 7 && std::stoul(name) <= groups) number = static_cast<int>(std::stoul(name));
+        if (name.size() < 7 && std::stoul(name) <= groups)
+          number = static_cast<int>(std::stoul(name));
       } else if (!name.empty()) {
         number = pcre2_substring_number_from_name(code, reinterpret_cast<PCRE2_SPTR>(name.c_str()));
       }
@@ -160,7 +166,8 @@ Regex::Regex(std::string_view pattern, RegexOptions options) : _pattern(pattern)
                                    CompileOptions(options), &error, &offset, nullptr);
   if (!code) {
     throw alder::ArgumentException(
-        alder::Format("Invalid pattern '{0}' at offset {1}. {2}.", _pattern, static_cast<std::uint64_t>(offset), ErrorText(error)),
+        alder::Format("Invalid pattern '{0}' at offset {1}. {2}.", _pattern,
+                      static_cast<std::uint64_t>(offset), ErrorText(error)),
         "pattern");
   }
   _code = std::shared_ptr<pcre2_code>(code, &pcre2_code_free);

@@ -25,7 +25,7 @@ namespace CorvidFramework {
 enum class RegexOptions : unsigned {
   None = 0,
   IgnoreCase = 1,
-  Multiline = 2,  // ^ and $ at every line
+  Multiline = 2,    // ^ and $ at every line
   Singleline = 16,  // . matches a line break too
   IgnorePatternWhitespace = 32,
 };

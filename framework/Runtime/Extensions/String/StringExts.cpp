@@ -12,26 +12,32 @@ namespace CorvidFramework {
 namespace {
 
 bool Occurs(std::string_view text, std::string_view value, bool ignoreCase) {
-  return ignoreCase ? detail::ContainsIgnoringCase(text, value) : text.find(value) != std::string_view::npos;
+  return ignoreCase ? detail::ContainsIgnoringCase(text, value)
+                    : text.find(value) != std::string_view::npos;
 }
 
 }  // namespace
 
 bool StringExts::Contains(std::string_view text, std::string_view toCheck, StringComparison comp) {
   const int rule = static_cast<int>(comp);
-  if (rule < static_cast<int>(StringComparison::CurrentCulture) || rule > static_cast<int>(StringComparison::OrdinalIgnoreCase)) {
-    throw alder::ArgumentException("The string comparison type passed in is currently not supported.", "comparisonType");
+  if (rule < static_cast<int>(StringComparison::CurrentCulture) ||
+      rule > static_cast<int>(StringComparison::OrdinalIgnoreCase)) {
+    throw alder::ArgumentException(
+        "The string comparison type passed in is currently not supported.", "comparisonType");
   }
   // The ignore-case rules are the odd ones.
   return Occurs(text, toCheck, rule % 2 == 1);
 }
 
-bool StringExts::Contains(std::string_view text, const std::vector<std::string>& keys, bool ignoreCase) {
+bool StringExts::Contains(std::string_view text, const std::vector<std::string>& keys,
+                          bool ignoreCase) {
   if (keys.empty() || text.empty()) return false;
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return Occurs(text, key, ignoreCase); });
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return Occurs(text, key, ignoreCase); });
 }
 
-bool StringExts::Contains(const std::string* text, const std::vector<std::string>& keys, bool ignoreCase) {
+bool StringExts::Contains(const std::string* text, const std::vector<std::string>& keys,
+                          bool ignoreCase) {
   return text != nullptr && Contains(std::string_view(*text), keys, ignoreCase);
 }
 
@@ -56,7 +62,8 @@ std::string StringExts::Between(std::string_view text, std::string_view start, s
   if (endAt == std::string_view::npos || endAt < from) {
     throw alder::NegativeLengthError();
   }
-  return std::string(inculdeStartAndEnd ? text.substr(from, endAt + end.size() - from) : text.substr(from, endAt - from));
+  return std::string(inculdeStartAndEnd ? text.substr(from, endAt + end.size() - from)
+                                        : text.substr(from, endAt - from));
 }
 
 }  // namespace CorvidFramework

@@ -33,14 +33,18 @@ class StringExts {
   static bool Contains(std::string_view text, std::string_view toCheck, StringComparison comp);
   // False for no keys and for a null or empty text; otherwise whether any key occurs in it,
   // ignoring case or ordinally.
-  static bool Contains(std::string_view text, const std::vector<std::string>& keys, bool ignoreCase);
-  static bool Contains(const std::string* text, const std::vector<std::string>& keys, bool ignoreCase);
+  static bool Contains(std::string_view text, const std::vector<std::string>& keys,
+                       bool ignoreCase);
+  static bool Contains(const std::string* text, const std::vector<std::string>& keys,
+                       bool ignoreCase);
 
   // Whether any character lies in U+4E00 to U+9FBB (the CJK unified ideographs).
   static bool IsContainChinese(std::string_view text);
 
   static bool IsNullOrEmpty(std::string_view text) noexcept { return text.empty(); }
-  static bool IsNullOrEmpty(const std::string* text) noexcept { return text == nullptr || text->empty(); }
+  static bool IsNullOrEmpty(const std::string* text) noexcept {
+    return text == nullptr || text->empty();
+  }
 
   // Base64 (RFC 4648) of the text's UTF-8 bytes, and back; text that is no Base64 throws
   // FormatException.
@@ -68,7 +72,8 @@ class StringExts {
   static std::vector<std::uint8_t> ToByteArray(std::string_view text);
 
   // Every match of `regex` replaced (see Regex.hpp for the replacement syntax).
-  static std::string Replace(std::string_view text, const Regex& regex, std::string_view replacement);
+  static std::string Replace(std::string_view text, const Regex& regex,
+                             std::string_view replacement);
 
   // Full-width forms folded to their ASCII twins: U+3000 to a space, U+FF01 to U+FF5E to "!"
   // to "~"; every other byte stays as it was.

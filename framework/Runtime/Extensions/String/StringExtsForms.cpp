@@ -4,9 +4,13 @@
 
 namespace CorvidFramework {
 
-std::string StringExts::StringToBase64(std::string_view text) { return Util::Converter::EncodeToBase64(text); }
+std::string StringExts::StringToBase64(std::string_view text) {
+  return Util::Converter::EncodeToBase64(text);
+}
 
-std::string StringExts::Base64ToString(std::string_view text) { return Util::Converter::DecodeFromBase64(text); }
+std::string StringExts::Base64ToString(std::string_view text) {
+  return Util::Converter::DecodeFromBase64(text);
+}
 
 std::string StringExts::RemoveFirstChar(std::string_view text) {
   if (text.empty()) return {};
@@ -45,7 +49,8 @@ std::vector<std::uint8_t> StringExts::ToByteArray(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-std::string StringExts::Replace(std::string_view text, const Regex& regex, std::string_view replacement) {
+std::string StringExts::Replace(std::string_view text, const Regex& regex,
+                                std::string_view replacement) {
   return regex.Replace(text, replacement);
 }
 
@@ -60,10 +65,12 @@ std::string StringExts::ToDBC(std::string_view text) {
     if (i + 2 < text.size() && byte(i) == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x80) {
       out += ' ';
       i += 2;
-    } else if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xBC && byte(i + 2) >= 0x81 && byte(i + 2) <= 0xBF) {
+    } else if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xBC &&
+               byte(i + 2) >= 0x81 && byte(i + 2) <= 0xBF) {
       out += static_cast<char>(byte(i + 2) - 0x81 + '!');
       i += 2;
-    } else if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xBD && byte(i + 2) >= 0x80 && byte(i + 2) <= 0x9E) {
+    } else if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xBD &&
+               byte(i + 2) >= 0x80 && byte(i + 2) <= 0x9E) {
       out += static_cast<char>(byte(i + 2) - 0x80 + 0x60);
       i += 2;
     } else {

@@ -3,7 +3,8 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Procedure/Base/ProcedureProcessor.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::ProcedureNode, void, "CorvidFramework.Core.ProcedureNode", abstract());
+ALDER_TYPE(CorvidFramework::Core::ProcedureNode, void, "CorvidFramework.Core.ProcedureNode",
+           abstract());
 
 namespace CorvidFramework::Core {
 

@@ -3,7 +3,8 @@
 // exactly one node at a time is current and receives OnUpdate every frame.
 //
 //   class LaunchNode : public ProcedureNode {
-//     void OnUpdate(ProcedureProcessor& processor) override { if (done) ChangeState<MenuNode>(processor); }
+//     void OnUpdate(ProcedureProcessor& processor) override { if (done)
+//     ChangeState<MenuNode>(processor); }
 //   };
 //   ALDER_TYPE(game::LaunchNode, CorvidFramework::Core::ProcedureNode, "Game.LaunchNode");
 //

@@ -4,7 +4,8 @@
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::PorcedureNodeRemovedEventArgs, void,
-           "CorvidFramework.Core.PorcedureNodeRemovedEventArgs", interfaces(CorvidFramework::Core::IReference));
+           "CorvidFramework.Core.PorcedureNodeRemovedEventArgs",
+           interfaces(CorvidFramework::Core::IReference));
 
 namespace CorvidFramework::Core {
 

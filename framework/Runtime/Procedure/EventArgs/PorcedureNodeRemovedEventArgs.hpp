@@ -10,7 +10,9 @@ namespace CorvidFramework::Core {
 
 class PorcedureNodeRemovedEventArgs final : public IReference {
  public:
-  const alder::TypeInfo* RemovedProcedureNodeType() const noexcept { return removedProcedureNodeType; }
+  const alder::TypeInfo* RemovedProcedureNodeType() const noexcept {
+    return removedProcedureNodeType;
+  }
   // The type's simple name; empty without a type.
   const std::string& RemovedProcedureNodeName() const noexcept { return removedProcedureNodeName; }
 

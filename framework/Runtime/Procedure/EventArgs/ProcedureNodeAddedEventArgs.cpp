@@ -3,7 +3,8 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
-ALDER_TYPE(CorvidFramework::Core::ProcedureNodeAddedEventArgs, void, "CorvidFramework.Core.ProcedureNodeAddedEventArgs",
+ALDER_TYPE(CorvidFramework::Core::ProcedureNodeAddedEventArgs, void,
+           "CorvidFramework.Core.ProcedureNodeAddedEventArgs",
            interfaces(CorvidFramework::Core::IReference));
 
 namespace CorvidFramework::Core {
@@ -16,7 +17,9 @@ ProcedureNodeAddedEventArgs* ProcedureNodeAddedEventArgs::Create(const alder::Ty
   return eventArgs;
 }
 
-void ProcedureNodeAddedEventArgs::Release(ProcedureNodeAddedEventArgs* eventArgs) { ReferencePool::Release(eventArgs); }
+void ProcedureNodeAddedEventArgs::Release(ProcedureNodeAddedEventArgs* eventArgs) {
+  ReferencePool::Release(eventArgs);
+}
 
 void ProcedureNodeAddedEventArgs::Clear() {
   addedProcedureNodeType = nullptr;

@@ -4,12 +4,13 @@
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::ProcedureNodeChangedEventArgs, void,
-           "CorvidFramework.Core.ProcedureNodeChangedEventArgs", interfaces(CorvidFramework::Core::IReference));
+           "CorvidFramework.Core.ProcedureNodeChangedEventArgs",
+           interfaces(CorvidFramework::Core::IReference));
 
 namespace CorvidFramework::Core {
 
-ProcedureNodeChangedEventArgs* ProcedureNodeChangedEventArgs::Create(const alder::TypeInfo* exitedType,
-                                                                     const alder::TypeInfo* enteredType) {
+ProcedureNodeChangedEventArgs* ProcedureNodeChangedEventArgs::Create(
+    const alder::TypeInfo* exitedType, const alder::TypeInfo* enteredType) {
   auto* eventArgs = ReferencePool::Acquire<ProcedureNodeChangedEventArgs>();
   eventArgs->exitedProcedureNodeType = exitedType;
   eventArgs->enteredProcedureNodeType = enteredType;

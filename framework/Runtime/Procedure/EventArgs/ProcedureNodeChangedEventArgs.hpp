@@ -11,12 +11,17 @@ namespace CorvidFramework::Core {
 class ProcedureNodeChangedEventArgs final : public IReference {
  public:
   // Null, with an empty name, when no node was current before.
-  const alder::TypeInfo* ExitedProcedureNodeType() const noexcept { return exitedProcedureNodeType; }
+  const alder::TypeInfo* ExitedProcedureNodeType() const noexcept {
+    return exitedProcedureNodeType;
+  }
   const std::string& ExitedProcedureNodeName() const noexcept { return exitedProcedureNodeName; }
-  const alder::TypeInfo* EnteredProcedureNodeType() const noexcept { return enteredProcedureNodeType; }
+  const alder::TypeInfo* EnteredProcedureNodeType() const noexcept {
+    return enteredProcedureNodeType;
+  }
   const std::string& EnteredProcedureNodeName() const noexcept { return enteredProcedureNodeName; }
 
-  static ProcedureNodeChangedEventArgs* Create(const alder::TypeInfo* exitedType, const alder::TypeInfo* enteredType);
+  static ProcedureNodeChangedEventArgs* Create(const alder::TypeInfo* exitedType,
+                                               const alder::TypeInfo* enteredType);
   static void Release(ProcedureNodeChangedEventArgs* eventArgs);
 
   void Clear() override;

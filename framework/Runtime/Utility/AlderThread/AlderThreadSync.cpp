@@ -7,7 +7,8 @@
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/threads/main_thread.hpp"
 
-ALDER_TYPE(CorvidFramework::AlderThreadSync, alder::ActorBehaviour, "CorvidFramework.AlderThreadSync");
+ALDER_TYPE(CorvidFramework::AlderThreadSync, alder::ActorBehaviour,
+           "CorvidFramework.AlderThreadSync");
 
 namespace CorvidFramework {
 

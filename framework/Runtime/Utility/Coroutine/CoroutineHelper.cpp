@@ -11,7 +11,8 @@
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelperRecords.hpp"
 
-ALDER_TYPE(CorvidFramework::CoroutineHelper, alder::ActorBehaviour, "CorvidFramework.CoroutineHelper");
+ALDER_TYPE(CorvidFramework::CoroutineHelper, alder::ActorBehaviour,
+           "CorvidFramework.CoroutineHelper");
 
 namespace CorvidFramework {
 
@@ -109,7 +110,9 @@ void CoroutineHelper::StartQueuedRoutines() {
   }
 }
 
-alder::Coroutine CoroutineHelper::StartCoroutine(Action handler) { return StartCoroutine(EnumCoroutine(std::move(handler))); }
+alder::Coroutine CoroutineHelper::StartCoroutine(Action handler) {
+  return StartCoroutine(EnumCoroutine(std::move(handler)));
+}
 
 alder::Coroutine CoroutineHelper::StartCoroutine(Action handler, Action callback) {
   return StartCoroutine(EnumCoroutine(std::move(handler), std::move(callback)));
@@ -127,8 +130,10 @@ alder::Coroutine CoroutineHelper::PredicateCoroutine(Predicate handler, Action c
   return StartCoroutine(EnumPredicateCoroutine(std::move(handler), std::move(callBack)));
 }
 
-alder::Coroutine CoroutineHelper::PredicateNestCoroutine(Predicate predicateHandler, Action nestHandler) {
-  return StartCoroutine(EnumPredicateNestCoroutine(std::move(predicateHandler), std::move(nestHandler)));
+alder::Coroutine CoroutineHelper::PredicateNestCoroutine(Predicate predicateHandler,
+                                                         Action nestHandler) {
+  return StartCoroutine(
+      EnumPredicateNestCoroutine(std::move(predicateHandler), std::move(nestHandler)));
 }
 
 void CoroutineHelper::StopAllCoroutines() {
@@ -171,7 +176,8 @@ alder::Routine CoroutineHelper::EnumPredicateCoroutine(Predicate handler, Action
   if (callBack) callBack();
 }
 
-alder::Routine CoroutineHelper::EnumPredicateNestCoroutine(Predicate predicateHandler, Action nestHandler) {
+alder::Routine CoroutineHelper::EnumPredicateNestCoroutine(Predicate predicateHandler,
+                                                           Action nestHandler) {
   alder::WaitUntil holds{[predicateHandler] { return predicateHandler(); }};
   co_yield std::move(holds);
   const alder::Coroutine nested = StartCoroutine(std::move(nestHandler));

@@ -12,7 +12,8 @@ namespace CorvidFramework {
 // next action task starts a new runner instead of waiting for one that is gone.
 class CoroutineHelper::RunnerScope {
  public:
-  RunnerScope(CoroutineHelper& helper, std::uint64_t generation) noexcept : _helper(helper), _generation(generation) {
+  RunnerScope(CoroutineHelper& helper, std::uint64_t generation) noexcept
+      : _helper(helper), _generation(generation) {
     if (IsCurrent()) _helper.runningCoroutineTask = true;
   }
   ~RunnerScope() {

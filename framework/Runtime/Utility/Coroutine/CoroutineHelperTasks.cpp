@@ -14,8 +14,8 @@ namespace {
 // that positions do not shift under the walk and the record cannot be handed out again to a
 // task added in the same refresh.
 template <class Task>
-void RemoveTask(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*>& list, std::int64_t taskId,
-                bool walking, bool& cancelledInWalk) {
+void RemoveTask(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*>& list,
+                std::int64_t taskId, bool walking, bool& cancelledInWalk) {
   auto found = dict.find(taskId);
   if (found == dict.end()) return;
   Task* task = found->second;
@@ -26,13 +26,14 @@ void RemoveTask(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*
     cancelledInWalk = true;
     return;
   }
-  if (auto found = std::find(list.begin(), list.end(), task); found != list.end()) list.erase(found);
+  if (auto found = std::find(list.begin(), list.end(), task); found != list.end())
+    list.erase(found);
   Core::ReferencePool::Release(task);
 }
 
 template <class Task>
-void StopAllTasks(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*>& list, bool walking,
-                  bool& cancelledInWalk) {
+void StopAllTasks(std::unordered_map<std::int64_t, Task*>& dict, std::vector<Task*>& list,
+                  bool walking, bool& cancelledInWalk) {
   dict.clear();
   if (walking) {
     for (Task* task : list) task->TaskId = detail::kNoTaskId;
@@ -49,8 +50,10 @@ template <class Task>
 void CoroutineHelper::SweepCancelled(std::vector<Task*>& list) {
   std::size_t kept = 0;
   for (Task* task : list) {
-    if (task->TaskId == detail::kNoTaskId) Core::ReferencePool::Release(task);
-    else list[kept++] = task;
+    if (task->TaskId == detail::kNoTaskId)
+      Core::ReferencePool::Release(task);
+    else
+      list[kept++] = task;
   }
   list.resize(kept);
 }
@@ -70,7 +73,8 @@ std::int64_t CoroutineHelper::AddDelayTask(float delay, Action action) {
 }
 
 void CoroutineHelper::RemoveDelayTask(std::int64_t taskId) {
-  RemoveTask(delayTaskDict, delayTaskList, taskId, _refreshingDelayTasks, _delayTasksCancelledInRefresh);
+  RemoveTask(delayTaskDict, delayTaskList, taskId, _refreshingDelayTasks,
+             _delayTasksCancelledInRefresh);
 }
 
 void CoroutineHelper::StopAllDelayTask() {
@@ -119,7 +123,8 @@ void CoroutineHelper::RemoveConditionTask(std::int64_t taskId) {
 }
 
 void CoroutineHelper::StopAllConditionTask() {
-  StopAllTasks(conditionTaskDict, conditionTaskList, _refreshingConditionTasks, _conditionTasksCancelledInRefresh);
+  StopAllTasks(conditionTaskDict, conditionTaskList, _refreshingConditionTasks,
+               _conditionTasksCancelledInRefresh);
 }
 
 void CoroutineHelper::RefreshConditionTasks(float deltaTime) {

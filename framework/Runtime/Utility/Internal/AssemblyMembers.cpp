@@ -16,8 +16,9 @@ bool IsGetter(const alder::MethodInfo& method) {
 void CollectGetters(const alder::TypeInfo& type, std::vector<const alder::MethodInfo*>& out) {
   for (const alder::MethodInfo* method : type.Methods()) {
     if (!IsGetter(*method)) continue;
-    const bool seen =
-        std::any_of(out.begin(), out.end(), [&](const alder::MethodInfo* m) { return m->Name() == method->Name(); });
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const alder::MethodInfo* m) {
+      return m->Name() == method->Name();
+    });
     if (!seen) out.push_back(method);
   }
   if (const alder::TypeInfo* base = type.BaseType()) CollectGetters(*base, out);
@@ -26,7 +27,8 @@ void CollectGetters(const alder::TypeInfo& type, std::vector<const alder::Method
 
 }  // namespace
 
-const alder::MethodInfo* FindCallable(const alder::TypeInfo& type, std::string_view name, std::size_t argumentCount) {
+const alder::MethodInfo* FindCallable(const alder::TypeInfo& type, std::string_view name,
+                                      std::size_t argumentCount) {
   if (const alder::MethodInfo* exact = type.GetMethod(name, argumentCount)) return exact;
   return type.GetMethod(name);
 }
@@ -57,7 +59,8 @@ void* TargetFor(const ObjectPointer& obj, const alder::TypeInfo& declaringType) 
   return target;
 }
 
-std::any CallOn(const alder::MethodInfo& method, const ObjectPointer& obj, const std::vector<std::any>& args) {
+std::any CallOn(const alder::MethodInfo& method, const ObjectPointer& obj,
+                const std::vector<std::any>& args) {
   void* target = method.IsStatic() ? nullptr : TargetFor(obj, method.DeclaringType());
   return method.Invoke(target, args);
 }

@@ -15,7 +15,8 @@ namespace CorvidFramework::Util::detail {
 // The method a call of `name` with `argumentCount` arguments goes to: one of that count, the
 // most-derived class first, else the first of the name (which then refuses the arguments);
 // nullptr when the type has no method of that name.
-const alder::MethodInfo* FindCallable(const alder::TypeInfo& type, std::string_view name, std::size_t argumentCount);
+const alder::MethodInfo* FindCallable(const alder::TypeInfo& type, std::string_view name,
+                                      std::size_t argumentCount);
 
 // A property's getter: a method of the name without parameters that returns a value.
 const alder::MethodInfo* FindGetter(const alder::TypeInfo& type, std::string_view name);
@@ -28,6 +29,7 @@ std::vector<const alder::MethodInfo*> AllGetters(const alder::TypeInfo& type);
 // throws ArgumentException "Object does not match target type.".
 void* TargetFor(const ObjectPointer& obj, const alder::TypeInfo& declaringType);
 // Calls the method on obj (ignored for a static method).
-std::any CallOn(const alder::MethodInfo& method, const ObjectPointer& obj, const std::vector<std::any>& args);
+std::any CallOn(const alder::MethodInfo& method, const ObjectPointer& obj,
+                const std::vector<std::any>& args);
 
 }  // namespace CorvidFramework::Util::detail

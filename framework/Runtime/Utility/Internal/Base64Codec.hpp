@@ -15,7 +15,8 @@ namespace CorvidFramework::Util::Internal {
 inline constexpr const char* kBase64BadCharacter =
     "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two "
     "padding characters, or an illegal character among the padding characters.";
-inline constexpr const char* kBase64BadLength = "Invalid length for a Base-64 char array or string.";
+inline constexpr const char* kBase64BadLength =
+    "Invalid length for a Base-64 char array or string.";
 
 std::string Base64Encode(const std::uint8_t* data, std::size_t size);
 inline std::string Base64Encode(const std::vector<std::uint8_t>& bytes) {

@@ -24,7 +24,6 @@ struct EasyHandleDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
 
-
 struct Transfer {
   const HttpGetOptions& options;
   std::string body;
@@ -49,10 +48,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   auto& transfer = *static_cast<Transfer*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+      line.remove_suffix(1);
     const std::size_t versionEnd = line.find(' ');
-    const std::size_t codeEnd = versionEnd == std::string_view::npos ? versionEnd : line.find(' ', versionEnd + 1);
-    transfer.reasonPhrase = codeEnd == std::string_view::npos ? std::string() : std::string(line.substr(codeEnd + 1));
+    const std::size_t codeEnd =
+        versionEnd == std::string_view::npos ? versionEnd : line.find(' ', versionEnd + 1);
+    transfer.reasonPhrase =
+        codeEnd == std::string_view::npos ? std::string() : std::string(line.substr(codeEnd + 1));
   }
   return size * count;
 }
@@ -62,8 +64,8 @@ std::string HostOf(const std::string& url) {
   return parts ? parts->host : url;
 }
 
-[[noreturn]] void ThrowTransferError(CURLcode code, const Transfer& transfer, const std::string& url,
-                                     int lastStatus) {
+[[noreturn]] void ThrowTransferError(CURLcode code, const Transfer& transfer,
+                                     const std::string& url, int lastStatus) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       throw alder::NotSupportedException(kUnknownSchemeText);
@@ -77,16 +79,18 @@ std::string HostOf(const std::string& url) {
     case CURLE_OPERATION_TIMEDOUT:
       throw WebException(kTimeoutText, WebExceptionStatus::Timeout);
     case CURLE_SEND_ERROR:
-      throw WebException("The underlying connection was closed: An unexpected error occurred on a send.",
-                         WebExceptionStatus::SendFailure);
+      throw WebException(
+          "The underlying connection was closed: An unexpected error occurred on a send.",
+          WebExceptionStatus::SendFailure);
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-      throw WebException("The underlying connection was closed: An unexpected error occurred on a receive.",
-                         WebExceptionStatus::ReceiveFailure);
+      throw WebException(
+          "The underlying connection was closed: An unexpected error occurred on a receive.",
+          WebExceptionStatus::ReceiveFailure);
     case CURLE_TOO_MANY_REDIRECTS:
-      throw WebException("Too many automatic redirections were attempted.", WebExceptionStatus::ProtocolError,
-                         lastStatus);
+      throw WebException("Too many automatic redirections were attempted.",
+                         WebExceptionStatus::ProtocolError, lastStatus);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -95,7 +99,8 @@ std::string HostOf(const std::string& url) {
       throw WebException("The request was aborted: Could not create SSL/TLS secure channel.",
                          WebExceptionStatus::SecureChannelFailure);
     case CURLE_WRITE_ERROR:
-      if (transfer.bodyTooLong) throw WebException(kMessageTooLongText, WebExceptionStatus::MessageLengthLimitExceeded);
+      if (transfer.bodyTooLong)
+        throw WebException(kMessageTooLongText, WebExceptionStatus::MessageLengthLimitExceeded);
       [[fallthrough]];
     default:
       throw WebException(curl_easy_strerror(code), WebExceptionStatus::UnknownError);
@@ -109,7 +114,8 @@ void CheckUrl(const std::string& url) {
   if (url.find('\0') != std::string::npos) throw alder::FormatException(kBadUriText);
   const std::optional<UrlParts> parts = ParseAbsoluteUrl(url);
   if (!parts) throw alder::FormatException(kBadUriText);
-  if (parts->scheme != "http" && parts->scheme != "https") throw alder::NotSupportedException(kUnknownSchemeText);
+  if (parts->scheme != "http" && parts->scheme != "https")
+    throw alder::NotSupportedException(kUnknownSchemeText);
   if (parts->host.empty()) throw alder::FormatException(kBadUriText);
 }
 
@@ -121,7 +127,8 @@ CURLcode PerformCancellable(CURL* easy, RequestCancellation& cancellation);
 // Lets a cancellation reach the multi handle of the request it belongs to while it runs.
 class CancellableRequest {
  public:
-  CancellableRequest(RequestCancellation& cancellation, CURLM* multi) : _cancellation(cancellation) {
+  CancellableRequest(RequestCancellation& cancellation, CURLM* multi)
+      : _cancellation(cancellation) {
     std::lock_guard lock(_cancellation._mutex);
     _cancellation._wakeTarget = multi;
   }
@@ -175,7 +182,8 @@ CURLcode PerformCancellable(CURL* easy, RequestCancellation& cancellation) {
     if (cancellation.IsCancellationRequested()) throw alder::OperationCanceledException();
     if (curl_multi_perform(transfer.multi, &running) != CURLM_OK) return CURLE_FAILED_INIT;
     if (running == 0) break;
-    if (curl_multi_poll(transfer.multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (curl_multi_poll(transfer.multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+      return CURLE_FAILED_INIT;
   }
   int left = 0;
   while (const CURLMsg* message = curl_multi_info_read(transfer.multi, &left)) {
@@ -194,12 +202,14 @@ void InitialiseHttp() {
 
 HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
   if (options.timeoutMilliseconds <= 0) {
-    throw alder::ArgumentOutOfRangeException("timeoutMilliseconds", "Timeout must be a positive number of milliseconds.");
+    throw alder::ArgumentOutOfRangeException("timeoutMilliseconds",
+                                             "Timeout must be a positive number of milliseconds.");
   }
   CheckUrl(url);
   InitialiseHttp();
   EasyHandle handle(curl_easy_init());
-  if (!handle) throw WebException("The request could not be created.", WebExceptionStatus::UnknownError);
+  if (!handle)
+    throw WebException("The request could not be created.", WebExceptionStatus::UnknownError);
   CURL* easy = handle.get();
 
   Transfer transfer{options, {}, {}, false};
@@ -216,8 +226,8 @@ HttpResponse HttpGet(const std::string& url, const HttpGetOptions& options) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
 
-  const CURLcode result =
-      options.cancellation ? PerformCancellable(easy, *options.cancellation) : curl_easy_perform(easy);
+  const CURLcode result = options.cancellation ? PerformCancellable(easy, *options.cancellation)
+                                               : curl_easy_perform(easy);
   long statusCode = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
   if (result != CURLE_OK) ThrowTransferError(result, transfer, url, static_cast<int>(statusCode));

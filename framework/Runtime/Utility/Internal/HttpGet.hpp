@@ -22,7 +22,8 @@ namespace CorvidFramework::Util::Internal {
 inline constexpr int kDefaultRequestTimeoutMilliseconds = 100'000;
 
 inline constexpr const char* kEmptyUriText = "Invalid URI: The URI is empty.";
-inline constexpr const char* kBadUriText = "Invalid URI: The format of the URI could not be determined.";
+inline constexpr const char* kBadUriText =
+    "Invalid URI: The format of the URI could not be determined.";
 inline constexpr const char* kUnknownSchemeText = "The URI prefix is not recognized.";
 inline constexpr const char* kTimeoutText = "The operation has timed out";
 inline constexpr const char* kConnectFailureText = "Unable to connect to the remote server";
@@ -75,6 +76,7 @@ struct TextDownload {
 
 // HttpGet whose answer must be a success (2xx); any other status throws the WebException
 // ProtocolError "The remote server returned an error: (404) Not Found.".
-TextDownload DownloadText(const std::string& url, int timeoutMilliseconds = kDefaultRequestTimeoutMilliseconds);
+TextDownload DownloadText(const std::string& url,
+                          int timeoutMilliseconds = kDefaultRequestTimeoutMilliseconds);
 
 }  // namespace CorvidFramework::Util::Internal

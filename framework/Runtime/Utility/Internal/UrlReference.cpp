@@ -36,8 +36,8 @@ std::string Lowered(std::string text) {
 }
 
 bool NeedsEncoding(unsigned char c) {
-  return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-         c == '{' || c == '|' || c == '}';
+  return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
+         c == '`' || c == '{' || c == '|' || c == '}';
 }
 
 std::string EncodeUnsafeBytes(std::string_view reference) {
@@ -77,16 +77,19 @@ std::optional<UrlParts> ParseAbsoluteUrl(const std::string& url) {
   return parts;
 }
 
-std::optional<std::string> ResolveUrlReference(const std::string& baseUrl, std::string_view reference) {
+std::optional<std::string> ResolveUrlReference(const std::string& baseUrl,
+                                               std::string_view reference) {
   UrlHandle handle(curl_url());
-  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, baseUrl.c_str(), kParseFlags) != CURLUE_OK) {
+  if (!handle ||
+      curl_url_set(handle.get(), CURLUPART_URL, baseUrl.c_str(), kParseFlags) != CURLUE_OK) {
     return std::nullopt;
   }
   // An empty reference is the page itself; libcurl would take it as no URL at all.
   if (reference.empty()) return Part(handle.get(), CURLUPART_URL);
   // A handle that holds a URL takes a further URL as relative to it.
   const std::string encoded = EncodeUnsafeBytes(reference);
-  if (curl_url_set(handle.get(), CURLUPART_URL, encoded.c_str(), kParseFlags) != CURLUE_OK) return std::nullopt;
+  if (curl_url_set(handle.get(), CURLUPART_URL, encoded.c_str(), kParseFlags) != CURLUE_OK)
+    return std::nullopt;
   return Part(handle.get(), CURLUPART_URL);
 }
 

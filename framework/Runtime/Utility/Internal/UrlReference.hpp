@@ -25,6 +25,7 @@ std::optional<UrlParts> ParseAbsoluteUrl(const std::string& url);
 // The absolute URL that `reference` names when it stands on the page at `baseUrl`; nothing when
 // either cannot be parsed. Bytes a URL cannot hold (blanks, controls, non-ASCII, quotes and
 // angle brackets) are percent-encoded first, as a browser does.
-std::optional<std::string> ResolveUrlReference(const std::string& baseUrl, std::string_view reference);
+std::optional<std::string> ResolveUrlReference(const std::string& baseUrl,
+                                               std::string_view reference);
 
 }  // namespace CorvidFramework::Util::Internal

@@ -15,7 +15,9 @@ class JsonException : public alder::Exception {
   explicit JsonException(std::string message, std::exception_ptr inner = nullptr)
       : alder::Exception(std::move(message), std::move(inner)) {}
   const char* TypeName() const noexcept override { return "JsonException"; }
-  const char* FullTypeName() const noexcept override { return "CorvidFramework.Json.JsonException"; }
+  const char* FullTypeName() const noexcept override {
+    return "CorvidFramework.Json.JsonException";
+  }
 };
 
 }  // namespace CorvidFramework::Json

@@ -26,9 +26,13 @@ namespace {
 template <class T>
 FieldCodec CodecOf() {
   return {
-      [](JsonWriter& writer, const void* value) { WriteOwn(writer, *static_cast<const T*>(value)); },
+      [](JsonWriter& writer, const void* value) {
+        WriteOwn(writer, *static_cast<const T*>(value));
+      },
       [](const nlohmann::json& json, void* value) { ReadValue(json, *static_cast<T*>(value)); },
-      [](JsonWriter& writer, const std::any& value) { WriteOwn(writer, *std::any_cast<T>(&value)); },
+      [](JsonWriter& writer, const std::any& value) {
+        WriteOwn(writer, *std::any_cast<T>(&value));
+      },
   };
 }
 
@@ -40,7 +44,8 @@ void AddWithContainers(Table& table) {
   table.emplace(typeid(std::optional<T>), CodecOf<std::optional<T>>());
   table.emplace(typeid(std::vector<T>), CodecOf<std::vector<T>>());
   table.emplace(typeid(std::map<std::string, T>), CodecOf<std::map<std::string, T>>());
-  table.emplace(typeid(std::unordered_map<std::string, T>), CodecOf<std::unordered_map<std::string, T>>());
+  table.emplace(typeid(std::unordered_map<std::string, T>),
+                CodecOf<std::unordered_map<std::string, T>>());
 }
 
 template <class... T>
@@ -50,13 +55,16 @@ void AddAllWithContainers(Table& table) {
 
 Table MakeTable() {
   Table table;
-  AddAllWithContainers<bool, char, signed char, unsigned char, short, unsigned short, int, unsigned int, long,
-                       unsigned long, long long, unsigned long long, float, double, std::string,
-                       alder::Vector2, alder::Vector3, alder::Vector4, alder::Quaternion, alder::Color,
-                       alder::Color32, alder::Rect, alder::Bounds, alder::Keyframe>(table);
+  AddAllWithContainers<bool, char, signed char, unsigned char, short, unsigned short, int,
+                       unsigned int, long, unsigned long, long long, unsigned long long, float,
+                       double, std::string, alder::Vector2, alder::Vector3, alder::Vector4,
+                       alder::Quaternion, alder::Color, alder::Color32, alder::Rect, alder::Bounds,
+                       alder::Keyframe>(table);
   // The nullable list of texts of the version record, and lists of lists of texts.
-  table.emplace(typeid(std::optional<std::vector<std::string>>), CodecOf<std::optional<std::vector<std::string>>>());
-  table.emplace(typeid(std::vector<std::vector<std::string>>), CodecOf<std::vector<std::vector<std::string>>>());
+  table.emplace(typeid(std::optional<std::vector<std::string>>),
+                CodecOf<std::optional<std::vector<std::string>>>());
+  table.emplace(typeid(std::vector<std::vector<std::string>>),
+                CodecOf<std::vector<std::vector<std::string>>>());
   table.emplace(typeid(alder::AnimationCurve), CodecOf<alder::AnimationCurve>());
   return table;
 }

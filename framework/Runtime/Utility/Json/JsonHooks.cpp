@@ -29,7 +29,8 @@ Registries& TheRegistries() {
   return registries;
 }
 
-std::shared_ptr<const Importer> Lookup(Registries& registries, std::type_index jsonSide, std::type_index valueType) {
+std::shared_ptr<const Importer> Lookup(Registries& registries, std::type_index jsonSide,
+                                       std::type_index valueType) {
   const auto found = registries.importers.find({jsonSide, valueType});
   return found == registries.importers.end() ? nullptr : found->second;
 }
@@ -46,7 +47,8 @@ void SetExporter(std::type_index type, Exporter exporter) {
 void SetImporter(std::type_index jsonSide, std::type_index valueType, Importer importer) {
   Registries& registries = TheRegistries();
   std::unique_lock lock(registries.mutex);
-  registries.importers[{jsonSide, valueType}] = std::make_shared<const Importer>(std::move(importer));
+  registries.importers[{jsonSide, valueType}] =
+      std::make_shared<const Importer>(std::move(importer));
   g_haveImporters.store(true, std::memory_order_release);
 }
 
@@ -71,7 +73,8 @@ std::shared_ptr<const Exporter> FindExporter(std::type_index type) {
   return found == registries.exporters.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<const Importer> FindImporter(const nlohmann::json& json, std::type_index valueType) {
+std::shared_ptr<const Importer> FindImporter(const nlohmann::json& json,
+                                             std::type_index valueType) {
   Registries& registries = TheRegistries();
   std::shared_lock lock(registries.mutex);
   switch (json.type()) {
@@ -83,15 +86,17 @@ std::shared_ptr<const Importer> FindImporter(const nlohmann::json& json, std::ty
       return Lookup(registries, typeid(double), valueType);
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned: {
-      const bool fitsInt32 = json.is_number_integer()
-                                 ? json.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                       json.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()
-                                 : json.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+      const bool fitsInt32 =
+          json.is_number_integer()
+              ? json.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                    json.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()
+              : json.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
       if (fitsInt32) {
         if (auto importer = Lookup(registries, typeid(std::int32_t), valueType)) return importer;
       }
       // Beyond the 64-bit signed range no importer's JSON side can hold the number.
-      if (json.is_number_unsigned() && json.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
+      if (json.is_number_unsigned() &&
+          json.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()) {
         return nullptr;
       }
       return Lookup(registries, typeid(std::int64_t), valueType);

@@ -44,7 +44,8 @@ std::shared_ptr<const Importer> FindImporter(const nlohmann::json& json, std::ty
 inline std::shared_ptr<const Exporter> ExporterFor(std::type_index type) {
   return g_haveExporters.load(std::memory_order_acquire) ? FindExporter(type) : nullptr;
 }
-inline std::shared_ptr<const Importer> ImporterFor(const nlohmann::json& json, std::type_index valueType) {
+inline std::shared_ptr<const Importer> ImporterFor(const nlohmann::json& json,
+                                                   std::type_index valueType) {
   return g_haveImporters.load(std::memory_order_acquire) ? FindImporter(json, valueType) : nullptr;
 }
 

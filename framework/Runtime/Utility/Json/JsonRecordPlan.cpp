@@ -18,7 +18,8 @@ namespace {
 RecordPlan MakePlan(const alder::TypeInfo& type) {
   RecordPlan plan;
   for (const alder::FieldInfo* field : type.AllFields()) {
-    MemberPlan member{field, &field->DeclaringType() != &type, KnownFieldCodec(field->ValueType()), nullptr};
+    MemberPlan member{field, &field->DeclaringType() != &type, KnownFieldCodec(field->ValueType()),
+                      nullptr};
     if (member.codec == nullptr) {
       const alder::TypeInfo* valueType = alder::TypeRegistry::FindById(field->ValueType());
       if (valueType != nullptr && valueType->IsRegistered()) member.record = valueType;

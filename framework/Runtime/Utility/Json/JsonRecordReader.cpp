@@ -35,16 +35,19 @@ void ReadRecord(const nlohmann::json& json, const alder::TypeInfo& type, void* s
     const auto found = json.find(member.field->Name());
     if (found == json.end()) continue;
     try {
-      ReadMember(*found, member, member.inherited ? type.Upcast(self, member.field->DeclaringType()) : self);
+      ReadMember(*found, member,
+                 member.inherited ? type.Upcast(self, member.field->DeclaringType()) : self);
     } catch (const ValueMismatch& mismatch) {
-      throw JsonException(alder::Format("Can't assign a JSON {0} to the member '{1}.{2}'.", mismatch.JsonType(),
-                                        member.field->DeclaringType().FullName(), member.field->Name()));
+      throw JsonException(
+          alder::Format("Can't assign a JSON {0} to the member '{1}.{2}'.", mismatch.JsonType(),
+                        member.field->DeclaringType().FullName(), member.field->Name()));
     }
   }
 }
 
 void ThrowTopLevelMismatch(const ValueMismatch& mismatch, const std::string& typeName) {
-  throw JsonException(alder::Format("Can't assign a JSON {0} to a value of type '{1}'.", mismatch.JsonType(), typeName));
+  throw JsonException(alder::Format("Can't assign a JSON {0} to a value of type '{1}'.",
+                                    mismatch.JsonType(), typeName));
 }
 
 }  // namespace CorvidFramework::Json::detail

@@ -28,17 +28,29 @@ void WriteMember(JsonWriter& writer, const MemberPlan& member, const void* insta
 template <class Tree>
 void WriteScalar(JsonWriter& writer, const Tree& tree) {
   switch (tree.type()) {
-    case nlohmann::json::value_t::boolean: writer.Write(tree.template get<bool>()); break;
-    case nlohmann::json::value_t::number_integer: writer.Write(tree.template get<std::int64_t>()); break;
-    case nlohmann::json::value_t::number_unsigned: writer.Write(tree.template get<std::uint64_t>()); break;
-    case nlohmann::json::value_t::number_float: writer.Write(tree.template get<double>()); break;
-    case nlohmann::json::value_t::string: writer.Write(std::string_view(tree.template get_ref<const std::string&>())); break;
+    case nlohmann::json::value_t::boolean:
+      writer.Write(tree.template get<bool>());
+      break;
+    case nlohmann::json::value_t::number_integer:
+      writer.Write(tree.template get<std::int64_t>());
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      writer.Write(tree.template get<std::uint64_t>());
+      break;
+    case nlohmann::json::value_t::number_float:
+      writer.Write(tree.template get<double>());
+      break;
+    case nlohmann::json::value_t::string:
+      writer.Write(std::string_view(tree.template get_ref<const std::string&>()));
+      break;
     case nlohmann::json::value_t::binary:
       writer.WriteArrayStart();
       for (const std::uint8_t byte : tree.get_binary()) writer.Write(byte);
       writer.WriteArrayEnd();
       break;
-    default: writer.WriteNull(); break;
+    default:
+      writer.WriteNull();
+      break;
   }
 }
 
@@ -48,7 +60,8 @@ void WriteRecord(JsonWriter& writer, const alder::TypeInfo& type, const void* se
   writer.WriteObjectStart();
   for (const MemberPlan& member : PlanOf(type).members) {
     writer.WritePropertyName(member.field->Name());
-    WriteMember(writer, member, member.inherited ? type.Upcast(self, member.field->DeclaringType()) : self);
+    WriteMember(writer, member,
+                member.inherited ? type.Upcast(self, member.field->DeclaringType()) : self);
   }
   writer.WriteObjectEnd();
 }
@@ -107,7 +120,8 @@ void WriteAny(JsonWriter& writer, const std::any& value) {
     WriteTree(writer, *std::any_cast<JsonData>(&value));
   } else if (value.type() == typeid(std::vector<std::any>)) {
     writer.WriteArrayStart();
-    for (const std::any& element : *std::any_cast<std::vector<std::any>>(&value)) WriteAny(writer, element);
+    for (const std::any& element : *std::any_cast<std::vector<std::any>>(&value))
+      WriteAny(writer, element);
     writer.WriteArrayEnd();
   } else if (value.type() == typeid(std::map<std::string, std::any>)) {
     writer.WriteObjectStart();
@@ -119,8 +133,9 @@ void WriteAny(JsonWriter& writer, const std::any& value) {
   } else if (value.type() == typeid(const char*)) {
     writer.Write(*std::any_cast<const char*>(&value));
   } else {
-    throw alder::NotSupportedException("A value of type '" + alder::DemangledTypeName(value.type()) +
-                                       "' held in a std::any has no JSON form; register an exporter for it.");
+    throw alder::NotSupportedException(
+        "A value of type '" + alder::DemangledTypeName(value.type()) +
+        "' held in a std::any has no JSON form; register an exporter for it.");
   }
 }
 

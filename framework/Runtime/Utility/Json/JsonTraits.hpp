@@ -29,7 +29,8 @@ template <class T, class D>
 struct IsOwningPointer<std::unique_ptr<T, D>> : std::true_type {};
 
 template <class T>
-inline constexpr bool kIsJsonTree = std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+inline constexpr bool kIsJsonTree =
+    std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 
 template <class T>
 inline constexpr bool kIsCharPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
@@ -42,14 +43,19 @@ template <class T>
 concept TextKeyedMap = requires {
   typename T::key_type;
   typename T::mapped_type;
-} && std::convertible_to<const typename T::key_type&, std::string_view> && std::ranges::input_range<const T>;
+}
+&&std::convertible_to<const typename T::key_type&, std::string_view>&&
+    std::ranges::input_range<const T>;
 
 // Lists, arrays and sets: JSON arrays.
 template <class T>
-concept Sequence = std::ranges::input_range<const T> && !TextValue<T> && !kIsJsonTree<T> && !TextKeyedMap<T>;
+concept Sequence =
+    std::ranges::input_range<const T> && !TextValue<T> && !kIsJsonTree<T> && !TextKeyedMap<T>;
 
 // The engine's math types, whose codec lists its members in order.
 template <class T>
-concept NamedMembers = requires { alder::JsonCodec<T>::kMembers; };
+concept NamedMembers = requires {
+  alder::JsonCodec<T>::kMembers;
+};
 
 }  // namespace CorvidFramework::Json::detail

@@ -41,7 +41,9 @@ class ValueMismatch : public std::exception {
   const char* _jsonType;
 };
 
-[[noreturn]] inline void Mismatch(const nlohmann::json& json) { throw ValueMismatch(json.type_name()); }
+[[noreturn]] inline void Mismatch(const nlohmann::json& json) {
+  throw ValueMismatch(json.type_name());
+}
 
 // The runtime half, over the reflection registry (JsonRecordReader.cpp). `json` is an object.
 void ReadRecord(const nlohmann::json& json, const alder::TypeInfo& type, void* self);
@@ -55,7 +57,8 @@ template <class N>
 N ReadInteger(const nlohmann::json& json) {
   if (json.is_number_unsigned()) {
     const auto value = json.get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) throw alder::OverflowException();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+      throw alder::OverflowException();
     return static_cast<N>(value);
   }
   if (!json.is_number_integer()) Mismatch(json);
@@ -65,7 +68,8 @@ N ReadInteger(const nlohmann::json& json) {
         value > static_cast<std::int64_t>(std::numeric_limits<N>::max()))
       throw alder::OverflowException();
   } else {
-    if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<N>::max()) throw alder::OverflowException();
+    if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<N>::max())
+      throw alder::OverflowException();
   }
   return static_cast<N>(value);
 }

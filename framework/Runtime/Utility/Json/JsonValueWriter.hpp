@@ -86,7 +86,8 @@ void WriteOwn(JsonWriter& writer, const T& value) {
     writer.WriteObjectEnd();
   } else if constexpr (Sequence<T>) {
     writer.WriteArrayStart();
-    for (const auto& element : value) WriteValue<std::remove_cvref_t<decltype(element)>>(writer, element);
+    for (const auto& element : value)
+      WriteValue<std::remove_cvref_t<decltype(element)>>(writer, element);
     writer.WriteArrayEnd();
   } else if constexpr (NamedMembers<T>) {
     writer.WriteObjectStart();

@@ -10,7 +10,8 @@ namespace CorvidFramework::Json::detail {
 namespace {
 
 void SetInteger(IJsonWrapper& wrapper, std::int64_t value) {
-  if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+  if (value >= std::numeric_limits<std::int32_t>::min() &&
+      value <= std::numeric_limits<std::int32_t>::max()) {
     wrapper.SetInt(static_cast<std::int32_t>(value));
   } else {
     wrapper.SetLong(value);
@@ -26,7 +27,8 @@ std::shared_ptr<IJsonWrapper> FillWrapper(const WrapperFactory& factory, const J
   switch (value.type()) {
     case JsonData::value_t::object:
       wrapper->SetJsonType(JsonType::Object);
-      for (const auto& [name, member] : value.items()) wrapper->Set(name, FillWrapper(factory, member));
+      for (const auto& [name, member] : value.items())
+        wrapper->Set(name, FillWrapper(factory, member));
       break;
     case JsonData::value_t::array:
       wrapper->SetJsonType(JsonType::Array);

@@ -14,8 +14,12 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendUnit(std::string& out, std::uint32_t unit) {
-  const char escape[6] = {'\\', 'u', kHexDigits[(unit >> 12) & 0xF], kHexDigits[(unit >> 8) & 0xF],
-                          kHexDigits[(unit >> 4) & 0xF], kHexDigits[unit & 0xF]};
+  const char escape[6] = {'\\',
+                          'u',
+                          kHexDigits[(unit >> 12) & 0xF],
+                          kHexDigits[(unit >> 8) & 0xF],
+                          kHexDigits[(unit >> 4) & 0xF],
+                          kHexDigits[unit & 0xF]};
   out.append(escape, sizeof escape);
 }
 
@@ -88,14 +92,36 @@ void AppendQuoted(std::string& out, std::string_view value) {
     if (i == value.size()) break;
     const auto c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '"': out.append("\\\""); ++i; continue;
-      case '\\': out.append("\\\\"); ++i; continue;
-      case '\b': out.append("\\b"); ++i; continue;
-      case '\f': out.append("\\f"); ++i; continue;
-      case '\n': out.append("\\n"); ++i; continue;
-      case '\r': out.append("\\r"); ++i; continue;
-      case '\t': out.append("\\t"); ++i; continue;
-      default: break;
+      case '"':
+        out.append("\\\"");
+        ++i;
+        continue;
+      case '\\':
+        out.append("\\\\");
+        ++i;
+        continue;
+      case '\b':
+        out.append("\\b");
+        ++i;
+        continue;
+      case '\f':
+        out.append("\\f");
+        ++i;
+        continue;
+      case '\n':
+        out.append("\\n");
+        ++i;
+        continue;
+      case '\r':
+        out.append("\\r");
+        ++i;
+        continue;
+      case '\t':
+        out.append("\\t");
+        ++i;
+        continue;
+      default:
+        break;
     }
     if (c < 0x80) {
       AppendUnit(out, c);
@@ -122,7 +148,8 @@ void JsonWriter::BeforeValue() {
   }
   Frame& frame = _frames.back();
   if (frame.isObject) {
-    if (!frame.nameWritten) throw JsonException("Can't write a value here: an object expects a property name.");
+    if (!frame.nameWritten)
+      throw JsonException("Can't write a value here: an object expects a property name.");
     frame.nameWritten = false;
     return;
   }
@@ -133,7 +160,8 @@ void JsonWriter::BeforeValue() {
 
 void JsonWriter::BeforeContainerEnd(bool closingObject) {
   if (_frames.empty() || _frames.back().isObject != closingObject || _frames.back().nameWritten) {
-    throw JsonException(closingObject ? "Can't close an object here." : "Can't close an array here.");
+    throw JsonException(closingObject ? "Can't close an object here."
+                                      : "Can't close an array here.");
   }
   const bool hadItems = _frames.back().hasItems;
   _frames.pop_back();

@@ -50,8 +50,7 @@ class JsonWriter {
 
   void Write(bool value);
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  void Write(I value) {
+  requires(!std::same_as<I, bool>) void Write(I value) {
     if constexpr (std::is_signed_v<I>) {
       WriteSigned(static_cast<std::int64_t>(value));
     } else {

@@ -33,7 +33,8 @@ inline const msgpack::object_array& ReadArray(const msgpack::object& reader) {
 template <class T, auto... Members>
 class FloatArrayFormatter final : public IMessagePackFormatter<T> {
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver&) const override {
     writer.pack_array(static_cast<std::uint32_t>(sizeof...(Members)));
     (writer.WriteSingle(value.*Members), ...);
   }
@@ -41,64 +42,79 @@ class FloatArrayFormatter final : public IMessagePackFormatter<T> {
     const msgpack::object_array& items = ReadArray(reader);
     T value{};
     std::size_t index = 0;
-    ((value.*Members = index < items.size ? ReadReal<float>(items.ptr[index]) : 0.0f, ++index), ...);
+    ((value.*Members = index < items.size ? ReadReal<float>(items.ptr[index]) : 0.0f, ++index),
+     ...);
     return value;
   }
 };
 
 class Color32Formatter final : public IMessagePackFormatter<alder::Color32> {
  public:
-  void Serialize(MessagePackWriter& writer, const alder::Color32& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const alder::Color32& value,
+                 const IFormatterResolver&) const override {
     writer.pack_array(4);
     writer.pack(value.r);
     writer.pack(value.g);
     writer.pack(value.b);
     writer.pack(value.a);
   }
-  alder::Color32 Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override {
+  alder::Color32 Deserialize(const msgpack::object& reader,
+                             const IFormatterResolver&) const override {
     const msgpack::object_array& items = ReadArray(reader);
     alder::Color32 value;
     std::uint8_t* channels[] = {&value.r, &value.g, &value.b, &value.a};
-    for (std::size_t i = 0; i < 4 && i < items.size; ++i) *channels[i] = ReadInteger<std::uint8_t>(items.ptr[i]);
+    for (std::size_t i = 0; i < 4 && i < items.size; ++i)
+      *channels[i] = ReadInteger<std::uint8_t>(items.ptr[i]);
     return value;
   }
 };
 
 class BoundsFormatter final : public IMessagePackFormatter<alder::Bounds> {
  public:
-  void Serialize(MessagePackWriter& writer, const alder::Bounds& value, const IFormatterResolver& resolver) const override;
-  alder::Bounds Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const override;
+  void Serialize(MessagePackWriter& writer, const alder::Bounds& value,
+                 const IFormatterResolver& resolver) const override;
+  alder::Bounds Deserialize(const msgpack::object& reader,
+                            const IFormatterResolver& resolver) const override;
 };
 
 class Matrix4x4Formatter final : public IMessagePackFormatter<alder::Matrix4x4> {
  public:
-  void Serialize(MessagePackWriter& writer, const alder::Matrix4x4& value, const IFormatterResolver&) const override;
-  alder::Matrix4x4 Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override;
+  void Serialize(MessagePackWriter& writer, const alder::Matrix4x4& value,
+                 const IFormatterResolver&) const override;
+  alder::Matrix4x4 Deserialize(const msgpack::object& reader,
+                               const IFormatterResolver&) const override;
 };
 
 class AnimationCurveFormatter final : public IMessagePackFormatter<alder::AnimationCurve> {
  public:
   void Serialize(MessagePackWriter& writer, const alder::AnimationCurve& value,
                  const IFormatterResolver& resolver) const override;
-  alder::AnimationCurve Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const override;
+  alder::AnimationCurve Deserialize(const msgpack::object& reader,
+                                    const IFormatterResolver& resolver) const override;
 };
 
-using Vector2Formatter = FloatArrayFormatter<alder::Vector2, &alder::Vector2::x, &alder::Vector2::y>;
-using Vector3Formatter = FloatArrayFormatter<alder::Vector3, &alder::Vector3::x, &alder::Vector3::y, &alder::Vector3::z>;
-using Vector4Formatter =
-    FloatArrayFormatter<alder::Vector4, &alder::Vector4::x, &alder::Vector4::y, &alder::Vector4::z, &alder::Vector4::w>;
-using QuaternionFormatter = FloatArrayFormatter<alder::Quaternion, &alder::Quaternion::x, &alder::Quaternion::y,
-                                                &alder::Quaternion::z, &alder::Quaternion::w>;
-using ColorFormatter =
-    FloatArrayFormatter<alder::Color, &alder::Color::r, &alder::Color::g, &alder::Color::b, &alder::Color::a>;
-using RectFormatter =
-    FloatArrayFormatter<alder::Rect, &alder::Rect::x, &alder::Rect::y, &alder::Rect::width, &alder::Rect::height>;
-using KeyframeFormatter = FloatArrayFormatter<alder::Keyframe, &alder::Keyframe::time, &alder::Keyframe::value,
-                                              &alder::Keyframe::inTangent, &alder::Keyframe::outTangent>;
+using Vector2Formatter =
+    FloatArrayFormatter<alder::Vector2, &alder::Vector2::x, &alder::Vector2::y>;
+using Vector3Formatter =
+    FloatArrayFormatter<alder::Vector3, &alder::Vector3::x, &alder::Vector3::y, &alder::Vector3::z>;
+using Vector4Formatter = FloatArrayFormatter<alder::Vector4, &alder::Vector4::x, &alder::Vector4::y,
+                                             &alder::Vector4::z, &alder::Vector4::w>;
+using QuaternionFormatter =
+    FloatArrayFormatter<alder::Quaternion, &alder::Quaternion::x, &alder::Quaternion::y,
+                        &alder::Quaternion::z, &alder::Quaternion::w>;
+using ColorFormatter = FloatArrayFormatter<alder::Color, &alder::Color::r, &alder::Color::g,
+                                           &alder::Color::b, &alder::Color::a>;
+using RectFormatter = FloatArrayFormatter<alder::Rect, &alder::Rect::x, &alder::Rect::y,
+                                          &alder::Rect::width, &alder::Rect::height>;
+using KeyframeFormatter =
+    FloatArrayFormatter<alder::Keyframe, &alder::Keyframe::time, &alder::Keyframe::value,
+                        &alder::Keyframe::inTangent, &alder::Keyframe::outTangent>;
 
 template <class T>
 const void* AlderValueFormatterOf() {
-  const auto serve = [](const auto& formatter) { return static_cast<const IMessagePackFormatter<T>*>(&formatter); };
+  const auto serve = [](const auto& formatter) {
+    return static_cast<const IMessagePackFormatter<T>*>(&formatter);
+  };
   if constexpr (std::is_same_v<T, alder::Vector2>) {
     static const Vector2Formatter formatter;
     return serve(formatter);

@@ -30,7 +30,8 @@ struct MemberPointer<V C::*> {
 template <class T, auto... Members>
 class ArrayRecordFormatter : public IMessagePackFormatter<T> {
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver& resolver) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver& resolver) const override {
     writer.pack_array(static_cast<std::uint32_t>(sizeof...(Members)));
     (WriteMember<Members>(writer, value, resolver), ...);
   }
@@ -41,7 +42,8 @@ class ArrayRecordFormatter : public IMessagePackFormatter<T> {
     return value;
   }
 
-  void DeserializeInto(const msgpack::object& reader, T& value, const IFormatterResolver& resolver) const override {
+  void DeserializeInto(const msgpack::object& reader, T& value,
+                       const IFormatterResolver& resolver) const override {
     if (reader.type == msgpack::type::NIL) return;
     if (reader.type != msgpack::type::ARRAY) detail::ThrowUnexpected(reader, "an array");
     std::size_t index = 0;
@@ -50,7 +52,8 @@ class ArrayRecordFormatter : public IMessagePackFormatter<T> {
 
  private:
   template <auto Member>
-  static void WriteMember(MessagePackWriter& writer, const T& value, const IFormatterResolver& resolver) {
+  static void WriteMember(MessagePackWriter& writer, const T& value,
+                          const IFormatterResolver& resolver) {
     using V = typename detail::MemberPointer<decltype(Member)>::Value;
     resolver.GetFormatterWithVerify<V>().Serialize(writer, value.*Member, resolver);
   }
@@ -59,7 +62,9 @@ class ArrayRecordFormatter : public IMessagePackFormatter<T> {
   static void ReadMember(const msgpack::object_array& items, std::size_t index, T& value,
                          const IFormatterResolver& resolver) {
     using V = typename detail::MemberPointer<decltype(Member)>::Value;
-    if (index < items.size) resolver.GetFormatterWithVerify<V>().DeserializeInto(items.ptr[index], value.*Member, resolver);
+    if (index < items.size)
+      resolver.GetFormatterWithVerify<V>().DeserializeInto(items.ptr[index], value.*Member,
+                                                           resolver);
   }
 };
 

@@ -21,20 +21,26 @@ struct MessagePackFormatterOf {};
 namespace detail {
 
 template <class T>
-concept NamesNestedFormatter = requires { typename T::MessagePackFormatter; };
+concept NamesNestedFormatter = requires {
+  typename T::MessagePackFormatter;
+};
 template <class T>
-concept NamesFormatterByTrait = requires { typename MessagePackFormatterOf<T>::type; };
+concept NamesFormatterByTrait = requires {
+  typename MessagePackFormatterOf<T>::type;
+};
 
 template <class T>
 const void* AttributeFormatterOf() {
   if constexpr (NamesFormatterByTrait<T>) {
     using Formatter = typename MessagePackFormatterOf<T>::type;
-    static_assert(std::is_base_of_v<IMessagePackFormatter<T>, Formatter>, "the named formatter must format T");
+    static_assert(std::is_base_of_v<IMessagePackFormatter<T>, Formatter>,
+                  "the named formatter must format T");
     static const Formatter formatter;
     return static_cast<const IMessagePackFormatter<T>*>(&formatter);
   } else if constexpr (NamesNestedFormatter<T>) {
     using Formatter = typename T::MessagePackFormatter;
-    static_assert(std::is_base_of_v<IMessagePackFormatter<T>, Formatter>, "the named formatter must format T");
+    static_assert(std::is_base_of_v<IMessagePackFormatter<T>, Formatter>,
+                  "the named formatter must format T");
     static const Formatter formatter;
     return static_cast<const IMessagePackFormatter<T>*>(&formatter);
   } else {

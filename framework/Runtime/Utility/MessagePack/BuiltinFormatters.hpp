@@ -45,21 +45,27 @@ template <class T>
 concept MapLike = requires {
   typename T::key_type;
   typename T::mapped_type;
-} && std::ranges::input_range<const T>;
+}
+&&std::ranges::input_range<const T>;
 
 template <class T>
-concept ListLike = std::ranges::input_range<const T> && !MapLike<T> && !std::is_same_v<T, std::string> &&
-                   !std::is_same_v<T, std::vector<std::uint8_t>> && requires { typename T::value_type; };
+concept ListLike =
+    std::ranges::input_range<const T> && !MapLike<T> && !std::is_same_v<T, std::string> &&
+    !std::is_same_v<T, std::vector<std::uint8_t>> && requires {
+  typename T::value_type;
+};
 
 template <class N>
 N ReadInteger(const msgpack::object& reader) {
   if (reader.type == msgpack::type::POSITIVE_INTEGER) {
-    if (reader.via.u64 > static_cast<std::uint64_t>(std::numeric_limits<N>::max())) throw alder::OverflowException();
+    if (reader.via.u64 > static_cast<std::uint64_t>(std::numeric_limits<N>::max()))
+      throw alder::OverflowException();
     return static_cast<N>(reader.via.u64);
   }
   if (reader.type == msgpack::type::NEGATIVE_INTEGER) {
     if constexpr (std::is_signed_v<N>) {
-      if (reader.via.i64 < static_cast<std::int64_t>(std::numeric_limits<N>::min())) throw alder::OverflowException();
+      if (reader.via.i64 < static_cast<std::int64_t>(std::numeric_limits<N>::min()))
+        throw alder::OverflowException();
       return static_cast<N>(reader.via.i64);
     } else {
       throw alder::OverflowException();
@@ -71,7 +77,8 @@ N ReadInteger(const msgpack::object& reader) {
 template <class T>
 class IntegerFormatter final : public IMessagePackFormatter<T> {
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver&) const override {
     if constexpr (std::is_enum_v<T>) {
       writer.pack(static_cast<std::underlying_type_t<T>>(value));
     } else {
@@ -85,21 +92,24 @@ class IntegerFormatter final : public IMessagePackFormatter<T> {
       return ReadInteger<T>(reader);
     }
   }
-  void DeserializeInto(const msgpack::object& reader, T& value, const IFormatterResolver& resolver) const override {
+  void DeserializeInto(const msgpack::object& reader, T& value,
+                       const IFormatterResolver& resolver) const override {
     value = IntegerFormatter::Deserialize(reader, resolver);
   }
 };
 
 class BooleanFormatter final : public IMessagePackFormatter<bool> {
  public:
-  void Serialize(MessagePackWriter& writer, const bool& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const bool& value,
+                 const IFormatterResolver&) const override {
     writer.pack(value);
   }
   bool Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override {
     if (reader.type != msgpack::type::BOOLEAN) ThrowUnexpected(reader, "a boolean");
     return reader.via.boolean;
   }
-  void DeserializeInto(const msgpack::object& reader, bool& value, const IFormatterResolver& resolver) const override {
+  void DeserializeInto(const msgpack::object& reader, bool& value,
+                       const IFormatterResolver& resolver) const override {
     value = BooleanFormatter::Deserialize(reader, resolver);
   }
 };
@@ -109,40 +119,51 @@ template <class T>
 T ReadReal(const msgpack::object& reader) {
   switch (reader.type) {
     case msgpack::type::FLOAT32:
-    case msgpack::type::FLOAT64: return static_cast<T>(reader.via.f64);
-    case msgpack::type::POSITIVE_INTEGER: return static_cast<T>(reader.via.u64);
-    case msgpack::type::NEGATIVE_INTEGER: return static_cast<T>(reader.via.i64);
-    default: ThrowUnexpected(reader, "a real");
+    case msgpack::type::FLOAT64:
+      return static_cast<T>(reader.via.f64);
+    case msgpack::type::POSITIVE_INTEGER:
+      return static_cast<T>(reader.via.u64);
+    case msgpack::type::NEGATIVE_INTEGER:
+      return static_cast<T>(reader.via.i64);
+    default:
+      ThrowUnexpected(reader, "a real");
   }
 }
 
 template <class T>
 class RealFormatter final : public IMessagePackFormatter<T> {
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver&) const override {
     if constexpr (std::is_same_v<T, float>) {
       writer.WriteSingle(value);
     } else {
       writer.WriteDouble(static_cast<double>(value));
     }
   }
-  T Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override { return ReadReal<T>(reader); }
-  void DeserializeInto(const msgpack::object& reader, T& value, const IFormatterResolver&) const override {
+  T Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override {
+    return ReadReal<T>(reader);
+  }
+  void DeserializeInto(const msgpack::object& reader, T& value,
+                       const IFormatterResolver&) const override {
     value = ReadReal<T>(reader);
   }
 };
 
 class StringFormatter final : public IMessagePackFormatter<std::string> {
  public:
-  void Serialize(MessagePackWriter& writer, const std::string& value, const IFormatterResolver&) const override {
+  void Serialize(MessagePackWriter& writer, const std::string& value,
+                 const IFormatterResolver&) const override {
     writer.WriteString(value);
   }
-  std::string Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const override {
+  std::string Deserialize(const msgpack::object& reader,
+                          const IFormatterResolver& resolver) const override {
     std::string value;
     DeserializeInto(reader, value, resolver);
     return value;
   }
-  void DeserializeInto(const msgpack::object& reader, std::string& value, const IFormatterResolver&) const override {
+  void DeserializeInto(const msgpack::object& reader, std::string& value,
+                       const IFormatterResolver&) const override {
     if (reader.type == msgpack::type::NIL) return;
     if (reader.type != msgpack::type::STR) ThrowUnexpected(reader, "a str");
     value.assign(reader.via.str.ptr, reader.via.str.size);
@@ -154,9 +175,11 @@ class ByteArrayFormatter final : public IMessagePackFormatter<std::vector<std::u
   void Serialize(MessagePackWriter& writer, const std::vector<std::uint8_t>& value,
                  const IFormatterResolver&) const override {
     writer.pack_bin(static_cast<std::uint32_t>(value.size()));
-    writer.pack_bin_body(reinterpret_cast<const char*>(value.data()), static_cast<std::uint32_t>(value.size()));
+    writer.pack_bin_body(reinterpret_cast<const char*>(value.data()),
+                         static_cast<std::uint32_t>(value.size()));
   }
-  std::vector<std::uint8_t> Deserialize(const msgpack::object& reader, const IFormatterResolver&) const override {
+  std::vector<std::uint8_t> Deserialize(const msgpack::object& reader,
+                                        const IFormatterResolver&) const override {
     if (reader.type == msgpack::type::NIL) return {};
     if (reader.type != msgpack::type::BIN) ThrowUnexpected(reader, "a bin");
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(reader.via.bin.ptr);
@@ -169,7 +192,8 @@ class NullableFormatter final : public IMessagePackFormatter<T> {
   using Value = std::remove_cvref_t<decltype(*std::declval<T&>())>;
 
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver& resolver) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver& resolver) const override {
     if (!value) {
       writer.pack_nil();
     } else {
@@ -192,7 +216,8 @@ class ListFormatter final : public IMessagePackFormatter<T> {
   using Element = typename T::value_type;
 
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver& resolver) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver& resolver) const override {
     const auto& element = resolver.GetFormatterWithVerify<Element>();
     writer.pack_array(static_cast<std::uint32_t>(std::ranges::distance(value)));
     for (const auto& item : value) element.Serialize(writer, item, resolver);
@@ -202,18 +227,24 @@ class ListFormatter final : public IMessagePackFormatter<T> {
     DeserializeInto(reader, result, resolver);
     return result;
   }
-  void DeserializeInto(const msgpack::object& reader, T& result, const IFormatterResolver& resolver) const override {
+  void DeserializeInto(const msgpack::object& reader, T& result,
+                       const IFormatterResolver& resolver) const override {
     if (reader.type == msgpack::type::NIL) return;
     if (reader.type != msgpack::type::ARRAY) ThrowUnexpected(reader, "an array");
     const auto& element = resolver.GetFormatterWithVerify<Element>();
     const msgpack::object_array& items = reader.via.array;
     if constexpr (IsStdArray<T>::value) {
       // As many elements as both sides have; the rest keep their default.
-      for (std::size_t i = 0; i < result.size() && i < items.size; ++i) element.DeserializeInto(items.ptr[i], result[i], resolver);
-    } else if constexpr (requires { result.resize(items.size); element.DeserializeInto(items.ptr[0], result[0], resolver); }) {
+      for (std::size_t i = 0; i < result.size() && i < items.size; ++i)
+        element.DeserializeInto(items.ptr[i], result[i], resolver);
+    } else if constexpr (requires {
+                           result.resize(items.size);
+                           element.DeserializeInto(items.ptr[0], result[0], resolver);
+                         }) {
       // Elements made in place, then filled: no temporary per element.
       result.resize(items.size);
-      for (std::uint32_t i = 0; i < items.size; ++i) element.DeserializeInto(items.ptr[i], result[i], resolver);
+      for (std::uint32_t i = 0; i < items.size; ++i)
+        element.DeserializeInto(items.ptr[i], result[i], resolver);
     } else {
       for (std::uint32_t i = 0; i < items.size; ++i) {
         if constexpr (requires { result.push_back(element.Deserialize(items.ptr[i], resolver)); }) {
@@ -232,7 +263,8 @@ class MapFormatter final : public IMessagePackFormatter<T> {
   using Mapped = typename T::mapped_type;
 
  public:
-  void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver& resolver) const override {
+  void Serialize(MessagePackWriter& writer, const T& value,
+                 const IFormatterResolver& resolver) const override {
     const auto& key = resolver.GetFormatterWithVerify<Key>();
     const auto& mapped = resolver.GetFormatterWithVerify<Mapped>();
     writer.pack_map(static_cast<std::uint32_t>(value.size()));
@@ -249,7 +281,8 @@ class MapFormatter final : public IMessagePackFormatter<T> {
     const auto& mapped = resolver.GetFormatterWithVerify<Mapped>();
     const msgpack::object_map& pairs = reader.via.map;
     for (std::uint32_t i = 0; i < pairs.size; ++i) {
-      result.insert_or_assign(key.Deserialize(pairs.ptr[i].key, resolver), mapped.Deserialize(pairs.ptr[i].val, resolver));
+      result.insert_or_assign(key.Deserialize(pairs.ptr[i].key, resolver),
+                              mapped.Deserialize(pairs.ptr[i].val, resolver));
     }
     return result;
   }

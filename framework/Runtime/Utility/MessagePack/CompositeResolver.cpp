@@ -13,11 +13,14 @@ CompositeResolver& CompositeResolver::Instance() {
 
 void CompositeResolver::Register(std::vector<std::shared_ptr<const IFormatterResolver>> resolvers) {
   std::lock_guard lock(_mutex);
-  if (_served.load()) throw alder::InvalidOperationException("Register must call on startup(before use GetFormatter<T>).");
+  if (_served.load())
+    throw alder::InvalidOperationException(
+        "Register must call on startup(before use GetFormatter<T>).");
   _resolvers = std::move(resolvers);
 }
 
-void CompositeResolver::RegisterAndSetAsDefault(std::vector<std::shared_ptr<const IFormatterResolver>> resolvers) {
+void CompositeResolver::RegisterAndSetAsDefault(
+    std::vector<std::shared_ptr<const IFormatterResolver>> resolvers) {
   Register(std::move(resolvers));
   MessagePackSerializer::SetDefaultResolver(*this);
 }

@@ -21,7 +21,8 @@ ThreadBuffer& CurrentThreadBuffer() {
 MessagePackBuffer::MessagePackBuffer() {
   ThreadBuffer& thread = CurrentThreadBuffer();
   if (!thread.claimed) {
-    if (!thread.array) thread.array = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
+    if (!thread.array)
+      thread.array = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
     thread.claimed = true;
     _ownsThreadBuffer = true;
     _array = thread.array;

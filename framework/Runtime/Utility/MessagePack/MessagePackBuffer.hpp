@@ -22,7 +22,8 @@ namespace CorvidFramework::Serialization {
 
 class MessagePackSegment {
  public:
-  MessagePackSegment(std::shared_ptr<const std::vector<std::uint8_t>> array, std::size_t count) noexcept
+  MessagePackSegment(std::shared_ptr<const std::vector<std::uint8_t>> array,
+                     std::size_t count) noexcept
       : _array(std::move(array)), _count(count) {}
 
   // The whole array: the value's bytes, then the stale tail.
@@ -31,7 +32,9 @@ class MessagePackSegment {
   std::size_t Count() const noexcept { return _count; }
   // Exactly the value's bytes; what to store or send.
   std::span<const std::uint8_t> Value() const noexcept { return Array().first(_count); }
-  std::vector<std::uint8_t> ToArray() const { return {_array->begin(), _array->begin() + static_cast<std::ptrdiff_t>(_count)}; }
+  std::vector<std::uint8_t> ToArray() const {
+    return {_array->begin(), _array->begin() + static_cast<std::ptrdiff_t>(_count)};
+  }
 
  private:
   std::shared_ptr<const std::vector<std::uint8_t>> _array;

@@ -40,13 +40,15 @@ namespace CorvidFramework::Serialization {
 // keeps float32 and float64.
 class MessagePackWriter : public msgpack::packer<MessagePackBuffer> {
  public:
-  explicit MessagePackWriter(MessagePackBuffer& buffer) : msgpack::packer<MessagePackBuffer>(buffer), _buffer(buffer) {}
+  explicit MessagePackWriter(MessagePackBuffer& buffer)
+      : msgpack::packer<MessagePackBuffer>(buffer), _buffer(buffer) {}
 
   void WriteSingle(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    const char bytes[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                           static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    const char bytes[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24),
+                           static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                           static_cast<char>(bits)};
     _buffer.write(bytes, sizeof bytes);
   }
   void WriteDouble(double value) {
@@ -71,9 +73,11 @@ template <class T>
 class IMessagePackFormatter {
  public:
   virtual ~IMessagePackFormatter() = default;
-  virtual void Serialize(MessagePackWriter& writer, const T& value, const IFormatterResolver& formatterResolver) const = 0;
+  virtual void Serialize(MessagePackWriter& writer, const T& value,
+                         const IFormatterResolver& formatterResolver) const = 0;
   // `reader` is one unpacked MessagePack value.
-  virtual T Deserialize(const msgpack::object& reader, const IFormatterResolver& formatterResolver) const = 0;
+  virtual T Deserialize(const msgpack::object& reader,
+                        const IFormatterResolver& formatterResolver) const = 0;
   // The same into `value`, which is as T's default constructor made it. The serializer's own
   // formatters fill records, texts and lists in place, which spares a temporary per value in
   // long lists; a formatter of the caller's need not override it.
@@ -156,7 +160,8 @@ class IFormatterResolver {
 // "{type} is not registered in this resolver. resolver:{resolver}".
 class FormatterNotRegisteredException : public alder::InvalidOperationException {
  public:
-  explicit FormatterNotRegisteredException(std::string message) : alder::InvalidOperationException(std::move(message)) {}
+  explicit FormatterNotRegisteredException(std::string message)
+      : alder::InvalidOperationException(std::move(message)) {}
   const char* TypeName() const noexcept override { return "FormatterNotRegisteredException"; }
   const char* FullTypeName() const noexcept override {
     return "CorvidFramework.Serialization.FormatterNotRegisteredException";
@@ -164,7 +169,8 @@ class FormatterNotRegisteredException : public alder::InvalidOperationException 
 };
 
 namespace detail {
-[[noreturn]] void ThrowNotRegistered(const std::string& typeName, const IFormatterResolver& resolver);
+[[noreturn]] void ThrowNotRegistered(const std::string& typeName,
+                                     const IFormatterResolver& resolver);
 // A MessagePack value of another kind than the formatter reads: InvalidOperationException
 // "Unexpected MessagePack {kind} where {wanted} was expected.".
 [[noreturn]] void ThrowUnexpected(const msgpack::object& reader, const char* wanted);

@@ -19,13 +19,27 @@ void AppendText(std::string& out, const char* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(data[i]);
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
       default:
         if (c < 0x20) {
           out.append("\\u00");
@@ -47,10 +61,18 @@ void AppendBase64(std::string& out, const char* data, std::size_t size) {
 
 void AppendJson(std::string& out, const msgpack::object& value) {
   switch (value.type) {
-    case msgpack::type::NIL: out += "null"; break;
-    case msgpack::type::BOOLEAN: out += value.via.boolean ? "true" : "false"; break;
-    case msgpack::type::POSITIVE_INTEGER: out += std::to_string(value.via.u64); break;
-    case msgpack::type::NEGATIVE_INTEGER: out += std::to_string(value.via.i64); break;
+    case msgpack::type::NIL:
+      out += "null";
+      break;
+    case msgpack::type::BOOLEAN:
+      out += value.via.boolean ? "true" : "false";
+      break;
+    case msgpack::type::POSITIVE_INTEGER:
+      out += std::to_string(value.via.u64);
+      break;
+    case msgpack::type::NEGATIVE_INTEGER:
+      out += std::to_string(value.via.i64);
+      break;
     case msgpack::type::FLOAT32:
     case msgpack::type::FLOAT64:
       if (!std::isfinite(value.via.f64)) {
@@ -61,8 +83,12 @@ void AppendJson(std::string& out, const msgpack::object& value) {
         out += alder::ToText(value.via.f64);
       }
       break;
-    case msgpack::type::STR: AppendText(out, value.via.str.ptr, value.via.str.size); break;
-    case msgpack::type::BIN: AppendBase64(out, value.via.bin.ptr, value.via.bin.size); break;
+    case msgpack::type::STR:
+      AppendText(out, value.via.str.ptr, value.via.str.size);
+      break;
+    case msgpack::type::BIN:
+      AppendBase64(out, value.via.bin.ptr, value.via.bin.size);
+      break;
     case msgpack::type::EXT:
       out += "[" + std::to_string(value.via.ext.type()) + ",";
       AppendBase64(out, value.via.ext.data(), value.via.ext.size);
@@ -110,12 +136,24 @@ void Pack(MessagePackWriter& writer, const Json::JsonData& json) {
       writer.pack_array(static_cast<std::uint32_t>(json.size()));
       for (const Json::JsonData& element : json) Pack(writer, element);
       break;
-    case Json::JsonData::value_t::string: writer.WriteString(json.get_ref<const std::string&>()); break;
-    case Json::JsonData::value_t::boolean: writer.pack(json.get<bool>()); break;
-    case Json::JsonData::value_t::number_integer: writer.pack(json.get<std::int64_t>()); break;
-    case Json::JsonData::value_t::number_unsigned: writer.pack(json.get<std::uint64_t>()); break;
-    case Json::JsonData::value_t::number_float: writer.WriteDouble(json.get<double>()); break;
-    default: writer.pack_nil(); break;
+    case Json::JsonData::value_t::string:
+      writer.WriteString(json.get_ref<const std::string&>());
+      break;
+    case Json::JsonData::value_t::boolean:
+      writer.pack(json.get<bool>());
+      break;
+    case Json::JsonData::value_t::number_integer:
+      writer.pack(json.get<std::int64_t>());
+      break;
+    case Json::JsonData::value_t::number_unsigned:
+      writer.pack(json.get<std::uint64_t>());
+      break;
+    case Json::JsonData::value_t::number_float:
+      writer.WriteDouble(json.get<double>());
+      break;
+    default:
+      writer.pack_nil();
+      break;
   }
 }
 

@@ -12,17 +12,28 @@ std::atomic<const IFormatterResolver*> g_defaultResolver{nullptr};
 
 const char* KindName(msgpack::type::object_type type) {
   switch (type) {
-    case msgpack::type::NIL: return "nil";
-    case msgpack::type::BOOLEAN: return "boolean";
-    case msgpack::type::POSITIVE_INTEGER: return "positive integer";
-    case msgpack::type::NEGATIVE_INTEGER: return "negative integer";
-    case msgpack::type::FLOAT32: return "float32";
-    case msgpack::type::FLOAT64: return "float64";
-    case msgpack::type::STR: return "str";
-    case msgpack::type::BIN: return "bin";
-    case msgpack::type::ARRAY: return "array";
-    case msgpack::type::MAP: return "map";
-    case msgpack::type::EXT: return "ext";
+    case msgpack::type::NIL:
+      return "nil";
+    case msgpack::type::BOOLEAN:
+      return "boolean";
+    case msgpack::type::POSITIVE_INTEGER:
+      return "positive integer";
+    case msgpack::type::NEGATIVE_INTEGER:
+      return "negative integer";
+    case msgpack::type::FLOAT32:
+      return "float32";
+    case msgpack::type::FLOAT64:
+      return "float64";
+    case msgpack::type::STR:
+      return "str";
+    case msgpack::type::BIN:
+      return "bin";
+    case msgpack::type::ARRAY:
+      return "array";
+    case msgpack::type::MAP:
+      return "map";
+    case msgpack::type::EXT:
+      return "ext";
   }
   return "value";
 }
@@ -32,12 +43,13 @@ const char* KindName(msgpack::type::object_type type) {
 namespace detail {
 
 void ThrowNotRegistered(const std::string& typeName, const IFormatterResolver& resolver) {
-  throw FormatterNotRegisteredException(typeName + " is not registered in this resolver. resolver:" + resolver.Name());
+  throw FormatterNotRegisteredException(
+      typeName + " is not registered in this resolver. resolver:" + resolver.Name());
 }
 
 void ThrowUnexpected(const msgpack::object& reader, const char* wanted) {
-  throw alder::InvalidOperationException(
-      alder::Format("Unexpected MessagePack {0} where {1} was expected.", KindName(reader.type), wanted));
+  throw alder::InvalidOperationException(alder::Format(
+      "Unexpected MessagePack {0} where {1} was expected.", KindName(reader.type), wanted));
 }
 
 }  // namespace detail

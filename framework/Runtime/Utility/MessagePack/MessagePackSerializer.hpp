@@ -29,7 +29,8 @@ class MessagePackSerializer {
   static void SetDefaultResolver(const IFormatterResolver& resolver) noexcept;
 
   template <class T>
-  static MessagePackSegment SerializeUnsafe(const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
+  static MessagePackSegment SerializeUnsafe(
+      const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
     MessagePackBuffer buffer;
     MessagePackWriter writer(buffer);
     resolver.GetFormatterWithVerify<T>().Serialize(writer, obj, resolver);
@@ -37,7 +38,8 @@ class MessagePackSerializer {
   }
 
   template <class T>
-  static std::vector<std::uint8_t> Serialize(const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
+  static std::vector<std::uint8_t> Serialize(
+      const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
     MessagePackBuffer buffer;
     MessagePackWriter writer(buffer);
     resolver.GetFormatterWithVerify<T>().Serialize(writer, obj, resolver);
@@ -47,7 +49,8 @@ class MessagePackSerializer {
 
   // The first value of `bytes`; whatever follows it is ignored.
   template <class T>
-  static T Deserialize(std::span<const std::uint8_t> bytes, const IFormatterResolver& resolver = DefaultResolver()) {
+  static T Deserialize(std::span<const std::uint8_t> bytes,
+                       const IFormatterResolver& resolver = DefaultResolver()) {
     const msgpack::object_handle value = UnpackFirst(bytes);
     return resolver.GetFormatterWithVerify<T>().Deserialize(value.get(), resolver);
   }

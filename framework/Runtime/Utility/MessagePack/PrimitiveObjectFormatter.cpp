@@ -44,8 +44,8 @@ void PrimitiveObjectFormatter::Serialize(MessagePackWriter& writer, const std::a
     writer.pack_nil();
   } else if (const auto* flag = std::any_cast<bool>(&value)) {
     writer.pack(*flag);
-  } else if (TryPackAny<char, signed char, unsigned char, short, unsigned short, int, unsigned int, long,
-                        unsigned long, long long, unsigned long long>(writer, value)) {
+  } else if (TryPackAny<char, signed char, unsigned char, short, unsigned short, int, unsigned int,
+                        long, unsigned long, long long, unsigned long long>(writer, value)) {
   } else if (const auto* single = std::any_cast<float>(&value)) {
     writer.WriteSingle(*single);
   } else if (const auto* real = std::any_cast<double>(&value)) {
@@ -60,7 +60,8 @@ void PrimitiveObjectFormatter::Serialize(MessagePackWriter& writer, const std::a
     }
   } else if (const auto* bytes = std::any_cast<std::vector<std::uint8_t>>(&value)) {
     writer.pack_bin(static_cast<std::uint32_t>(bytes->size()));
-    writer.pack_bin_body(reinterpret_cast<const char*>(bytes->data()), static_cast<std::uint32_t>(bytes->size()));
+    writer.pack_bin_body(reinterpret_cast<const char*>(bytes->data()),
+                         static_cast<std::uint32_t>(bytes->size()));
   } else if (const auto* list = std::any_cast<std::vector<std::any>>(&value)) {
     writer.pack_array(static_cast<std::uint32_t>(list->size()));
     for (const std::any& element : *list) Serialize(writer, element, resolver);
@@ -82,15 +83,23 @@ void PrimitiveObjectFormatter::Serialize(MessagePackWriter& writer, const std::a
   }
 }
 
-std::any PrimitiveObjectFormatter::Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const {
+std::any PrimitiveObjectFormatter::Deserialize(const msgpack::object& reader,
+                                               const IFormatterResolver& resolver) const {
   switch (reader.type) {
-    case msgpack::type::NIL: return {};
-    case msgpack::type::BOOLEAN: return reader.via.boolean;
-    case msgpack::type::POSITIVE_INTEGER: return NarrowestUnsigned(reader.via.u64);
-    case msgpack::type::NEGATIVE_INTEGER: return NarrowestSigned(reader.via.i64);
-    case msgpack::type::FLOAT32: return static_cast<float>(reader.via.f64);
-    case msgpack::type::FLOAT64: return reader.via.f64;
-    case msgpack::type::STR: return std::string(reader.via.str.ptr, reader.via.str.size);
+    case msgpack::type::NIL:
+      return {};
+    case msgpack::type::BOOLEAN:
+      return reader.via.boolean;
+    case msgpack::type::POSITIVE_INTEGER:
+      return NarrowestUnsigned(reader.via.u64);
+    case msgpack::type::NEGATIVE_INTEGER:
+      return NarrowestSigned(reader.via.i64);
+    case msgpack::type::FLOAT32:
+      return static_cast<float>(reader.via.f64);
+    case msgpack::type::FLOAT64:
+      return reader.via.f64;
+    case msgpack::type::STR:
+      return std::string(reader.via.str.ptr, reader.via.str.size);
     case msgpack::type::BIN: {
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(reader.via.bin.ptr);
       return std::vector<std::uint8_t>(bytes, bytes + reader.via.bin.size);
@@ -98,18 +107,21 @@ std::any PrimitiveObjectFormatter::Deserialize(const msgpack::object& reader, co
     case msgpack::type::ARRAY: {
       std::vector<std::any> list;
       list.reserve(reader.via.array.size);
-      for (std::uint32_t i = 0; i < reader.via.array.size; ++i) list.push_back(Deserialize(reader.via.array.ptr[i], resolver));
+      for (std::uint32_t i = 0; i < reader.via.array.size; ++i)
+        list.push_back(Deserialize(reader.via.array.ptr[i], resolver));
       return list;
     }
     case msgpack::type::MAP: {
       PrimitiveMap pairs;
       pairs.reserve(reader.via.map.size);
       for (std::uint32_t i = 0; i < reader.via.map.size; ++i) {
-        pairs.emplace_back(Deserialize(reader.via.map.ptr[i].key, resolver), Deserialize(reader.via.map.ptr[i].val, resolver));
+        pairs.emplace_back(Deserialize(reader.via.map.ptr[i].key, resolver),
+                           Deserialize(reader.via.map.ptr[i].val, resolver));
       }
       return pairs;
     }
-    default: throw alder::InvalidOperationException("Invalid primitive bytes.");
+    default:
+      throw alder::InvalidOperationException("Invalid primitive bytes.");
   }
 }
 

@@ -26,8 +26,10 @@ using PrimitiveMap = std::vector<std::pair<std::any, std::any>>;
 
 class PrimitiveObjectFormatter final : public IMessagePackFormatter<std::any> {
  public:
-  void Serialize(MessagePackWriter& writer, const std::any& value, const IFormatterResolver& resolver) const override;
-  std::any Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const override;
+  void Serialize(MessagePackWriter& writer, const std::any& value,
+                 const IFormatterResolver& resolver) const override;
+  std::any Deserialize(const msgpack::object& reader,
+                       const IFormatterResolver& resolver) const override;
 };
 
 namespace detail {

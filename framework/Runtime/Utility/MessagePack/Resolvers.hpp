@@ -30,7 +30,9 @@ class AttributeFormatterResolver final : public IFormatterResolver {
 class PrimitiveObjectResolver final : public IFormatterResolver {
  public:
   static const PrimitiveObjectResolver& Instance();
-  const void* GetFormatter(const FormatterQuery& query) const override { return query.primitiveObject; }
+  const void* GetFormatter(const FormatterQuery& query) const override {
+    return query.primitiveObject;
+  }
   const char* Name() const noexcept override { return "PrimitiveObjectResolver"; }
   using IFormatterResolver::GetFormatter;
 };

@@ -33,7 +33,8 @@ TEST(PersistentPathTest, ResolvesFromSettingThenEnvironmentThenXdgThenHome) {
 }
 
 TEST(PersistentPathTest, RelativeSettingIsFixedAgainstTheWorkingDirectory) {
-  const std::string resolved = ResolvePersistentDataPath({"saves/slot", "", "", "/home/u", "Platformer"});
+  const std::string resolved =
+      ResolvePersistentDataPath({"saves/slot", "", "", "/home/u", "Platformer"});
   EXPECT_EQ(resolved, (fs::current_path() / "saves/slot").string());
 }
 
@@ -106,8 +107,8 @@ TEST_F(ApplicationTest, UncreatableFolderIsLoggedOnceAndStillReturned) {
   EXPECT_EQ(Application::persistentDataPath(), folder);
   EXPECT_EQ(Application::persistentDataPath(), folder);
   EXPECT_EQ(logs.Texts(LogType::Error),
-            std::vector<std::string>{"Application: could not create the persistent data folder " + folder +
-                                     " (Not a directory)"});
+            std::vector<std::string>{"Application: could not create the persistent data folder " +
+                                     folder + " (Not a directory)"});
 }
 
 TEST_F(ApplicationTest, DataPathsDefaultNextToTheExecutableAndFollowSettings) {

@@ -41,7 +41,8 @@ TEST(SystemLanguageTest, ParsesLocaleNames) {
       {"english", SystemLanguage::Unknown},
       {".UTF-8", SystemLanguage::Unknown},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseSystemLanguage(c.locale), c.expected) << '"' << c.locale << '"';
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseSystemLanguage(c.locale), c.expected) << '"' << c.locale << '"';
 }
 
 TEST(SystemLanguageTest, PicksTheMessageLocaleAsGettextDoes) {
@@ -55,7 +56,9 @@ TEST(SystemLanguageTest, PicksTheMessageLocaleAsGettextDoes) {
       {{"", "", "", "fr_FR.UTF-8"}, SystemLanguage::French, "LANG alone"},
       {{"", "", "de_DE", "fr_FR"}, SystemLanguage::German, "LC_MESSAGES over LANG"},
       {{"", "it_IT", "de_DE", "fr_FR"}, SystemLanguage::Italian, "LC_ALL over both"},
-      {{"zh_TW:en", "", "", "en_US.UTF-8"}, SystemLanguage::ChineseTraditional, "LANGUAGE over the locale"},
+      {{"zh_TW:en", "", "", "en_US.UTF-8"},
+       SystemLanguage::ChineseTraditional,
+       "LANGUAGE over the locale"},
       {{"xx:eo:ko", "", "", "en_US"}, SystemLanguage::Korean, "first recognised LANGUAGE entry"},
       {{"xx", "", "", "ru_RU"}, SystemLanguage::Russian, "no recognised LANGUAGE entry"},
       {{"ja", "C", "", "en_US"}, SystemLanguage::English, "LANGUAGE is ignored in the C locale"},

@@ -60,7 +60,8 @@ TEST(DateTimeTest, TicksAndPartsOfKnownDates) {
       {DateTime(2000, 1, 1), 630822816000000000, 2000, 1, 1, DayOfWeek::Saturday, 1},
       {DateTime(2024, 2, 29), 638447616000000000, 2024, 2, 29, DayOfWeek::Thursday, 60},
       {DateTime(2026, 12, 26, 8, 5, 9), 639338691090000000, 2026, 12, 26, DayOfWeek::Saturday, 360},
-      {DateTime(9999, 12, 31, 23, 59, 59, 999), 3155378975999990000, 9999, 12, 31, DayOfWeek::Friday, 365},
+      {DateTime(9999, 12, 31, 23, 59, 59, 999), 3155378975999990000, 9999, 12, 31,
+       DayOfWeek::Friday, 365},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.date.Ticks(), c.ticks);
@@ -100,7 +101,8 @@ TEST(DateTimeTest, DayNumbersCountFromTheFirstDayOfYearOne) {
   };
   for (const Case& c : {Case{1, 1, 1, 0}, Case{1970, 1, 1, 719162}, Case{2000, 2, 29, 730178},
                         Case{2000, 3, 1, 730179}, Case{9999, 12, 31, 3652058}}) {
-    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days)
+        << c.year << "-" << c.month << "-" << c.day;
     EXPECT_EQ(DateTime(c.year, c.month, c.day).Ticks(), c.days * TimeSpan::TicksPerDay);
     int year = 0, month = 0, day = 0;
     CivilFromDays(c.days, year, month, day);
@@ -122,26 +124,31 @@ TEST(DateTimeTest, AddMonthsClampsToTheEndOfTheMonth) {
       {DateTime(2024, 12, 15, 6, 30, 0), 1, DateTime(2025, 1, 15, 6, 30, 0)},
       {DateTime(2024, 1, 15), -13, DateTime(2022, 12, 15)},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.from.AddMonths(c.months), c.expected) << c.from.ToString();
+  for (const Case& c : cases)
+    EXPECT_EQ(c.from.AddMonths(c.months), c.expected) << c.from.ToString();
   EXPECT_EQ(DateTime(2024, 2, 29).AddYears(1), DateTime(2025, 2, 28));
   EXPECT_EQ(DateTime(2024, 2, 29).AddYears(4), DateTime(2028, 2, 29));
-  EXPECT_EQ(DateTime(2024, 5, 5, 0, 0, 0, DateTimeKind::Utc).AddMonths(1).Kind(), DateTimeKind::Utc);
+  EXPECT_EQ(DateTime(2024, 5, 5, 0, 0, 0, DateTimeKind::Utc).AddMonths(1).Kind(),
+            DateTimeKind::Utc);
 }
 
 TEST(DateTimeTest, ArithmeticAndRangeErrors) {
   const DateTime start(2026, 12, 31, 23, 0, 0);
   EXPECT_EQ(start.AddHours(1.5), DateTime(2027, 1, 1, 0, 30, 0));
-  EXPECT_EQ(start.AddMilliseconds(0.00016).Ticks() - start.Ticks(), 2);  // rounded to the nearest tick
+  EXPECT_EQ(start.AddMilliseconds(0.00016).Ticks() - start.Ticks(),
+            2);  // rounded to the nearest tick
   EXPECT_EQ(start.AddDays(-365).Year(), 2025);
   EXPECT_EQ((DateTime(2026, 3, 1) - DateTime(2026, 2, 1)).Days(), 28);
   EXPECT_EQ(DateTime(2026, 1, 1) + TimeSpan::FromMinutes(90), DateTime(2026, 1, 1, 1, 30, 0));
   EXPECT_LT(DateTime(2026, 1, 1), DateTime(2026, 1, 2));
-  EXPECT_EQ(DateTime(2026, 1, 1, 0, 0, 0, DateTimeKind::Utc), DateTime(2026, 1, 1));  // kind is not compared
+  EXPECT_EQ(DateTime(2026, 1, 1, 0, 0, 0, DateTimeKind::Utc),
+            DateTime(2026, 1, 1));  // kind is not compared
   try {
     DateTime::MaxValue.AddTicks(1);
     FAIL() << "no exception";
   } catch (const ArgumentOutOfRangeException& e) {
-    EXPECT_EQ(e.Message(), "The added or subtracted value results in an un-representable DateTime.");
+    EXPECT_EQ(e.Message(),
+              "The added or subtracted value results in an un-representable DateTime.");
     EXPECT_EQ(e.ParamName(), "value");
   }
   EXPECT_THROW(DateTime::MinValue.AddMonths(-1), ArgumentOutOfRangeException);
@@ -215,9 +222,12 @@ TEST(DateTimeTest, LocalTimeFollowsTheCLibraryZone) {
   EXPECT_EQ(summer.ToLocalTime().ToUniversalTime(), summer);
   EXPECT_EQ(summer.ToLocalTime().ToString("o"), "2026-07-10T14:00:00.0000000+02:00");
   EXPECT_EQ(DateTime(2026, 1, 10).ToString("zzz"), "+01:00");  // unspecified reads as local
-  // Skipped (02:30 on 29 March) and repeated (02:30 on 25 October) local times read as standard time.
-  EXPECT_EQ(DateTime(2026, 3, 29, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 3, 29, 1, 30, 0));
-  EXPECT_EQ(DateTime(2026, 10, 25, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2026, 10, 25, 1, 30, 0));
+  // Skipped (02:30 on 29 March) and repeated (02:30 on 25 October) local times read as standard
+  // time.
+  EXPECT_EQ(DateTime(2026, 3, 29, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
+            DateTime(2026, 3, 29, 1, 30, 0));
+  EXPECT_EQ(DateTime(2026, 10, 25, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
+            DateTime(2026, 10, 25, 1, 30, 0));
 }
 
 TEST(DateTimeTest, ClockOverridePinsNow) {
@@ -234,20 +244,23 @@ TEST(DateTimeTest, ClockOverridePinsNow) {
 }
 
 TEST(DateTimeTest, UnixMillisecondsRoundTrip) {
-  for (std::int64_t ms :
-       {std::int64_t{0}, std::int64_t{1798272309123}, std::int64_t{-1}, std::int64_t{-62135596800000}}) {
+  for (std::int64_t ms : {std::int64_t{0}, std::int64_t{1798272309123}, std::int64_t{-1},
+                          std::int64_t{-62135596800000}}) {
     const DateTime d = DateTime::FromUnixTimeMilliseconds(ms);
     EXPECT_EQ(d.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(d.ToUnixTimeMilliseconds(), ms);
   }
   EXPECT_EQ(DateTime::FromUnixTimeMilliseconds(0), DateTime::UnixEpoch);
-  EXPECT_EQ(DateTime(2026, 12, 26, 8, 5, 9, 123, DateTimeKind::Utc).ToUnixTimeMilliseconds(), 1798272309123);
-  EXPECT_EQ(DateTime::FromUnixTimeMilliseconds(-1).ToString("yyyy-MM-dd HH:mm:ss.fff"), "1969-12-31 23:59:59.999");
+  EXPECT_EQ(DateTime(2026, 12, 26, 8, 5, 9, 123, DateTimeKind::Utc).ToUnixTimeMilliseconds(),
+            1798272309123);
+  EXPECT_EQ(DateTime::FromUnixTimeMilliseconds(-1).ToString("yyyy-MM-dd HH:mm:ss.fff"),
+            "1969-12-31 23:59:59.999");
   EXPECT_EQ(DateTime::FromUnixTimeSeconds(1798272309).ToUnixTimeSeconds(), 1798272309);
   EXPECT_THROW(DateTime::FromUnixTimeMilliseconds(-62135596800001), ArgumentOutOfRangeException);
 
   LocalZone zone("UTC-8");
-  EXPECT_EQ(DateTime(2026, 12, 26, 16, 5, 9, 123, DateTimeKind::Local).ToUnixTimeMilliseconds(), 1798272309123);
+  EXPECT_EQ(DateTime(2026, 12, 26, 16, 5, 9, 123, DateTimeKind::Local).ToUnixTimeMilliseconds(),
+            1798272309123);
 }
 
 TEST(DateTimeTest, Rfc1123RoundTrip) {
@@ -282,8 +295,8 @@ TEST(DateTimeTest, ParseTable) {
       {" 2026-12-26 08:05:09 ", DateTime(2026, 12, 26, 8, 5, 9), DateTimeKind::Unspecified},
       {"2026/12/26 8:05:09", DateTime(2026, 12, 26, 8, 5, 9), DateTimeKind::Unspecified},
       {"2026/1/2 8:05 PM", DateTime(2026, 1, 2, 20, 5, 0), DateTimeKind::Unspecified},
-      {"2026-12-26T08:05:09.1234567Z", DateTime(2026, 12, 26, 8, 5, 9, DateTimeKind::Utc).AddTicks(1234567),
-       DateTimeKind::Utc},
+      {"2026-12-26T08:05:09.1234567Z",
+       DateTime(2026, 12, 26, 8, 5, 9, DateTimeKind::Utc).AddTicks(1234567), DateTimeKind::Utc},
       {"2026-12-26T08:05:09Z", DateTime(2026, 12, 26, 8, 5, 9), DateTimeKind::Utc},
       {"Sat, 26 Dec 2026 08:05:09 UTC", DateTime(2026, 12, 26, 8, 5, 9), DateTimeKind::Utc},
       {"26 December 2026 08:05:09 GMT", DateTime(2026, 12, 26, 8, 5, 9), DateTimeKind::Utc},
@@ -299,8 +312,9 @@ TEST(DateTimeTest, ParseTable) {
   EXPECT_EQ(DateTime::Parse("26 Dec 2026 08:05:09 -0130", DateTimeStyles::AdjustToUniversal),
             DateTime(2026, 12, 26, 9, 35, 9));
 
-  for (const char* bad : {"", "garbage", "2026-02-30", "2026-12-26T25:00", "Fri, 26 Dec 2026 08:05:09 GMT",
-                          "2026-12-26 08:05:09 nonsense", "2026-01-01 13:00 PM"}) {
+  for (const char* bad :
+       {"", "garbage", "2026-02-30", "2026-12-26T25:00", "Fri, 26 Dec 2026 08:05:09 GMT",
+        "2026-12-26 08:05:09 nonsense", "2026-01-01 13:00 PM"}) {
     DateTime parsed;
     EXPECT_FALSE(DateTime::TryParse(bad, parsed)) << bad;
   }
@@ -321,8 +335,10 @@ TEST(DateTimeTest, ParseExactTable) {
     DateTime expected;
   };
   const Case cases[] = {
-      {"Sat, 26 Dec 2026 08:05:09 Z", "ddd, dd MMM yyyy HH:mm:ss Z", DateTime(2026, 12, 26, 8, 5, 9)},
-      {"2026-12-26 08:05:09:1234567", "yyyy-MM-dd HH:mm:ss:fffffff", DateTime(2026, 12, 26, 8, 5, 9).AddTicks(1234567)},
+      {"Sat, 26 Dec 2026 08:05:09 Z", "ddd, dd MMM yyyy HH:mm:ss Z",
+       DateTime(2026, 12, 26, 8, 5, 9)},
+      {"2026-12-26 08:05:09:1234567", "yyyy-MM-dd HH:mm:ss:fffffff",
+       DateTime(2026, 12, 26, 8, 5, 9).AddTicks(1234567)},
       {"26/12/2026", "dd/MM/yyyy", DateTime(2026, 12, 26)},
       {"5.3.26", "d.M.yy", DateTime(2026, 3, 5)},
       {"8:05 PM", "h:mm tt", DateTime(2030, 6, 15, 20, 5, 0)},  // no date: today
@@ -333,7 +349,9 @@ TEST(DateTimeTest, ParseExactTable) {
   };
   for (const Case& c : cases) {
     DateTime parsed;
-    ASSERT_TRUE(DateTime::TryParseExact(c.text, c.format, parsed, DateTimeStyles::AdjustToUniversal)) << c.text;
+    ASSERT_TRUE(
+        DateTime::TryParseExact(c.text, c.format, parsed, DateTimeStyles::AdjustToUniversal))
+        << c.text;
     EXPECT_EQ(parsed, c.expected) << c.text;
   }
   DateTime parsed;

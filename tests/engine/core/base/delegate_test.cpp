@@ -51,8 +51,10 @@ TEST(DelegateTest, EqualityFollowsManagedIdentity) {
   };
   const Case cases[] = {
       {"same object, same method", Action<>(&a, &Counter::Hit), Action<>(&a, &Counter::Hit), true},
-      {"other object, same method", Action<>(&a, &Counter::Hit), Action<>(&b, &Counter::Hit), false},
-      {"same object, other method", Action<>(&a, &Counter::Hit), Action<>(&a, &Counter::Other), false},
+      {"other object, same method", Action<>(&a, &Counter::Hit), Action<>(&b, &Counter::Hit),
+       false},
+      {"same object, other method", Action<>(&a, &Counter::Hit), Action<>(&a, &Counter::Other),
+       false},
       {"derived and base pointer to one object", Action<>(&derived, &Base::Speak),
        Action<>(static_cast<Base*>(&derived), &Base::Speak), true},
       {"same free function", Action<>(&FreeA), Action<>(FreeA), true},
@@ -170,7 +172,8 @@ class EventTest : public ::testing::Test {
 
   std::vector<std::string> log;
   Recorder a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
-  Action<> recordA{&a, &Recorder::Record}, recordB{&b, &Recorder::Record}, recordC{&c, &Recorder::Record};
+  Action<> recordA{&a, &Recorder::Record}, recordB{&b, &Recorder::Record},
+      recordC{&c, &Recorder::Record};
   Event<> event;
 };
 

@@ -73,7 +73,8 @@ TEST(FormatTest, CompositeTable) {
 }
 
 TEST(FormatTest, VariadicFormMatchesTheArgumentListForm) {
-  EXPECT_EQ(Format("{0}|{1,4}|{2:N1}|{3}", "x", 7, 1234.56, game::Coin{5}), "x|   7|1,234.6|coin:5");
+  EXPECT_EQ(Format("{0}|{1,4}|{2:N1}|{3}", "x", 7, 1234.56, game::Coin{5}),
+            "x|   7|1,234.6|coin:5");
   std::string buffer = "> ";
   AppendFormat(buffer, "{0}{1}", 1, 2.5f);
   EXPECT_EQ(buffer, "> 12.5");
@@ -88,7 +89,8 @@ TEST(FormatTest, VariadicFormMatchesTheArgumentListForm) {
 TEST(FormatTest, ErrorsUseTheManagedTexts) {
   const char* badFormat = "Input string was not in a correct format.";
   const char* badIndex =
-      "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
+      "Index (zero based) must be greater than or equal to zero and less than the size of the "
+      "argument list.";
   struct Case {
     const char* composite;
     const char* message;

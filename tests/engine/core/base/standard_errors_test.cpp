@@ -18,15 +18,16 @@ TEST(StandardErrorsTest, EachNamedConstructorCarriesItsManagedTypeTextAndParamet
     std::string paramName;
   };
   const Case cases[] = {
-      {[] { throw BadFormatError(); }, "FormatException", "Input string was not in a correct format.", ""},
+      {[] { throw BadFormatError(); }, "FormatException",
+       "Input string was not in a correct format.", ""},
       {[] { throw Int32OverflowError(); }, "OverflowException",
        "Value was either too large or too small for an Int32.", ""},
       {[] { throw Int64OverflowError(); }, "OverflowException",
        "Value was either too large or too small for an Int64.", ""},
       {[] { throw NonNegativeError("count"); }, "ArgumentOutOfRangeException",
        "Non-negative number required.", "count"},
-      {[] { throw NegativeLengthError(); }, "ArgumentOutOfRangeException", "Length cannot be less than zero.",
-       "length"},
+      {[] { throw NegativeLengthError(); }, "ArgumentOutOfRangeException",
+       "Length cannot be less than zero.", "length"},
       {[] { throw RoundingDigitsError(); }, "ArgumentOutOfRangeException",
        "Rounding digits must be between 0 and 15, inclusive.", "digits"},
       {[] { throw FieldTargetError("obj"); }, "ArgumentNullException",

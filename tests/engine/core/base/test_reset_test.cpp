@@ -51,7 +51,8 @@ TEST(TestResetTest, TheCoresOwnStateIsBackToAFreshProcess) {
 
   ResetStaticStateForTests(reset_order::kWorld);
   EXPECT_TRUE(object) << "the world stays below the bound";
-  EXPECT_EQ(Application::streamingAssetsPath(), "/left/over") << "the settings stay below the bound";
+  EXPECT_EQ(Application::streamingAssetsPath(), "/left/over")
+      << "the settings stay below the bound";
 
   ResetStaticStateForTests();
   EXPECT_FALSE(object);

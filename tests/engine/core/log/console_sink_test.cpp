@@ -18,7 +18,8 @@
 namespace alder {
 namespace {
 
-constexpr const char* kTagged = "<color=#24A6FF>2026/3/7 8:05:09[模块日志]</color>创建游戏模块: TimerManager";
+constexpr const char* kTagged =
+    "<color=#24A6FF>2026/3/7 8:05:09[模块日志]</color>创建游戏模块: TimerManager";
 
 // stderr (descriptor 2) sent somewhere else for the life of the object.
 class StderrTo {
@@ -88,8 +89,9 @@ TEST_F(ConsoleSinkTest, ATerminalSeesColoursAndHandlersTheLineAsLogged) {
     StderrTo redirect(terminal.fd());
     Debug::Log(kTagged);
   }
-  EXPECT_EQ(terminal.Read(),
-            "[Log] \x1b[38;2;36;166;255m2026/3/7 8:05:09[模块日志]\x1b[39m创建游戏模块: TimerManager\n");
+  EXPECT_EQ(
+      terminal.Read(),
+      "[Log] \x1b[38;2;36;166;255m2026/3/7 8:05:09[模块日志]\x1b[39m创建游戏模块: TimerManager\n");
   EXPECT_EQ(logs.Texts(LogType::Log), std::vector<std::string>{kTagged});
 }
 

@@ -13,18 +13,29 @@
 namespace alder {
 namespace {
 
-constexpr LogType kAllTypes[] = {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception};
+constexpr LogType kAllTypes[] = {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log,
+                                 LogType::Exception};
 
 volatile int g_logCalls = 0;
 
 // Not inlined and not left by a tail call, so it shows up as the innermost frame of a trace.
 [[gnu::noinline]] void LogOfType(LogType type, const std::string& text) {
   switch (type) {
-    case LogType::Error: Debug::LogError(text); break;
-    case LogType::Assert: Debug::LogAssertion(text); break;
-    case LogType::Warning: Debug::LogWarning(text); break;
-    case LogType::Log: Debug::Log(text); break;
-    case LogType::Exception: Debug::LogException(std::runtime_error(text)); break;
+    case LogType::Error:
+      Debug::LogError(text);
+      break;
+    case LogType::Assert:
+      Debug::LogAssertion(text);
+      break;
+    case LogType::Warning:
+      Debug::LogWarning(text);
+      break;
+    case LogType::Log:
+      Debug::Log(text);
+      break;
+    case LogType::Exception:
+      Debug::LogException(std::runtime_error(text));
+      break;
   }
   g_logCalls = g_logCalls + 1;
 }
@@ -95,7 +106,9 @@ TEST_F(DebugTest, ConsoleWritesOneTaggedLinePerPassingMessage) {
   ::testing::internal::CaptureStderr();
   for (LogType type : kAllTypes) LogOfType(type, "hello");
   const std::string out = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out, "[Error] hello\n[Assert] hello\n[Warning] hello\n[Exception] std::runtime_error: hello\n");
+  EXPECT_EQ(
+      out,
+      "[Error] hello\n[Assert] hello\n[Warning] hello\n[Exception] std::runtime_error: hello\n");
 }
 
 TEST_F(DebugTest, ConsoleSwitchSilencesStderrButNotCallbacks) {
@@ -145,8 +158,10 @@ TEST_F(DebugTest, ScriptOnlyTraceLeavesOutSystemLibraries) {
   Debug::LogError("script only");
   const auto messages = logs.Messages();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].stackTrace.find("__libc_start"), std::string::npos) << messages[0].stackTrace;
-  EXPECT_EQ(messages[1].stackTrace.find("__libc_start"), std::string::npos) << messages[1].stackTrace;
+  EXPECT_NE(messages[0].stackTrace.find("__libc_start"), std::string::npos)
+      << messages[0].stackTrace;
+  EXPECT_EQ(messages[1].stackTrace.find("__libc_start"), std::string::npos)
+      << messages[1].stackTrace;
   EXPECT_NE(messages[1].stackTrace.find("main"), std::string::npos) << messages[1].stackTrace;
 }
 

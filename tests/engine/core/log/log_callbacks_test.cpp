@@ -19,7 +19,9 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kPerThread = 250;
 
-std::string MessageText(int thread, int index) { return "t" + std::to_string(thread) + " m" + std::to_string(index); }
+std::string MessageText(int thread, int index) {
+  return "t" + std::to_string(thread) + " m" + std::to_string(index);
+}
 
 // Logs kPerThread messages from each of kThreads threads, all released at once.
 void LogFromThreads() {
@@ -159,12 +161,14 @@ TEST_F(LogCallbacksTest, LoggingFromAHandlerReachesTheConsoleButNoHandler) {
 TEST_F(LogCallbacksTest, HandlersMayAddAndRemoveHandlersWhileBeingCalled) {
   std::vector<std::string> order;
   int selfToken = 0;
-  selfToken = Debug::AddThreadedLogHandler([&](const std::string& text, const std::string&, LogType) {
-    order.push_back("once:" + text);
-    Debug::RemoveThreadedLogHandler(selfToken);
-  });
+  selfToken =
+      Debug::AddThreadedLogHandler([&](const std::string& text, const std::string&, LogType) {
+        order.push_back("once:" + text);
+        Debug::RemoveThreadedLogHandler(selfToken);
+      });
   bool added = false;
-  threadedTokens.push_back(Debug::AddThreadedLogHandler([&](const std::string& text, const std::string&, LogType) {
+  threadedTokens.push_back(Debug::AddThreadedLogHandler([&](const std::string& text,
+                                                            const std::string&, LogType) {
     order.push_back("adder:" + text);
     if (added) return;
     added = true;
@@ -182,10 +186,11 @@ TEST_F(LogCallbacksTest, HandlersMayAddAndRemoveHandlersWhileBeingCalled) {
 TEST_F(LogCallbacksTest, RemovingAHandlerNotYetReachedSkipsIt) {
   std::vector<std::string> order;
   int second = 0;
-  threadedTokens.push_back(Debug::AddThreadedLogHandler([&](const std::string&, const std::string&, LogType) {
-    order.push_back("first");
-    Debug::RemoveThreadedLogHandler(second);
-  }));
+  threadedTokens.push_back(
+      Debug::AddThreadedLogHandler([&](const std::string&, const std::string&, LogType) {
+        order.push_back("first");
+        Debug::RemoveThreadedLogHandler(second);
+      }));
   second = Debug::AddThreadedLogHandler(
       [&](const std::string&, const std::string&, LogType) { order.push_back("second"); });
   Debug::Log("x");

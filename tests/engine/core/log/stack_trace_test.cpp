@@ -43,7 +43,8 @@ TEST(StackTraceTest, FormatWritesOneLinePerFrameWithFileWhenKnown) {
   frames[0].method = "game::Player::Jump(float)";
   frames[0].file = "game/player.cpp";
   frames[1].method = "game::Level::Update()";
-  EXPECT_EQ(StackTrace::Format(frames), "game::Player::Jump(float) (at game/player.cpp)\ngame::Level::Update()\n");
+  EXPECT_EQ(StackTrace::Format(frames),
+            "game::Player::Jump(float) (at game/player.cpp)\ngame::Level::Update()\n");
 }
 
 }  // namespace

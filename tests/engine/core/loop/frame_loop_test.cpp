@@ -41,11 +41,11 @@ TEST_F(FrameLoopTest, FixedStepsFollowScaledTimeAndAreCappedPerFrame) {
     float timeScale, dt;
     int frames, expectedSteps;
   } cases[] = {
-      {1, 0.02f, 5, 5},   // one step per frame
-      {1, 0.05f, 2, 5},   // 0.1 s: five steps, the half step carried over
-      {1, 0.01f, 4, 2},   // two frames per step
-      {0, 0.1f, 5, 0},    // paused game time: no physics
-      {1, 2.0f, 1, 16},   // a long frame counts as at most 1/3 s
+      {1, 0.02f, 5, 5},  // one step per frame
+      {1, 0.05f, 2, 5},  // 0.1 s: five steps, the half step carried over
+      {1, 0.01f, 4, 2},  // two frames per step
+      {0, 0.1f, 5, 0},   // paused game time: no physics
+      {1, 2.0f, 1, 16},  // a long frame counts as at most 1/3 s
       {2, 0.02f, 3, 6},
   };
   for (const Case& c : cases) {
@@ -73,7 +73,8 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrderAndCanRemoveThemselves) {
   });
   Step(0.02f);
   Step(0.02f);
-  EXPECT_EQ(order, (std::vector<std::string>{"events", "physics", "render", "end", "events", "render", "end"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"events", "physics", "render", "end", "events",
+                                             "render", "end"}));
 }
 
 class AppListener : public ActorBehaviour {

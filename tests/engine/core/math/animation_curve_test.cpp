@@ -1,5 +1,5 @@
-#include "engine/core/base/exceptions.hpp"
 #include "engine/core/math/animation_curve.hpp"
+#include "engine/core/base/exceptions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ struct Sample {
 };
 
 void ExpectSamples(const AnimationCurve& curve, std::initializer_list<Sample> samples) {
-  for (const Sample& s : samples) EXPECT_NEAR(curve.Evaluate(s.time), s.value, 1e-5f) << "t = " << s.time;
+  for (const Sample& s : samples)
+    EXPECT_NEAR(curve.Evaluate(s.time), s.value, 1e-5f) << "t = " << s.time;
 }
 
 TEST(AnimationCurveEvaluate, HitsKeysInterpolatesBetweenAndClampsOutside) {
@@ -51,7 +52,8 @@ TEST(AnimationCurvePresets, LinearEaseInOutAndConstant) {
   ExpectSamples(linear, {{0, 0}, {0.5f, 2.5f}, {1, 5}, {1.9f, 9.5f}, {2, 10}, {-1, 0}, {3, 10}});
   EXPECT_EQ(linear.keys()[0], Keyframe(0, 0, 0, 5));
   EXPECT_EQ(linear.keys()[1], Keyframe(2, 10, 5, 0));
-  ExpectSamples(AnimationCurve::EaseInOut(0, 0, 1, 1), {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}});
+  ExpectSamples(AnimationCurve::EaseInOut(0, 0, 1, 1),
+                {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}});
   ExpectSamples(AnimationCurve::EaseInOut(1, 0, 3, 4), {{2, 2}});
   ExpectSamples(AnimationCurve::Constant(0, 2, 5), {{-1, 5}, {1, 5}, {3, 5}});
   EXPECT_EQ(AnimationCurve::Linear(1, 3, 1, 9).length(), 1);
@@ -102,11 +104,14 @@ TEST(AnimationCurveTangents, SmoothTangentsBlendTheNeighbouringSlopes) {
     int index;
     float weight, slope;
   };
-  const Case cases[] = {{1, 0, 0.5f}, {1, 1, 2}, {1, -1, -1}, {1, 0.5f, 1.25f}, {0, 0, 2}, {2, 0, -1}};
+  const Case cases[] = {{1, 0, 0.5f},     {1, 1, 2}, {1, -1, -1},
+                        {1, 0.5f, 1.25f}, {0, 0, 2}, {2, 0, -1}};
   for (const Case& c : cases) {
     curve.SmoothTangents(c.index, c.weight);
-    EXPECT_FLOAT_EQ(curve.keys()[static_cast<std::size_t>(c.index)].inTangent, c.slope) << c.index << " " << c.weight;
-    EXPECT_FLOAT_EQ(curve.keys()[static_cast<std::size_t>(c.index)].outTangent, c.slope) << c.index << " " << c.weight;
+    EXPECT_FLOAT_EQ(curve.keys()[static_cast<std::size_t>(c.index)].inTangent, c.slope)
+        << c.index << " " << c.weight;
+    EXPECT_FLOAT_EQ(curve.keys()[static_cast<std::size_t>(c.index)].outTangent, c.slope)
+        << c.index << " " << c.weight;
   }
   // AddKey by time and value smooths the new key's tangents.
   AnimationCurve added = AnimationCurve::Linear(0, 0, 4, 0);

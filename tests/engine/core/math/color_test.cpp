@@ -12,7 +12,8 @@ namespace {
 TEST(ColorConversion, EveryByteSurvivesTheRoundTripThroughFloat) {
   for (int v = 0; v < 256; ++v) {
     const auto b = static_cast<std::uint8_t>(v);
-    const Color32 original(b, static_cast<std::uint8_t>(255 - v), b, static_cast<std::uint8_t>(v / 2));
+    const Color32 original(b, static_cast<std::uint8_t>(255 - v), b,
+                           static_cast<std::uint8_t>(v / 2));
     const Color asFloat = original;
     const Color32 back = asFloat;
     ASSERT_EQ(back, original) << v;
@@ -25,8 +26,8 @@ TEST(ColorConversion, RoundsClampedChannelsToTheNearestByte) {
     std::uint8_t byte;
   };
   const Case cases[] = {
-      {0.0f, 0}, {1.0f, 255}, {0.5f, 128}, {0.25f, 64}, {0.2f, 51}, {0.001f, 0}, {0.003f, 1},
-      {-0.5f, 0}, {2.0f, 255},
+      {0.0f, 0},   {1.0f, 255}, {0.5f, 128}, {0.25f, 64}, {0.2f, 51},
+      {0.001f, 0}, {0.003f, 1}, {-0.5f, 0},  {2.0f, 255},
   };
   for (const Case& c : cases) EXPECT_EQ(Color32(Color(c.channel, 0, 0, 0)).r, c.byte) << c.channel;
 }
@@ -59,10 +60,12 @@ TEST(ColorUtilityHtml, ParsesShortFormsAndNames) {
     Color32 expected;
   };
   const Case cases[] = {
-      {"#FF8000", {255, 128, 0, 255}}, {"#ff8000", {255, 128, 0, 255}}, {"#F0A", {255, 0, 170, 255}},
-      {"#F0A8", {255, 0, 170, 136}},   {"#00000080", {0, 0, 0, 128}},    {"red", {255, 0, 0, 255}},
-      {"GREEN", {0, 128, 0, 255}},     {"Grey", {128, 128, 128, 255}},   {"lightblue", {173, 216, 230, 255}},
-      {"darkblue", {0, 0, 160, 255}},  {"orange", {255, 165, 0, 255}},   {"magenta", {255, 0, 255, 255}},
+      {"#FF8000", {255, 128, 0, 255}},     {"#ff8000", {255, 128, 0, 255}},
+      {"#F0A", {255, 0, 170, 255}},        {"#F0A8", {255, 0, 170, 136}},
+      {"#00000080", {0, 0, 0, 128}},       {"red", {255, 0, 0, 255}},
+      {"GREEN", {0, 128, 0, 255}},         {"Grey", {128, 128, 128, 255}},
+      {"lightblue", {173, 216, 230, 255}}, {"darkblue", {0, 0, 160, 255}},
+      {"orange", {255, 165, 0, 255}},      {"magenta", {255, 0, 255, 255}},
   };
   for (const Case& c : cases) {
     Color parsed;
@@ -72,9 +75,9 @@ TEST(ColorUtilityHtml, ParsesShortFormsAndNames) {
 }
 
 TEST(ColorUtilityHtml, RejectsMalformedTextAndLeavesTheColourAlone) {
-  const char* const bad[] = {"",        "#",         "#1",       "#12",     "#12345", "#1234567",
-                             "#123456789", "#GG0000", "#FF00 0", "FF0000",  " red",   "red ",
-                             "reddish", "#FF0000 ", "gray",     "#+F0000"};
+  const char* const bad[] = {"",           "#",        "#1",      "#12",    "#12345", "#1234567",
+                             "#123456789", "#GG0000",  "#FF00 0", "FF0000", " red",   "red ",
+                             "reddish",    "#FF0000 ", "gray",    "#+F0000"};
   for (const char* text : bad) {
     Color color = Color::cyan();
     EXPECT_FALSE(ColorUtility::TryParseHtmlString(text, color)) << '"' << text << '"';

@@ -43,10 +43,11 @@ TEST(MathfRounding, RoundsHalvesToEvenAndConvertsOutOfRangeToIntMin) {
     int roundToInt, floorToInt, ceilToInt;
   };
   const Case cases[] = {
-      {0.5f, 0.0f, 0, 0, 1},      {1.5f, 2.0f, 2, 1, 2},     {2.5f, 2.0f, 2, 2, 3},
-      {-0.5f, 0.0f, 0, -1, 0},    {-1.5f, -2.0f, -2, -2, -1}, {-2.5f, -2.0f, -2, -3, -2},
-      {2.4f, 2.0f, 2, 2, 3},      {2.6f, 3.0f, 3, 2, 3},     {-2.6f, -3.0f, -3, -3, -2},
-      {8388609.0f, 8388609.0f, 8388609, 8388609, 8388609},
+      {0.5f, 0.0f, 0, 0, 1},      {1.5f, 2.0f, 2, 1, 2},
+      {2.5f, 2.0f, 2, 2, 3},      {-0.5f, 0.0f, 0, -1, 0},
+      {-1.5f, -2.0f, -2, -2, -1}, {-2.5f, -2.0f, -2, -3, -2},
+      {2.4f, 2.0f, 2, 2, 3},      {2.6f, 3.0f, 3, 2, 3},
+      {-2.6f, -3.0f, -3, -3, -2}, {8388609.0f, 8388609.0f, 8388609, 8388609, 8388609},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::Round(c.in), c.round) << c.in;
@@ -81,11 +82,13 @@ TEST(MathfAngles, TakeTheShortWayRound) {
     float current, target, delta;
   };
   const Case cases[] = {
-      {0.0f, 90.0f, 90.0f},   {350.0f, 10.0f, 20.0f}, {10.0f, 350.0f, -20.0f}, {0.0f, 180.0f, 180.0f},
-      {0.0f, 181.0f, -179.0f}, {-720.0f, 30.0f, 30.0f}, {1080.0f, -90.0f, -90.0f},
+      {0.0f, 90.0f, 90.0f},      {350.0f, 10.0f, 20.0f},  {10.0f, 350.0f, -20.0f},
+      {0.0f, 180.0f, 180.0f},    {0.0f, 181.0f, -179.0f}, {-720.0f, 30.0f, 30.0f},
+      {1080.0f, -90.0f, -90.0f},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(Mathf::DeltaAngle(c.current, c.target), c.delta, 1e-3f) << c.current << " -> " << c.target;
+    EXPECT_NEAR(Mathf::DeltaAngle(c.current, c.target), c.delta, 1e-3f)
+        << c.current << " -> " << c.target;
   }
   EXPECT_NEAR(Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f, 1e-3f);
   EXPECT_NEAR(Mathf::LerpAngle(350.0f, 10.0f, 2.0f), 370.0f, 1e-3f);
@@ -126,8 +129,9 @@ TEST(MathfPowerOfTwo, FollowsTheBitPattern) {
     int next, closest;
   };
   const Case cases[] = {
-      {0, true, 0, 0},   {1, true, 1, 1},   {2, true, 2, 2},      {3, false, 4, 4},    {5, false, 8, 4},
-      {6, false, 8, 8},  {12, false, 16, 16}, {1000, false, 1024, 1024}, {1024, true, 1024, 1024},
+      {0, true, 0, 0},     {1, true, 1, 1},           {2, true, 2, 2},
+      {3, false, 4, 4},    {5, false, 8, 4},          {6, false, 8, 8},
+      {12, false, 16, 16}, {1000, false, 1024, 1024}, {1024, true, 1024, 1024},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Mathf::IsPowerOfTwo(c.value), c.isPower) << c.value;
@@ -166,7 +170,8 @@ TEST(MathfSmoothDamp, ConvergesWithoutOvershoot) {
       {0.0f, 100.0f, 0.5f, 20.0f, 1.0f / 60.0f, 900},  // speed-limited
       {5.0f, 5.0f, 0.2f, Mathf::Infinity, 1.0f / 60.0f, 10},
       {0.0f, 3.0f, 0.0f, Mathf::Infinity, 1.0f / 60.0f, 10},  // smoothTime clamps to 0.0001
-      {0.0f, 1.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f, 300, 50.0f},  // arrives fast: must stop on the goal
+      {0.0f, 1.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f, 300,
+       50.0f},  // arrives fast: must stop on the goal
       {0.0f, -1.0f, 0.3f, Mathf::Infinity, 1.0f / 60.0f, 300, -50.0f},
   };
   for (const DampCase& c : cases) {
@@ -181,7 +186,8 @@ TEST(MathfSmoothDamp, ConvergesWithoutOvershoot) {
       ASSERT_LE(distance, previousDistance + 1e-5f) << "moved away at frame " << i;
       ASSERT_GE((c.goal - c.start) * (c.goal - value), 0.0f) << "overshot at frame " << i;
       if (c.maxSpeed != Mathf::Infinity && c.startVelocity == 0.0f) {
-        ASSERT_LE(std::fabs(value - before), c.maxSpeed * c.deltaTime * 1.001f) << "too fast at frame " << i;
+        ASSERT_LE(std::fabs(value - before), c.maxSpeed * c.deltaTime * 1.001f)
+            << "too fast at frame " << i;
       }
       previousDistance = distance;
     }
@@ -210,7 +216,8 @@ TEST(MathfSmoothDamp, ZeroDeltaTimeLeavesStateUntouchedWithoutNaN) {
 TEST(MathfSmoothDamp, AngleGoesTheShortWay) {
   float velocity = 0.0f;
   float angle = 350.0f;
-  for (int i = 0; i < 300; ++i) angle = Mathf::SmoothDampAngle(angle, 10.0f, velocity, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
+  for (int i = 0; i < 300; ++i)
+    angle = Mathf::SmoothDampAngle(angle, 10.0f, velocity, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
   EXPECT_NEAR(angle, 370.0f, 1e-2f);
 }
 
@@ -234,7 +241,8 @@ TEST(MathfPerlinNoise, IsDeterministicSmoothAndRoughlyInUnitRange) {
   const float mean = sum / static_cast<float>(n);
   EXPECT_NEAR(mean, 0.5f, 0.05f);
   EXPECT_GT(std::sqrt(sumSq / static_cast<float>(n) - mean * mean), 0.08f);  // not flat
-  for (const float lattice : {0.0f, 1.0f, -3.0f, 117.0f}) EXPECT_EQ(Mathf::PerlinNoise(lattice, 2.0f), 0.5f);
+  for (const float lattice : {0.0f, 1.0f, -3.0f, 117.0f})
+    EXPECT_EQ(Mathf::PerlinNoise(lattice, 2.0f), 0.5f);
 }
 
 }  // namespace

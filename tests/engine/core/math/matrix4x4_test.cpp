@@ -1,5 +1,5 @@
-#include "engine/core/base/exceptions.hpp"
 #include "engine/core/math/matrix4x4.hpp"
+#include "engine/core/base/exceptions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ using testing::Vector3Near;
 
 void ExpectNearIdentity(const Matrix4x4& m, float tolerance) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(m(r, c), r == c ? 1.0f : 0.0f, tolerance) << "at " << r << "," << c;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(m(r, c), r == c ? 1.0f : 0.0f, tolerance) << "at " << r << "," << c;
 }
 
 struct TrsCase {
@@ -24,10 +25,8 @@ struct TrsCase {
 };
 
 const TrsCase kTrsCases[] = {
-    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-    {{1, 2, 3}, {30, 45, 60}, {1, 1, 1}},
-    {{-5, 0.5f, 10}, {0, 90, 0}, {2, 3, 4}},
-    {{100, -200, 50}, {10, 200, 300}, {0.5f, 0.25f, 8}},
+    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},       {{1, 2, 3}, {30, 45, 60}, {1, 1, 1}},
+    {{-5, 0.5f, 10}, {0, 90, 0}, {2, 3, 4}}, {{100, -200, 50}, {10, 200, 300}, {0.5f, 0.25f, 8}},
     {{0, 0, 0}, {90, 0, 0}, {-1, 1, 1}},  // mirrored
 };
 
@@ -115,7 +114,8 @@ TEST(Matrix4x4Projection, MapsTheViewVolumeOntoTheClipCube) {
   EXPECT_THAT(perspective.MultiplyPoint({0, 0, -nearPlane}), Vector3Near(Vector3(0, 0, -1), 1e-5f));
   EXPECT_THAT(perspective.MultiplyPoint({0, 0, -farPlane}), Vector3Near(Vector3(0, 0, 1), 1e-4f));
   // 90 degrees vertical: the top edge at distance d is at height d; aspect 2 doubles the width.
-  EXPECT_THAT(perspective.MultiplyPoint({20, 10, -10}), Vector3Near(Vector3(1, 1, perspective.MultiplyPoint({0, 0, -10}).z), 1e-5f));
+  EXPECT_THAT(perspective.MultiplyPoint({20, 10, -10}),
+              Vector3Near(Vector3(1, 1, perspective.MultiplyPoint({0, 0, -10}).z), 1e-5f));
 }
 
 }  // namespace

@@ -35,21 +35,25 @@ Quaternion HalfAngle(Vector3 axis, double degrees) {
   return {axis.x * s, axis.y * s, axis.z * s, static_cast<float>(std::cos(degrees * kDeg / 2.0))};
 }
 
-const Vector3 kProbes[] = {Vector3::right(), Vector3::up(), Vector3::forward(), {0.3f, -0.5f, 0.8f}};
+const Vector3 kProbes[] = {
+    Vector3::right(), Vector3::up(), Vector3::forward(), {0.3f, -0.5f, 0.8f}};
 
 TEST(QuaternionEuler, RotatesAboutZThenXThenY) {
   const float x = 30.0f, y = 45.0f, z = 60.0f;
   const Quaternion q = Quaternion::Euler(x, y, z);
-  const Quaternion handBuilt =
-      HalfAngle(Vector3::up(), y) * HalfAngle(Vector3::right(), x) * HalfAngle(Vector3::forward(), z);
+  const Quaternion handBuilt = HalfAngle(Vector3::up(), y) * HalfAngle(Vector3::right(), x) *
+                               HalfAngle(Vector3::forward(), z);
   EXPECT_THAT(q, SameRotation(handBuilt));
   EXPECT_THAT(Quaternion::Euler(Vector3(x, y, z)), SameRotation(q));
-  for (const Vector3 v : kProbes) EXPECT_THAT(q * v, Vector3Near(AboutY(AboutX(AboutZ(v, z), x), y), 1e-5f));
+  for (const Vector3 v : kProbes)
+    EXPECT_THAT(q * v, Vector3Near(AboutY(AboutX(AboutZ(v, z), x), y), 1e-5f));
 }
 
 TEST(QuaternionEuler, SingleAxesTurnTheWayTheEngineDoes) {
-  EXPECT_THAT(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3Near(Vector3::right(), 1e-6f));
-  EXPECT_THAT(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3Near(Vector3::down(), 1e-6f));
+  EXPECT_THAT(Quaternion::Euler(0, 90, 0) * Vector3::forward(),
+              Vector3Near(Vector3::right(), 1e-6f));
+  EXPECT_THAT(Quaternion::Euler(90, 0, 0) * Vector3::forward(),
+              Vector3Near(Vector3::down(), 1e-6f));
   EXPECT_THAT(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3Near(Vector3::up(), 1e-6f));
   const Quaternion q = Quaternion::Euler(90, 0, 0);
   EXPECT_NEAR(q.x, std::sqrt(0.5f), 1e-6f);
@@ -103,11 +107,14 @@ TEST(QuaternionEulerAngles, RoundTripsInTheRangeZeroTo360) {
 TEST(QuaternionSlerp, FollowsTheArcTheShortWay) {
   const Quaternion a = Quaternion::AngleAxis(10, Vector3::up());
   const Quaternion b = Quaternion::AngleAxis(130, Vector3::up());
-  EXPECT_THAT(Quaternion::Slerp(a, b, 0.5f), SameRotation(Quaternion::AngleAxis(70, Vector3::up())));
+  EXPECT_THAT(Quaternion::Slerp(a, b, 0.5f),
+              SameRotation(Quaternion::AngleAxis(70, Vector3::up())));
   // A quarter of the way: normalised linear interpolation would give 37.8 degrees here, not 40.
-  EXPECT_THAT(Quaternion::Slerp(a, b, 0.25f), SameRotation(Quaternion::AngleAxis(40, Vector3::up())));
+  EXPECT_THAT(Quaternion::Slerp(a, b, 0.25f),
+              SameRotation(Quaternion::AngleAxis(40, Vector3::up())));
   EXPECT_THAT(Quaternion::Slerp(a, b, 2.0f), SameRotation(b));
-  EXPECT_THAT(Quaternion::SlerpUnclamped(a, b, 1.5f), SameRotation(Quaternion::AngleAxis(190, Vector3::up())));
+  EXPECT_THAT(Quaternion::SlerpUnclamped(a, b, 1.5f),
+              SameRotation(Quaternion::AngleAxis(190, Vector3::up())));
   EXPECT_THAT(Quaternion::Lerp(a, b, 0.5f), SameRotation(Quaternion::AngleAxis(70, Vector3::up())));
   // -170 to 170 degrees about up: the short way passes through 180, not 0.
   const Quaternion across = Quaternion::Slerp(Quaternion::AngleAxis(-170, Vector3::up()),
@@ -115,7 +122,8 @@ TEST(QuaternionSlerp, FollowsTheArcTheShortWay) {
   EXPECT_THAT(across * Vector3::forward(), Vector3Near(Vector3::back(), 1e-5f));
   // Nearly equal rotations must not divide by a vanishing sine.
   const Quaternion near = Quaternion::AngleAxis(0.001f, Vector3::right());
-  EXPECT_THAT(Quaternion::Slerp(Quaternion::identity(), near, 0.5f), SameRotation(Quaternion::AngleAxis(0.0005f, Vector3::right())));
+  EXPECT_THAT(Quaternion::Slerp(Quaternion::identity(), near, 0.5f),
+              SameRotation(Quaternion::AngleAxis(0.0005f, Vector3::right())));
 }
 
 TEST(QuaternionRotation, RotatesVectorsComposesAndInverts) {
@@ -144,7 +152,8 @@ TEST(QuaternionRotation, RotatesVectorsComposesAndInverts) {
   // The inverse is a true inverse for a quaternion that is not unit length.
   const Quaternion scaled(0.0f, 2.0f, 0.0f, 2.0f);
   EXPECT_THAT(scaled * Quaternion::Inverse(scaled), SameRotation(Quaternion::identity()));
-  EXPECT_EQ(Quaternion::Normalize(scaled), Quaternion(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)));
+  EXPECT_EQ(Quaternion::Normalize(scaled),
+            Quaternion(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)));
   EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 0}), Quaternion::identity());
 }
 
@@ -155,7 +164,8 @@ TEST(QuaternionEquality, ComparesByDotProductSoTheNegatedQuaternionDiffers) {
   EXPECT_FALSE(q == Quaternion::Euler(10.5f, 20, 30));
   EXPECT_FALSE(q == negated);
   EXPECT_EQ(Quaternion::Angle(q, negated), 0.0f);
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(75, {1, 2, 3})), 75.0f, 1e-3f);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(75, {1, 2, 3})),
+              75.0f, 1e-3f);
   EXPECT_EQ(Quaternion(), Quaternion::identity());
 }
 
@@ -182,7 +192,8 @@ TEST(QuaternionLookRotation, PointsForwardAndKeepsUpInThePlane) {
   EXPECT_THAT(Quaternion::LookRotation(Vector3::forward()), SameRotation(Quaternion::identity()));
   EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
   // Up parallel to forward: still faces forward.
-  EXPECT_THAT(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3Near(Vector3::up(), 1e-5f));
+  EXPECT_THAT(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(),
+              Vector3Near(Vector3::up(), 1e-5f));
 }
 
 TEST(QuaternionFromToRotation, TurnsOneDirectionOntoTheOther) {

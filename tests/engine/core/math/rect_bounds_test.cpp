@@ -13,8 +13,8 @@ TEST(RectContains, IncludesTheMinEdgesButNotTheMaxEdges) {
     bool inside;
   };
   const Case cases[] = {
-      {{0, 0}, true},      {{5, 2.5f}, true},   {{9.999f, 4.999f}, true}, {{10, 0}, false},
-      {{0, 5}, false},     {{10, 5}, false},    {{-0.001f, 1}, false},    {{5, -0.001f}, false},
+      {{0, 0}, true},  {{5, 2.5f}, true}, {{9.999f, 4.999f}, true}, {{10, 0}, false},
+      {{0, 5}, false}, {{10, 5}, false},  {{-0.001f, 1}, false},    {{5, -0.001f}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(r.Contains(c.point), c.inside) << c.point.ToString();
   EXPECT_TRUE(r.Contains(Vector3(1, 1, 99)));  // z is ignored
@@ -36,8 +36,9 @@ TEST(RectOverlaps, NeedsSharedAreaNotJustAnEdge) {
     bool overlaps;
   };
   const Case cases[] = {
-      {{5, 5, 10, 10}, true},  {{10, 0, 5, 5}, false}, {{0, 10, 5, 5}, false}, {{-5, -5, 5.01f, 5.01f}, true},
-      {{2, 2, 1, 1}, true},    {{-1, -1, 12, 12}, true}, {{20, 20, 1, 1}, false},
+      {{5, 5, 10, 10}, true},         {{10, 0, 5, 5}, false}, {{0, 10, 5, 5}, false},
+      {{-5, -5, 5.01f, 5.01f}, true}, {{2, 2, 1, 1}, true},   {{-1, -1, 12, 12}, true},
+      {{20, 20, 1, 1}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(r.Overlaps(c.other), c.overlaps);
@@ -81,8 +82,9 @@ TEST(BoundsContains, IncludesEveryFace) {
     bool inside;
   };
   const Case cases[] = {
-      {{0, 0, 0}, true},  {{1, 2, 3}, true},      {{-1, -2, -3}, true}, {{1.001f, 0, 0}, false},
-      {{0, -2.001f, 0}, false}, {{0, 0, 3.001f}, false}, {{1, 2, -3}, true},
+      {{0, 0, 0}, true},       {{1, 2, 3}, true},        {{-1, -2, -3}, true},
+      {{1.001f, 0, 0}, false}, {{0, -2.001f, 0}, false}, {{0, 0, 3.001f}, false},
+      {{1, 2, -3}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(b.Contains(c.point), c.inside) << c.point.ToString();
 }

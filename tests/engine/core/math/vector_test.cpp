@@ -104,11 +104,15 @@ TEST(VectorAngle, UnsignedAndSigned) {
 }
 
 TEST(VectorMotion, MoveTowardsProjectReflectPerpendicular) {
-  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, 3.0f), Vector3(3.0f, 0.0f, 0.0f));
-  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, 30.0f), Vector3(10.0f, 0.0f, 0.0f));
-  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, -3.0f), Vector3(-3.0f, 0.0f, 0.0f));
+  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, 3.0f),
+            Vector3(3.0f, 0.0f, 0.0f));
+  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, 30.0f),
+            Vector3(10.0f, 0.0f, 0.0f));
+  EXPECT_EQ(Vector3::MoveTowards(Vector3::zero(), {10.0f, 0.0f, 0.0f}, -3.0f),
+            Vector3(-3.0f, 0.0f, 0.0f));
   EXPECT_EQ(Vector2::MoveTowards({1.0f, 1.0f}, {1.0f, 1.0f}, 5.0f), Vector2(1.0f, 1.0f));
-  EXPECT_EQ(Vector4::MoveTowards(Vector4::zero(), {0.0f, 0.0f, 0.0f, 8.0f}, 2.0f), Vector4(0.0f, 0.0f, 0.0f, 2.0f));
+  EXPECT_EQ(Vector4::MoveTowards(Vector4::zero(), {0.0f, 0.0f, 0.0f, 8.0f}, 2.0f),
+            Vector4(0.0f, 0.0f, 0.0f, 2.0f));
   EXPECT_EQ(Vector3::Project({1.0f, 2.0f, 3.0f}, {0.0f, 5.0f, 0.0f}), Vector3(0.0f, 2.0f, 0.0f));
   EXPECT_EQ(Vector3::Project({1.0f, 2.0f, 3.0f}, Vector3::zero()), Vector3::zero());
   EXPECT_EQ(Vector3::Reflect({1.0f, -1.0f, 0.0f}, Vector3::up()), Vector3(1.0f, 1.0f, 0.0f));
@@ -116,7 +120,8 @@ TEST(VectorMotion, MoveTowardsProjectReflectPerpendicular) {
   EXPECT_EQ(Vector2::Perpendicular({2.0f, 1.0f}), Vector2(-1.0f, 2.0f));
   EXPECT_EQ(Vector3::Cross(Vector3::up(), Vector3::forward()), Vector3::right());
   EXPECT_EQ(Vector3::Lerp(Vector3::zero(), Vector3::one(), 2.0f), Vector3::one());
-  EXPECT_EQ(Vector3::LerpUnclamped(Vector3::zero(), Vector3::one(), 2.0f), Vector3(2.0f, 2.0f, 2.0f));
+  EXPECT_EQ(Vector3::LerpUnclamped(Vector3::zero(), Vector3::one(), 2.0f),
+            Vector3(2.0f, 2.0f, 2.0f));
   EXPECT_EQ(Vector2(2.0f, 3.0f) * Vector2(4.0f, 5.0f), Vector2(8.0f, 15.0f));
   EXPECT_EQ(Vector3::Scale({1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, -1.0f}), Vector3(2.0f, 4.0f, -3.0f));
   EXPECT_EQ(Vector3::Min({1.0f, 5.0f, -2.0f}, {3.0f, 0.0f, -1.0f}), Vector3(1.0f, 0.0f, -2.0f));
@@ -150,7 +155,8 @@ TEST(VectorSmoothDamp, ReachesTheGoalAlongTheLineWithoutOvershoot) {
   }
   Vector2 velocity2;
   Vector2 position2;
-  for (int i = 0; i < 600; ++i) position2 = Vector2::SmoothDamp(position2, {2.0f, -1.0f}, velocity2, 0.3f, Mathf::Infinity, dt);
+  for (int i = 0; i < 600; ++i)
+    position2 = Vector2::SmoothDamp(position2, {2.0f, -1.0f}, velocity2, 0.3f, Mathf::Infinity, dt);
   EXPECT_EQ(position2, Vector2(2.0f, -1.0f));
 }
 

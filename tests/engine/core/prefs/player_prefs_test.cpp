@@ -45,9 +45,12 @@ class PlayerPrefsTest : public ::testing::Test {
 using Value = std::variant<std::int32_t, float, std::string>;
 
 void Store(const std::string& key, const Value& value) {
-  if (auto* i = std::get_if<std::int32_t>(&value)) PlayerPrefs::SetInt(key, *i);
-  else if (auto* f = std::get_if<float>(&value)) PlayerPrefs::SetFloat(key, *f);
-  else PlayerPrefs::SetString(key, std::get<std::string>(value));
+  if (auto* i = std::get_if<std::int32_t>(&value))
+    PlayerPrefs::SetInt(key, *i);
+  else if (auto* f = std::get_if<float>(&value))
+    PlayerPrefs::SetFloat(key, *f);
+  else
+    PlayerPrefs::SetString(key, std::get<std::string>(value));
 }
 
 // Reads the key as all three types, with defaults no stored value uses.
@@ -146,19 +149,15 @@ TEST_F(PlayerPrefsTest, DeletionsSurviveRestart) {
 // Keys are bound, never spliced into SQL: these would break or subvert a built statement.
 TEST_F(PlayerPrefsTest, KeysWithQuotesAndSqlRoundTrip) {
   const std::vector<std::string> keys = {
-      "it's",
-      "\"double\"",
-      "'); DROP TABLE prefs; --",
-      "a' OR '1'='1",
-      "100%_match\\",
-      "semi;colon",
-      std::string("nul\0inside", 10),
-      "",
+      "it's",         "\"double\"", "'); DROP TABLE prefs; --",     "a' OR '1'='1",
+      "100%_match\\", "semi;colon", std::string("nul\0inside", 10), "",
   };
-  for (std::size_t i = 0; i < keys.size(); ++i) PlayerPrefs::SetString(keys[i], "value of " + keys[i]);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    PlayerPrefs::SetString(keys[i], "value of " + keys[i]);
   PlayerPrefs::SetInt("sentinel", 1);
   Restart();
-  for (const auto& key : keys) EXPECT_EQ(PlayerPrefs::GetString(key, "<missing>"), "value of " + key) << key;
+  for (const auto& key : keys)
+    EXPECT_EQ(PlayerPrefs::GetString(key, "<missing>"), "value of " + key) << key;
   EXPECT_EQ(PlayerPrefs::GetInt("sentinel"), 1);
   EXPECT_FALSE(PlayerPrefs::HasKey("nul"));
   PlayerPrefs::DeleteKey("a' OR '1'='1");
@@ -203,13 +202,15 @@ TEST_F(PlayerPrefsTest, ConcurrentWritersAllLand) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t, &start] {
       start.arrive_and_wait();
-      for (int k = 0; k < kKeys; ++k) PlayerPrefs::SetInt("t" + std::to_string(t) + "k" + std::to_string(k), t * 1000 + k);
+      for (int k = 0; k < kKeys; ++k)
+        PlayerPrefs::SetInt("t" + std::to_string(t) + "k" + std::to_string(k), t * 1000 + k);
     });
   for (auto& thread : threads) thread.join();
   Restart();
   for (int t = 0; t < kThreads; ++t)
     for (int k = 0; k < kKeys; ++k)
-      ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "k" + std::to_string(k), -1), t * 1000 + k);
+      ASSERT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "k" + std::to_string(k), -1),
+                t * 1000 + k);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -224,14 +225,16 @@ std::string ReadFile(const fs::path& path) {
 
 TEST_F(PlayerPrefsTest, GarbageFileIsMovedAsideAndAnEmptyStoreStarts) {
   fs::create_directories(folder);
-  const std::string garbage = "this is not a database, just bytes \x01\x02\x03 and more padding to fill a header";
+  const std::string garbage =
+      "this is not a database, just bytes \x01\x02\x03 and more padding to fill a header";
   WriteFile(storeFile(), garbage);
 
   test::LogCapture logs;
   EXPECT_EQ(PlayerPrefs::GetInt("anything", 7), 7);
   EXPECT_EQ(logs.Texts(LogType::Error),
-            std::vector<std::string>{"PlayerPrefs: the store at " + storeFile().string() +
-                                     " is damaged (file is not a database); starting with an empty store"});
+            std::vector<std::string>{
+                "PlayerPrefs: the store at " + storeFile().string() +
+                " is damaged (file is not a database); starting with an empty store"});
   EXPECT_EQ(ReadFile(storeFile().string() + ".damaged"), garbage);
 
   // The new store is a working one.
@@ -242,7 +245,8 @@ TEST_F(PlayerPrefsTest, GarbageFileIsMovedAsideAndAnEmptyStoreStarts) {
 }
 
 TEST_F(PlayerPrefsTest, TruncatedFileIsTreatedAsDamaged) {
-  for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  for (int i = 0; i < 400; ++i)
+    PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
   PlayerPrefs::Close();
   ASSERT_FALSE(fs::exists(storeFile().string() + "-wal")) << "closing folds the journal in";
   const auto size = fs::file_size(storeFile());
@@ -251,8 +255,9 @@ TEST_F(PlayerPrefsTest, TruncatedFileIsTreatedAsDamaged) {
   test::LogCapture logs;
   EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
   EXPECT_EQ(logs.Texts(LogType::Error),
-            std::vector<std::string>{"PlayerPrefs: the store at " + storeFile().string() +
-                                     " is damaged (database disk image is malformed); starting with an empty store"});
+            std::vector<std::string>{
+                "PlayerPrefs: the store at " + storeFile().string() +
+                " is damaged (database disk image is malformed); starting with an empty store"});
   EXPECT_TRUE(fs::exists(storeFile().string() + ".damaged"));
   EXPECT_EQ(PlayerPrefs::GetString("key1", "gone"), "gone");
 }

@@ -81,10 +81,11 @@ class Captain : public Guard {
 
 ALDER_TYPE(refl_test::Stop, void, "Test.Stop", fields(label, wait));
 ALDER_TYPE(refl_test::Route, void, "Test.Route",
-           fields(count, ratio, loop, mood, title, stops, lanes, scores, weights, limit, note, v2, v3, v4, rotation,
-                  tint, tint32, area, box, curve));
+           fields(count, ratio, loop, mood, title, stops, lanes, scores, weights, limit, note, v2,
+                  v3, v4, rotation, tint, tint32, area, box, curve));
 ALDER_TYPE(refl_test::Patrol, void, "Test.Patrol", fields(leader));
-ALDER_TYPE(refl_test::Guard, alder::Object, "Test.Guard", fields(speed, hp, mood, _callsign, target, squad, patrols));
+ALDER_TYPE(refl_test::Guard, alder::Object, "Test.Guard",
+           fields(speed, hp, mood, _callsign, target, squad, patrols));
 ALDER_TYPE(refl_test::Captain, refl_test::Guard, "Test.Captain", fields(stars));
 
 namespace refl_test {
@@ -108,12 +109,14 @@ const FieldInfo& GuardField(const char* name) {
 }
 
 TEST(FieldInfoLayout, OwnFieldsInDeclarationOrderAndBaseFieldsFirst) {
-  EXPECT_EQ(Names(TypeRegistry::Get<Guard>().Fields()),
-            (std::vector<std::string>{"speed", "hp", "mood", "_callsign", "target", "squad", "patrols"}));
+  EXPECT_EQ(
+      Names(TypeRegistry::Get<Guard>().Fields()),
+      (std::vector<std::string>{"speed", "hp", "mood", "_callsign", "target", "squad", "patrols"}));
   const alder::TypeInfo& captain = TypeRegistry::Get<Captain>();
   EXPECT_EQ(Names(captain.Fields()), (std::vector<std::string>{"stars"}));
-  EXPECT_EQ(Names(captain.AllFields()), (std::vector<std::string>{"speed", "hp", "mood", "_callsign", "target",
-                                                                   "squad", "patrols", "stars"}));
+  EXPECT_EQ(Names(captain.AllFields()),
+            (std::vector<std::string>{"speed", "hp", "mood", "_callsign", "target", "squad",
+                                      "patrols", "stars"}));
   ASSERT_NE(captain.GetField("hp"), nullptr);
   EXPECT_EQ(&captain.GetField("hp")->DeclaringType(), &TypeRegistry::Get<Guard>());
   EXPECT_EQ(captain.GetField("missing"), nullptr);
@@ -167,11 +170,13 @@ TEST(FieldInfoValues, SetValueRefusesOtherTypes) {
     const char* message;
   };
   const Row rows[] = {
-      {"speed", std::string("fast"), "Object of type 'std::string' cannot be converted to type 'float'."},
+      {"speed", std::string("fast"),
+       "Object of type 'std::string' cannot be converted to type 'float'."},
       {"hp", 1e20, "Object of type 'double' cannot be converted to type 'int'."},
       {"_callsign", 5, "Object of type 'int' cannot be converted to type 'std::string'."},
       {"mood", 2.0f, "Object of type 'float' cannot be converted to type 'refl_test::Mood'."},
-      {"target", 3, "Object of type 'int' cannot be converted to type 'alder::Ref<alder::Object>'."},
+      {"target", 3,
+       "Object of type 'int' cannot be converted to type 'alder::Ref<alder::Object>'."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
@@ -212,7 +217,8 @@ Route FilledRoute() {
   route.area = {1, 2, 30, 40};
   route.box.center = {1, 1, 1};
   route.box.extents = {2, 2, 2};
-  route.curve = alder::AnimationCurve({alder::Keyframe(0, 1, 0, 0.5f), alder::Keyframe(2, 3, 0.5f, 0)});
+  route.curve =
+      alder::AnimationCurve({alder::Keyframe(0, 1, 0, 0.5f), alder::Keyframe(2, 3, 0.5f, 0)});
   return route;
 }
 
@@ -234,8 +240,11 @@ TEST(FieldInfoJson, EveryCodecKindRoundTrips) {
   EXPECT_EQ(written["tint"], json::parse(R"({"r":0.25,"g":0.5,"b":0.75,"a":1.0})"));
   EXPECT_EQ(written["tint32"], json::parse(R"({"r":1,"g":2,"b":3,"a":255})"));
   EXPECT_EQ(written["area"], json::parse(R"({"x":1.0,"y":2.0,"width":30.0,"height":40.0})"));
-  EXPECT_EQ(written["box"], json::parse(R"({"center":{"x":1.0,"y":1.0,"z":1.0},"extents":{"x":2.0,"y":2.0,"z":2.0}})"));
-  EXPECT_EQ(written["curve"], json::parse(R"({"keys":[{"time":0.0,"value":1.0,"inTangent":0.0,"outTangent":0.5},
+  EXPECT_EQ(
+      written["box"],
+      json::parse(R"({"center":{"x":1.0,"y":1.0,"z":1.0},"extents":{"x":2.0,"y":2.0,"z":2.0}})"));
+  EXPECT_EQ(written["curve"],
+            json::parse(R"({"keys":[{"time":0.0,"value":1.0,"inTangent":0.0,"outTangent":0.5},
                                                       {"time":2.0,"value":3.0,"inTangent":0.5,"outTangent":0.0}]})"));
 
   Route read;
@@ -257,11 +266,13 @@ TEST(FieldInfoJson, KeysMissingFromTheJsonKeepTheirValues) {
 }
 
 TEST(FieldInfoJson, NumbersOutsideTheFieldsRangeAreRefused) {
-  const char* outOfRange[] = {R"({"count":1e10})", R"({"count":-3000000000})", R"({"count":18446744073709551615})",
-                              R"({"v2":{"x":1e300}})"};
+  const char* outOfRange[] = {R"({"count":1e10})", R"({"count":-3000000000})",
+                              R"({"count":18446744073709551615})", R"({"v2":{"x":1e300}})"};
   for (const char* text : outOfRange) {
     Route route = FilledRoute();
-    EXPECT_THROW(TypeRegistry::Get<Route>().FromJson(&route, json::parse(text), {}), alder::OverflowException) << text;
+    EXPECT_THROW(TypeRegistry::Get<Route>().FromJson(&route, json::parse(text), {}),
+                 alder::OverflowException)
+        << text;
   }
   Route route = FilledRoute();
   TypeRegistry::Get<Route>().FromJson(&route, json::parse(R"({"count":-7.9})"), {});
@@ -276,13 +287,15 @@ class GuardReferences : public ::testing::Test {
   alder::Object stranger{"stranger"};
 
   alder::JsonWriteContext writer{[](const alder::Object* object) { return json(object->name()); }};
-  alder::JsonReadContext reader{[this](const json& reference, const alder::TypeInfo& wanted) -> alder::Object* {
-    wantedTypes.push_back(wanted.Name());
-    for (alder::Object* object : {static_cast<alder::Object*>(&alice), static_cast<alder::Object*>(&bob), &stranger}) {
-      if (object->name() == reference.get<std::string>()) return object;
-    }
-    return nullptr;
-  }};
+  alder::JsonReadContext reader{
+      [this](const json& reference, const alder::TypeInfo& wanted) -> alder::Object* {
+        wantedTypes.push_back(wanted.Name());
+        for (alder::Object* object :
+             {static_cast<alder::Object*>(&alice), static_cast<alder::Object*>(&bob), &stranger}) {
+          if (object->name() == reference.get<std::string>()) return object;
+        }
+        return nullptr;
+      }};
   std::vector<std::string> wantedTypes;
 };
 
@@ -297,7 +310,8 @@ TEST_F(GuardReferences, RefsTravelThroughTheContexts) {
   GuardField("target").FromJson(&reader_target, "stranger", reader);
   EXPECT_EQ(reader_target.target.get(), &stranger);
   // An unknown name and an object of the wrong type both read as null.
-  GuardField("squad").FromJson(&reader_target, json::parse(R"(["alice","nobody","stranger",null])"), reader);
+  GuardField("squad").FromJson(&reader_target, json::parse(R"(["alice","nobody","stranger",null])"),
+                               reader);
   ASSERT_EQ(reader_target.squad.size(), 4u);
   EXPECT_EQ(reader_target.squad[0].get(), &alice);
   EXPECT_FALSE(reader_target.squad[1]);

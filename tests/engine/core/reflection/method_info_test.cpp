@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
-#include "engine/core/routine/routine.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/reflection/type_registry.hpp"
+#include "engine/core/routine/routine.hpp"
 
 namespace refl_test {
 
@@ -46,8 +46,9 @@ class Android : public Robot {
 
 }  // namespace refl_test
 
-ALDER_TYPE(refl_test::Robot, alder::Object, "Test.Robot", methods(Beep, Say, Add, Twice, Hit, Issue, Blink, Secret),
-           overload(Move, void(int)), overload(Move, void(int, int)));
+ALDER_TYPE(refl_test::Robot, alder::Object, "Test.Robot",
+           methods(Beep, Say, Add, Twice, Hit, Issue, Blink, Secret), overload(Move, void(int)),
+           overload(Move, void(int, int)));
 ALDER_TYPE(refl_test::Android, refl_test::Robot, "Test.Android", methods(Beep));
 
 namespace refl_test {
@@ -172,9 +173,15 @@ TEST(MethodInfoInvoke, RefusesWrongArityArgumentsAndTargets) {
   const Row rows[] = {
       {"Add", &robot, {1.0f}, "Parameter count mismatch."},
       {"Beep", &robot, {1}, "Parameter count mismatch."},
-      {"Add", &robot, {std::string("one"), 2}, "Object of type 'std::string' cannot be converted to type 'float'."},
-      {"Hit", &robot, {collision},
-       "Object of type 'refl_test::Collision' cannot be converted to type 'refl_test::Collision&'."},
+      {"Add",
+       &robot,
+       {std::string("one"), 2},
+       "Object of type 'std::string' cannot be converted to type 'float'."},
+      {"Hit",
+       &robot,
+       {collision},
+       "Object of type 'refl_test::Collision' cannot be converted to type "
+       "'refl_test::Collision&'."},
       {"Beep", nullptr, {}, "Non-static method requires a target."},
   };
   for (const Row& row : rows) {

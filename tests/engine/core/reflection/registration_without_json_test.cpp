@@ -52,8 +52,8 @@ struct Course {
 
 ALDER_TYPE(nojson_test::Leg, void, "NoJsonTest.Leg", fields(name, marker));
 ALDER_TYPE(nojson_test::Course, void, "NoJsonTest.Course",
-           fields(laps, phase, title, start, tint, pace, points, range, scores, splits, finish, gates, legs,
-                  current));
+           fields(laps, phase, title, start, tint, pace, points, range, scores, splits, finish,
+                  gates, legs, current));
 
 namespace nojson_test {
 namespace {
@@ -65,9 +65,10 @@ TEST(RegistrationWithoutJson, FieldsKnowTheirReferencesWithoutTheCodecs) {
     bool mayHold;
   };
   const Row rows[] = {
-      {"laps", false, false},   {"phase", false, false},  {"title", false, false}, {"start", false, false},
-      {"tint", false, false},   {"pace", false, false},   {"points", false, false}, {"range", false, false},
-      {"scores", false, false}, {"splits", false, false}, {"finish", true, true},  {"gates", true, true},
+      {"laps", false, false},   {"phase", false, false},   {"title", false, false},
+      {"start", false, false},  {"tint", false, false},    {"pace", false, false},
+      {"points", false, false}, {"range", false, false},   {"scores", false, false},
+      {"splits", false, false}, {"finish", true, true},    {"gates", true, true},
       {"legs", false, true},    {"current", false, false},
   };
   const alder::TypeInfo& course = alder::TypeRegistry::Get<Course>();
@@ -80,7 +81,8 @@ TEST(RegistrationWithoutJson, FieldsKnowTheirReferencesWithoutTheCodecs) {
     EXPECT_EQ(field->IsObjectReference(), row.isReference);
     EXPECT_EQ(field->MayHoldReferences(), row.mayHold);
   }
-  EXPECT_EQ(course.GetField("finish")->ReferencedType(), &alder::TypeRegistry::Get<alder::Object>());
+  EXPECT_EQ(course.GetField("finish")->ReferencedType(),
+            &alder::TypeRegistry::Get<alder::Object>());
 }
 
 }  // namespace

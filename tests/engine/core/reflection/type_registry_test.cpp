@@ -46,8 +46,10 @@ class Walker : public alder::Object {};
 }  // namespace refl_test
 
 ALDER_TYPE(refl_test::Actor, alder::Object, "Test.Actors.Actor");
-ALDER_TYPE(refl_test::Walker, refl_test::Actor, "Test.Actors.Walker", traits(refl_test::UpdateRefresh));
-ALDER_TYPE(refl_test::Runner, refl_test::Walker, "Test.Actors.Runner", traits(refl_test::FixedRefresh));
+ALDER_TYPE(refl_test::Walker, refl_test::Actor, "Test.Actors.Walker",
+           traits(refl_test::UpdateRefresh));
+ALDER_TYPE(refl_test::Runner, refl_test::Walker, "Test.Actors.Runner",
+           traits(refl_test::FixedRefresh));
 ALDER_TYPE(refl_test::Spawner, alder::Object, "Test.Spawner", abstract());
 ALDER_TYPE(refl_test::IModule, void, "Test.IModule", fields(moduleId));
 ALDER_TYPE(refl_test::Module, refl_test::Walker, "Test.Module", interfaces(refl_test::IModule));
@@ -163,16 +165,19 @@ TEST(TypeRegistryHierarchy, SubclassAndAssignableTable) {
   const TypeInfo& module = TypeRegistry::Get<Module>();
   const TypeInfo& imodule = TypeRegistry::Get<IModule>();
   const Row rows[] = {
-      {runner, walker, true, true},   {runner, object, true, true},    {walker, walker, false, true},
-      {walker, runner, false, false}, {module, imodule, true, true},   {module, actor, true, true},
-      {imodule, module, false, false}, {runner, imodule, false, false}, {object, actor, false, false},
+      {runner, walker, true, true},    {runner, object, true, true},
+      {walker, walker, false, true},   {walker, runner, false, false},
+      {module, imodule, true, true},   {module, actor, true, true},
+      {imodule, module, false, false}, {runner, imodule, false, false},
+      {object, actor, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type.Name() + " vs " + row.other.Name());
     EXPECT_EQ(row.type.IsSubclassOf(row.other), row.subclass);
     EXPECT_EQ(row.other.IsAssignableFrom(row.type), row.assignable);
   }
-  EXPECT_EQ(FullNames(TypeRegistry::SubclassesOf(walker)), (std::vector<std::string>{"Test.Actors.Runner", "Test.Module"}));
+  EXPECT_EQ(FullNames(TypeRegistry::SubclassesOf(walker)),
+            (std::vector<std::string>{"Test.Actors.Runner", "Test.Module"}));
 }
 
 TEST(TypeRegistryHierarchy, ObjectAndComponentKinds) {
@@ -213,7 +218,8 @@ TEST(TypeRegistryUpcast, SecondBaseOfAMultipleInheritanceIsFoundAtItsOwnAddress)
   ASSERT_NE(expected, static_cast<void*>(&module));  // otherwise the test proves nothing
 
   EXPECT_EQ(type.Upcast(&module, imodule), expected);
-  EXPECT_EQ(type.Upcast(&module, TypeRegistry::Get<alder::Object>()), static_cast<alder::Object*>(&module));
+  EXPECT_EQ(type.Upcast(&module, TypeRegistry::Get<alder::Object>()),
+            static_cast<alder::Object*>(&module));
   EXPECT_EQ(type.Upcast(&module, TypeRegistry::Get<Waypoint>()), nullptr);
   EXPECT_EQ(imodule.FromObject(static_cast<alder::Object*>(&module)), expected);
   Walker walker;
@@ -223,7 +229,8 @@ TEST(TypeRegistryUpcast, SecondBaseOfAMultipleInheritanceIsFoundAtItsOwnAddress)
   const alder::FieldInfo* moduleId = type.GetField("moduleId");
   ASSERT_NE(moduleId, nullptr);
   module.moduleId = 42;
-  EXPECT_EQ(std::any_cast<int>(moduleId->GetValue(type.Upcast(&module, moduleId->DeclaringType()))), 42);
+  EXPECT_EQ(std::any_cast<int>(moduleId->GetValue(type.Upcast(&module, moduleId->DeclaringType()))),
+            42);
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ TEST_F(RoutineTest, NestedRoutinesRunToTheEndBeforeTheParentGoesOn) {
   host->StartCoroutine(Parent(trace));
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"parent:begin", "a:begin"}));
   Step();
-  EXPECT_EQ(trace.steps, (std::vector<std::string>{"parent:begin", "a:begin", "a:end", "parent:after a", "b:begin"}));
+  EXPECT_EQ(trace.steps, (std::vector<std::string>{"parent:begin", "a:begin", "a:end",
+                                                   "parent:after a", "b:begin"}));
   Step();
   EXPECT_EQ(trace.steps.back(), "parent:end");
 }
@@ -191,8 +192,12 @@ Routine Phases(Trace& t) {
 class FrameMarker : public ActorBehaviour {
  public:
   Trace* t = nullptr;
-  void FixedUpdate() override { if (t) (*t)("FixedUpdate"); }
-  void LateUpdate() override { if (t) (*t)("LateUpdate"); }
+  void FixedUpdate() override {
+    if (t) (*t)("FixedUpdate");
+  }
+  void LateUpdate() override {
+    if (t) (*t)("LateUpdate");
+  }
 };
 
 TEST_F(RoutineTest, FixedAndEndOfFrameWaitsResumeAtTheirPointOfTheFrame) {
@@ -201,7 +206,8 @@ TEST_F(RoutineTest, FixedAndEndOfFrameWaitsResumeAtTheirPointOfTheFrame) {
   marker->t = &trace;
   host->StartCoroutine(Phases(trace));
   Step(0.02f);
-  EXPECT_EQ(trace.steps, (std::vector<std::string>{"FixedUpdate", "fixed", "LateUpdate", "end of frame"}));
+  EXPECT_EQ(trace.steps,
+            (std::vector<std::string>{"FixedUpdate", "fixed", "LateUpdate", "end of frame"}));
 }
 
 Routine SelfStopping(ActorBehaviour& owner, Coroutine& self, int& count) {

@@ -17,7 +17,7 @@ std::vector<std::string> g_calls;
 
 class Linker : public alder::ActorBehaviour {
  public:
-  alder::Ref<alder::SceneObject> partner;   // another object of the same hierarchy, or outside
+  alder::Ref<alder::SceneObject> partner;  // another object of the same hierarchy, or outside
   alder::Ref<alder::Transform> anchor;
   std::vector<alder::Ref<Linker>> friends;
   int hp = 10;
@@ -28,7 +28,9 @@ class Linker : public alder::ActorBehaviour {
     hp += amount;
     g_calls.push_back(sceneObject()->name() + ":Heal");
   }
-  void Tick() { g_calls.push_back("Tick@" + std::to_string(alder::Engine::Instance().clock().frameCount)); }
+  void Tick() {
+    g_calls.push_back("Tick@" + std::to_string(alder::Engine::Instance().clock().frameCount));
+  }
 };
 
 class Listener : public alder::ActorBehaviour {
@@ -96,9 +98,11 @@ TEST_F(ByNameTest, InstantiateRemapsInnerReferencesAndKeepsOuterOnes) {
   ASSERT_EQ(link->friends.size(), 2u);
   EXPECT_EQ(link->friends[0].get(), cloneA->sceneObject()->GetComponent<Linker>());
   EXPECT_FALSE(link->friends[1]);
-  EXPECT_EQ(cloneA->sceneObject()->GetComponent<Linker>()->partner.get(), outside) << "outside stays";
+  EXPECT_EQ(cloneA->sceneObject()->GetComponent<Linker>()->partner.get(), outside)
+      << "outside stays";
   EXPECT_TRUE(link->awoke);
-  EXPECT_FALSE(cloneB->sceneObject()->GetComponent<Linker>()->awoke) << "inactive clones stay asleep";
+  EXPECT_FALSE(cloneB->sceneObject()->GetComponent<Linker>()->awoke)
+      << "inactive clones stay asleep";
   EXPECT_EQ(rootLink->partner.get(), b) << "the original is untouched";
 }
 
@@ -173,7 +177,8 @@ TEST_F(ByNameTest, InvokeOfAnUnknownMethodIsLogged) {
   auto* link = SceneObject::CreateWith<Linker>("o")->GetComponent<Linker>();
   link->Invoke("Nope", 0);
   Step();
-  EXPECT_TRUE(log.Contains(LogType::Error, "Trying to Invoke method: Linker.Nope couldn't be called."));
+  EXPECT_TRUE(
+      log.Contains(LogType::Error, "Trying to Invoke method: Linker.Nope couldn't be called."));
 }
 
 TEST_F(ByNameTest, DestroyCancelsPendingInvokes) {

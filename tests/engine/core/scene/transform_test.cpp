@@ -1,6 +1,6 @@
 // Transform hierarchy: world and local values, reparenting, child order, paths.
-#include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/core/scene/object_ops.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace alder {

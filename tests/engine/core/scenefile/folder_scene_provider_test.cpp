@@ -1,8 +1,8 @@
 // Scenes and templates served from a folder of files, loaded by name through SceneManager.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/log/log_type.hpp"
@@ -25,11 +25,13 @@ using Lines = std::vector<std::string>;
 
 std::string Unknown(const std::string& name) {
   return "Scene '" + name +
-         "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been "
+         "' couldn't be loaded because it has not been added to the build settings or the "
+         "AssetBundle has not been "
          "loaded.";
 }
 std::string Rejected(const std::string& name) {
-  return "Scene folder: rejected name '" + name + "'; a name may not be empty or contain '/', '\\' or '..'";
+  return "Scene folder: rejected name '" + name +
+         "'; a name may not be empty or contain '/', '\\' or '..'";
 }
 
 // A scratch folder "<tmp>/scenes" with Level1 and a template, and a scene file next to the
@@ -48,10 +50,13 @@ class FolderTest : public SceneFileTest {
           R"({"format":"alder-scene","version":1,"objects":[
                {"name":"Ground","components":[{"type":"Test.Mover"}]},
                {"name":"Sky"}]})");
-    Write(folder / "Bullet.template.json",
-          R"({"format":"alder-scene","version":1,"objects":[{"name":"Bullet","components":[{"type":"Test.Mover"}]}]})");
-    Write(_root / "secret.scene.json", R"({"format":"alder-scene","version":1,"objects":[{"name":"Secret"}]})");
-    Write(folder / "sub" / "Inner.scene.json", R"({"format":"alder-scene","version":1,"objects":[{"name":"Inner"}]})");
+    Write(
+        folder / "Bullet.template.json",
+        R"({"format":"alder-scene","version":1,"objects":[{"name":"Bullet","components":[{"type":"Test.Mover"}]}]})");
+    Write(_root / "secret.scene.json",
+          R"({"format":"alder-scene","version":1,"objects":[{"name":"Secret"}]})");
+    Write(folder / "sub" / "Inner.scene.json",
+          R"({"format":"alder-scene","version":1,"objects":[{"name":"Inner"}]})");
     SceneManager::AddProvider(std::make_shared<FolderSceneProvider>(folder));
   }
   void TearDown() override {
@@ -86,7 +91,8 @@ TEST_F(FolderTest, LoadSceneBuildsTheFileAtTheNextFrameAndKeepsOnlyWhatWasKept) 
   EXPECT_EQ(ground->scene(), SceneManager::GetActiveScene());
   EXPECT_NE(SceneObject::Find("Sky"), nullptr);
   EXPECT_EQ(g_events, (Lines{"Awake Ground", "OnEnable Ground"}));
-  EXPECT_TRUE(ground->GetComponent<Mover>()->HasStarted()) << "built before Start runs in that frame";
+  EXPECT_TRUE(ground->GetComponent<Mover>()->HasStarted())
+      << "built before Start runs in that frame";
   EXPECT_TRUE(kept);
   EXPECT_FALSE(dropped);
   EXPECT_TRUE(bullet) << "templates belong to no scene";
@@ -120,9 +126,10 @@ TEST_F(FolderTest, MissingFilesAreReportedAndChangeNothing) {
   EXPECT_EQ(alder::LoadTemplateFile(folder, "Missile"), nullptr);
   // A scene file that went away between the request and its frame.
   FolderSceneProvider(folder).BuildScene("Gone");
-  EXPECT_EQ(logs.Texts(LogType::Error),
-            (Lines{"Scene folder: cannot read '" + (folder / "Missile.template.json").string() + "'",
-                   "Scene folder: cannot read '" + (folder / "Gone.scene.json").string() + "'"}));
+  EXPECT_EQ(
+      logs.Texts(LogType::Error),
+      (Lines{"Scene folder: cannot read '" + (folder / "Missile.template.json").string() + "'",
+             "Scene folder: cannot read '" + (folder / "Gone.scene.json").string() + "'"}));
   EXPECT_EQ(engine().world().objects().size(), 1u) << "only Stays";
 }
 

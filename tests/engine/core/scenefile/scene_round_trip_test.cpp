@@ -145,7 +145,8 @@ TEST_F(RoundTripTest, WriteThenReadReproducesTheHierarchyAndEveryValue) {
   EXPECT_EQ(g->buddy.get(), h);
   EXPECT_EQ(h->target.get(), enemy2);
   EXPECT_EQ(h->anchor.get(), gun2->transform());
-  EXPECT_EQ(h->sprite.get(), hero->GetComponent<Mover>()->sprite.get()) << "the asset is the same object";
+  EXPECT_EQ(h->sprite.get(), hero->GetComponent<Mover>()->sprite.get())
+      << "the asset is the same object";
   EXPECT_FALSE(h->bullet.IsAssigned()) << "an unnamed outside object is written as null";
   ASSERT_EQ(h->squad.size(), 3u);
   EXPECT_EQ(h->squad[0].get(), g);
@@ -174,7 +175,8 @@ TEST_F(RoundTripTest, WriterNumbersInTraversalOrderAndWritesEachObjectOnce) {
   EXPECT_EQ(objects[1].at("parent"), 1);
   EXPECT_EQ(objects[1].at("components")[0].at("id"), 4);
   EXPECT_EQ(objects[1].at("components")[1].at("type"), "Test.Marker");
-  EXPECT_FALSE(objects[1].at("components")[1].contains("enabled")) << "only behaviours have the switch";
+  EXPECT_FALSE(objects[1].at("components")[1].contains("enabled"))
+      << "only behaviours have the switch";
   const json& heroFields = objects[0].at("components")[0].at("fields");
   EXPECT_EQ(heroFields.at("buddy"), json({{"ref", 4}}));
   EXPECT_EQ(heroFields.at("anchor"), json({{"ref", 3}})) << "a transform is named by its object";
@@ -186,10 +188,11 @@ TEST_F(SceneFileTest, WriterLeavesOutWhatItCannotWriteAndSaysSo) {
   SceneObject* box = SceneObject::CreateWith<Unlisted, WithOpaque>("Box");
   const json written = SceneFiles::Write({box});
   EXPECT_EQ(logs.Texts(alder::LogType::Error),
-            (std::vector<std::string>{
-                "Scene writer: component type 'scenetest::Unlisted' on object 'Box' is not registered; it is left out",
-                "Scene writer: field 'blob' of component 'Test.WithOpaque' on object 'Box' cannot be written; it is left "
-                "out"}));
+            (std::vector<std::string>{"Scene writer: component type 'scenetest::Unlisted' on "
+                                      "object 'Box' is not registered; it is left out",
+                                      "Scene writer: field 'blob' of component 'Test.WithOpaque' "
+                                      "on object 'Box' cannot be written; it is left "
+                                      "out"}));
   const json& components = written.at("objects").at(0).at("components");
   ASSERT_EQ(components.size(), 1u);
   EXPECT_EQ(components[0].at("type"), "Test.WithOpaque");
@@ -199,10 +202,17 @@ TEST_F(SceneFileTest, WriterLeavesOutWhatItCannotWriteAndSaysSo) {
 
 TEST_F(SceneFileTest, AwakeRunsOncePerComponentInFileOrderWithReferencesAlreadySet) {
   const json doc = Doc(json::array({
-      {{"id", 1}, {"name", "A"}, {"components", {{{"id", 2}, {"type", "Test.Mover"},
-                                                  {"fields", {{"buddy", {{"ref", 6}}}, {"speed", 9}}}}}}},
-      {{"id", 3}, {"name", "B"}, {"parent", 1},
-       {"components", {{{"type", "Mover"}, {"enabled", false}, {"fields", {{"buddy", {{"ref", 2}}}}}}}}},
+      {{"id", 1},
+       {"name", "A"},
+       {"components",
+        {{{"id", 2},
+          {"type", "Test.Mover"},
+          {"fields", {{"buddy", {{"ref", 6}}}, {"speed", 9}}}}}}},
+      {{"id", 3},
+       {"name", "B"},
+       {"parent", 1},
+       {"components",
+        {{{"type", "Mover"}, {"enabled", false}, {"fields", {{"buddy", {{"ref", 2}}}}}}}}},
       {{"id", 4}, {"name", "Off"}, {"active", false}, {"components", {{{"type", "Test.Mover"}}}}},
       {{"id", 5}, {"name", "C"}, {"components", {{{"id", 6}, {"type", "Test.Mover"}}}}},
   }));
@@ -211,7 +221,8 @@ TEST_F(SceneFileTest, AwakeRunsOncePerComponentInFileOrderWithReferencesAlreadyS
 
   std::vector<SceneObject*> roots = SceneFiles::LoadInto(doc, "Level");
 
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake A", "OnEnable A", "Awake B", "Awake C", "OnEnable C"}))
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"Awake A", "OnEnable A", "Awake B", "Awake C", "OnEnable C"}))
       << "B's Mover is disabled, Off is inactive";
   ASSERT_EQ(roots.size(), 3u);
   SceneObject* a = roots[0];
@@ -255,14 +266,18 @@ TEST_F(SceneFileTest, ReferencesFollowTheWantedType) {
   ResolveSprites();
   MakeSprite("hero");
   const json doc = Doc(json::array({
-      {{"id", 1}, {"name", "A"},
-       {"components", {{{"id", 2}, {"type", "Test.Mover"},
-                        {"fields", {{"buddy", {{"ref", 3}}},        // an object, for a Mover: its Mover
-                                    {"target", {{"ref", 4}}},       // a component, for an object: its object
-                                    {"anchor", {{"ref", 3}}},       // an object, for a Transform
-                                    {"sprite", {{"asset", "hero"}}},
-                                    {"bullet", {{"asset", "hero"}}},  // a sprite is no SceneObject
-                                    {"squad", {{{"ref", 3}}, {{"ref", 1}}}}}}}}}},
+      {{"id", 1},
+       {"name", "A"},
+       {"components",
+        {{{"id", 2},
+          {"type", "Test.Mover"},
+          {"fields",
+           {{"buddy", {{"ref", 3}}},   // an object, for a Mover: its Mover
+            {"target", {{"ref", 4}}},  // a component, for an object: its object
+            {"anchor", {{"ref", 3}}},  // an object, for a Transform
+            {"sprite", {{"asset", "hero"}}},
+            {"bullet", {{"asset", "hero"}}},  // a sprite is no SceneObject
+            {"squad", {{{"ref", 3}}, {{"ref", 1}}}}}}}}}},
       {{"id", 3}, {"name", "B"}, {"components", {{{"id", 4}, {"type", "Test.Mover"}}}}},
   }));
   std::vector<SceneObject*> roots = SceneFiles::LoadInto(doc, "Level");
@@ -279,8 +294,9 @@ TEST_F(SceneFileTest, ReferencesFollowTheWantedType) {
   EXPECT_EQ(a->squad[0].get(), b);
   EXPECT_EQ(a->squad[1].get(), a) << "an object stands for its own Mover too";
   EXPECT_EQ(logs.Texts(alder::LogType::Warning),
-            (std::vector<std::string>{"Scene file 'Level': unresolved reference {\"asset\":\"hero\"} in field 'bullet' "
-                                      "of component 'Test.Mover' on object 'A'; set to null"}));
+            (std::vector<std::string>{
+                "Scene file 'Level': unresolved reference {\"asset\":\"hero\"} in field 'bullet' "
+                "of component 'Test.Mover' on object 'A'; set to null"}));
 }
 
 }  // namespace

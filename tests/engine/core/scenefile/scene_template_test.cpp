@@ -20,8 +20,11 @@ class TemplateTest : public SceneFileTest {
   // Bullet (Mover, buddy: Trail's Mover) > Trail (Mover)
   static json BulletDoc() {
     return Doc(json::array({
-        {{"id", 1}, {"name", "Bullet"}, {"tag", "Shot"},
-         {"components", {{{"type", "Test.Mover"}, {"fields", {{"buddy", {{"ref", 2}}}, {"speed", 20}}}}}}},
+        {{"id", 1},
+         {"name", "Bullet"},
+         {"tag", "Shot"},
+         {"components",
+          {{{"type", "Test.Mover"}, {"fields", {{"buddy", {{"ref", 2}}}, {"speed", 20}}}}}}},
         {{"id", 2}, {"name", "Trail"}, {"parent", 1}, {"components", {{{"type", "Test.Mover"}}}}},
     }));
   }
@@ -44,8 +47,8 @@ TEST_F(TemplateTest, TheTemplateSleepsUnseenWhileItsClonesWake) {
   SceneObject* clone = alder::Instantiate(*bullet);
   EXPECT_EQ(clone->name(), "Bullet(Clone)");
   EXPECT_FALSE(clone->isTemplate());
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake Bullet(Clone)", "OnEnable Bullet(Clone)", "Awake Trail",
-                                                "OnEnable Trail"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"Awake Bullet(Clone)", "OnEnable Bullet(Clone)",
+                                                "Awake Trail", "OnEnable Trail"}));
   Mover* cloneMover = clone->GetComponent<Mover>();
   EXPECT_EQ(cloneMover->speed, 20);
   EXPECT_EQ(cloneMover->buddyAtAwake, clone->transform()->GetChild(0)->GetComponent<Mover>())
@@ -58,11 +61,14 @@ TEST_F(TemplateTest, TheTemplateSleepsUnseenWhileItsClonesWake) {
 TEST_F(TemplateTest, ASceneReachesATemplateThroughTheAssetResolver) {
   SceneObject* bullet = SceneFiles::LoadTemplate(BulletDoc(), "Bullet");
   alder::Ref<SceneObject> keep = bullet;
-  SceneFiles::SetAssetResolver([keep](std::string_view name, const alder::TypeInfo&) -> alder::Object* {
-    return name == "Bullet" ? keep.get() : nullptr;
-  });
+  SceneFiles::SetAssetResolver(
+      [keep](std::string_view name, const alder::TypeInfo&) -> alder::Object* {
+        return name == "Bullet" ? keep.get() : nullptr;
+      });
   const json level = Doc(json::array(
-      {{{"name", "Gun"}, {"components", {{{"type", "Test.Mover"}, {"fields", {{"bullet", {{"asset", "Bullet"}}}}}}}}}}));
+      {{{"name", "Gun"},
+        {"components",
+         {{{"type", "Test.Mover"}, {"fields", {{"bullet", {{"asset", "Bullet"}}}}}}}}}}));
   SceneObject* gun = SceneFiles::LoadInto(level, "Level").at(0);
   EXPECT_EQ(gun->GetComponent<Mover>()->bullet.get(), bullet);
   EXPECT_EQ(logs.Count(), 0u);
@@ -77,7 +83,8 @@ TEST_F(TemplateTest, ATemplateNeedsExactlyOneRoot) {
   const Case cases[] = {
       {"two roots", json::array({{{"name", "A"}}, {{"name", "B"}}}),
        "Template file 'Bullet': a template needs exactly one root object, found 2"},
-      {"no object", json::array(), "Template file 'Bullet': a template needs exactly one root object, found 0"},
+      {"no object", json::array(),
+       "Template file 'Bullet': a template needs exactly one root object, found 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,7 +95,8 @@ TEST_F(TemplateTest, ATemplateNeedsExactlyOneRoot) {
   }
   logs.Clear();
   EXPECT_EQ(SceneFiles::LoadTemplateText("{", "Bullet"), nullptr);
-  EXPECT_EQ(logs.Texts(alder::LogType::Error), std::vector<std::string>{"Template file 'Bullet': invalid JSON at byte 2"});
+  EXPECT_EQ(logs.Texts(alder::LogType::Error),
+            std::vector<std::string>{"Template file 'Bullet': invalid JSON at byte 2"});
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST_F(MainThreadContextTest, ThrowingPostedActionIsLoggedAndTheDrainGoesOn) {
 
   EXPECT_EQ(MainThreadContext::Drain(), 3u);
   EXPECT_EQ(ran, (std::vector<int>{1, 3}));
-  EXPECT_EQ(logs.Texts(LogType::Exception), std::vector<std::string>{"std::runtime_error: save failed"});
+  EXPECT_EQ(logs.Texts(LogType::Exception),
+            std::vector<std::string>{"std::runtime_error: save failed"});
 }
 
 TEST_F(MainThreadContextTest, DrainOffTheMainThreadRunsNothingAndSaysSo) {
@@ -134,7 +135,8 @@ TEST_F(MainThreadContextTest, DrainOffTheMainThreadRunsNothingAndSaysSo) {
   EXPECT_EQ(drained, 0u);
   EXPECT_FALSE(ran);
   EXPECT_EQ(logs.Texts(LogType::Error),
-            std::vector<std::string>{"MainThreadContext::Drain must run on the main thread; nothing was run"});
+            std::vector<std::string>{
+                "MainThreadContext::Drain must run on the main thread; nothing was run"});
   EXPECT_EQ(MainThreadContext::Drain(), 1u);
 }
 

@@ -73,8 +73,10 @@ TEST(WorkerPoolTest, ExceptionFaultsTheTaskAndResultRethrowsIt) {
 
 // Work that fails before it reaches a pool still hands its caller a task.
 TEST(WorkerPoolTest, TaskFromExceptionIsFaultedAtOnce) {
-  const Task<int> failing = Task<int>::FromException(std::make_exception_ptr(std::runtime_error("no map")));
-  const Task<void> failingVoid = Task<void>::FromException(std::make_exception_ptr(std::out_of_range("x")));
+  const Task<int> failing =
+      Task<int>::FromException(std::make_exception_ptr(std::runtime_error("no map")));
+  const Task<void> failingVoid =
+      Task<void>::FromException(std::make_exception_ptr(std::out_of_range("x")));
   EXPECT_TRUE(failing.IsFaulted());
   EXPECT_FALSE(failingVoid.keepWaiting());
   EXPECT_THROW((void)failing.Result(), std::runtime_error);
@@ -84,8 +86,9 @@ TEST(WorkerPoolTest, TaskFromExceptionIsFaultedAtOnce) {
 TEST(WorkerPoolTest, WorkMayOwnMoveOnlyStateAndReturnIt) {
   WorkerPool pool(2);
   auto input = std::make_unique<std::string>("level-3");
-  Task<std::unique_ptr<std::string>> task =
-      pool.Run([owned = std::move(input)]() mutable { return std::make_unique<std::string>(*owned + ".json"); });
+  Task<std::unique_ptr<std::string>> task = pool.Run([owned = std::move(input)]() mutable {
+    return std::make_unique<std::string>(*owned + ".json");
+  });
   EXPECT_EQ(*task.Result(), "level-3.json");
 }
 

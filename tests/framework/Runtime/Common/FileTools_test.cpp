@@ -50,7 +50,8 @@ class FileToolsTest : public ::testing::Test {
   std::vector<std::string> Listing(const std::string& relative = "") const {
     std::vector<std::string> names;
     const fs::path base = relative.empty() ? fs::path(root) : fs::path(At(relative));
-    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
+         ++it) {
       names.push_back(it->path().lexically_relative(base).string());
     }
     std::sort(names.begin(), names.end());
@@ -88,9 +89,12 @@ TEST_F(FileToolsTest, WritesCreateTheFolderAndReadsGiveTheContentBack) {
 }
 
 TEST_F(FileToolsTest, ReadsDropTheByteOrderMarkAndSplitEveryLineBreak) {
-  Put("mixed.txt", "\xEF\xBB\xBF" "a\r\nb\rc\n\nd");
+  Put("mixed.txt",
+      "\xEF\xBB\xBF"
+      "a\r\nb\rc\n\nd");
   EXPECT_EQ(FileTools::SafeReadAllText(At("mixed.txt")), "a\r\nb\rc\n\nd");
-  EXPECT_EQ(FileTools::SafeReadAllLines(At("mixed.txt")), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(FileTools::SafeReadAllLines(At("mixed.txt")),
+            (std::vector<std::string>{"a", "b", "c", "", "d"}));
 }
 
 TEST_F(FileToolsTest, MissingOrUnnamedFilesAreQuietFailures) {
@@ -109,12 +113,13 @@ TEST_F(FileToolsTest, ReadFailureIsLoggedWithItsPath) {
   const std::string path = "/proc/self/mem";
   EXPECT_EQ(FileTools::SafeReadAllBytes(path), std::nullopt);
   EXPECT_EQ(FileTools::SafeReadAllText(path), std::nullopt);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "SafeReadAllBytes failed! path = /proc/self/mem with err = Input/output error : "
-                          "'/proc/self/mem'",
-                          "SafeReadAllText failed! path = /proc/self/mem with err = Input/output error : "
-                          "'/proc/self/mem'",
-                      }));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{
+                "SafeReadAllBytes failed! path = /proc/self/mem with err = Input/output error : "
+                "'/proc/self/mem'",
+                "SafeReadAllText failed! path = /proc/self/mem with err = Input/output error : "
+                "'/proc/self/mem'",
+            }));
 }
 
 TEST_F(FileToolsTest, WriteReplacesTheWholeFileAndKeepsItsMode) {
@@ -129,7 +134,8 @@ TEST_F(FileToolsTest, WriteReplacesTheWholeFileAndKeepsItsMode) {
   EXPECT_EQ(Get("locked.txt"), "new");
   EXPECT_EQ(Mode(At("locked.txt")), 0644u) << "made writable, as the managed attribute reset does";
   EXPECT_EQ(Mode(At("tool.sh")), 0755u);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"locked.txt", "tool.sh"})) << "no temporary file left";
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"locked.txt", "tool.sh"}))
+      << "no temporary file left";
 }
 
 TEST_F(FileToolsTest, WriteThroughALinkUpdatesTheLinkedFile) {
@@ -145,10 +151,10 @@ TEST_F(FileToolsTest, FailedWriteLeavesNoTemporaryFileBehind) {
   EXPECT_FALSE(FileTools::SafeWriteAllText(At("occupied"), "text"));
   EXPECT_FALSE(FileTools::SafeWriteAllBytes(At("occupied"), std::vector<std::uint8_t>{1}));
   EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "SafeWriteAllText failed! path = " + At("occupied") + " with err = Is a directory : '" +
-                              At("occupied") + "'",
-                          "SafeWriteAllBytes failed! path = " + At("occupied") + " with err = Is a directory : '" +
-                              At("occupied") + "'",
+                          "SafeWriteAllText failed! path = " + At("occupied") +
+                              " with err = Is a directory : '" + At("occupied") + "'",
+                          "SafeWriteAllBytes failed! path = " + At("occupied") +
+                              " with err = Is a directory : '" + At("occupied") + "'",
                       }));
   EXPECT_EQ(Listing(), (std::vector<std::string>{"occupied", "occupied/child"}));
 }
@@ -180,7 +186,8 @@ TEST_F(FileToolsTest, RenameReplacesTheDestination) {
   EXPECT_EQ(Get("dst.txt"), "new");
   EXPECT_EQ(Listing(), std::vector<std::string>{"dst.txt"});
 
-  EXPECT_TRUE(FileTools::SafeRenameFile(At("src.txt"), At("dst.txt"))) << "missing source: nothing to do";
+  EXPECT_TRUE(FileTools::SafeRenameFile(At("src.txt"), At("dst.txt")))
+      << "missing source: nothing to do";
   EXPECT_EQ(Get("dst.txt"), "new");
   EXPECT_FALSE(FileTools::SafeRenameFile("", At("dst.txt")));
   EXPECT_TRUE(Errors().empty());
@@ -229,9 +236,10 @@ TEST_F(FileToolsTest, CopyFile) {
 
   fs::create_directories(At("folder/child"));
   EXPECT_FALSE(FileTools::SafeCopyFile(At("from.txt"), At("folder")));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"SafeCopyFile failed! formFile = " + At("from.txt") + ", toFile = " +
-                                               At("folder") + ", with err = Is a directory : '" + At("folder") +
-                                               "'"});
+  EXPECT_EQ(Errors(),
+            std::vector<std::string>{"SafeCopyFile failed! formFile = " + At("from.txt") +
+                                     ", toFile = " + At("folder") +
+                                     ", with err = Is a directory : '" + At("folder") + "'"});
   EXPECT_EQ(Listing("folder"), std::vector<std::string>{"child"});
 }
 
@@ -285,8 +293,9 @@ TEST_F(FileToolsTest, ClearDirKeepsExcludedFilesAndTheirFolders) {
 TEST_F(FileToolsTest, ClearDirOverAFileFails) {
   Put("plain.txt", "x");
   EXPECT_FALSE(FileTools::SafeClearDir(At("plain.txt")));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"SafeClearDir failed! path = " + At("plain.txt") +
-                                               " with err = Not a directory : '" + At("plain.txt") + "'"});
+  EXPECT_EQ(Errors(),
+            std::vector<std::string>{"SafeClearDir failed! path = " + At("plain.txt") +
+                                     " with err = Not a directory : '" + At("plain.txt") + "'"});
 }
 
 TEST_F(FileToolsTest, DeleteDir) {
@@ -319,7 +328,8 @@ TEST_F(FileToolsTest, RecursiveDeleteNeverFollowsLinksOutOfTheFolder) {
   FileTools::DeleteDirectory(At("named-link"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(At("named-link"))));
 
-  EXPECT_EQ(Listing("outside"), (std::vector<std::string>{"deeper", "deeper/also.txt", "precious.txt"}));
+  EXPECT_EQ(Listing("outside"),
+            (std::vector<std::string>{"deeper", "deeper/also.txt", "precious.txt"}));
   EXPECT_EQ(Get("outside/precious.txt"), "keep");
 }
 
@@ -331,8 +341,8 @@ TEST_F(FileToolsTest, CopyDirectory) {
   Put("dst/a.txt", "old");
 
   EXPECT_TRUE(FileTools::SafeCopyDirectory(At("src"), At("dst"), true, {".meta"}));
-  EXPECT_EQ(Listing("dst"),
-            (std::vector<std::string>{"a.txt", "sub", "sub/b.meta", "sub/deeper", "sub/deeper/c.txt"}));
+  EXPECT_EQ(Listing("dst"), (std::vector<std::string>{"a.txt", "sub", "sub/b.meta", "sub/deeper",
+                                                      "sub/deeper/c.txt"}));
   EXPECT_EQ(Get("dst/a.txt"), "a");
 
   EXPECT_TRUE(FileTools::SafeCopyDirectory(At("src"), At("flat"), false));
@@ -342,19 +352,22 @@ TEST_F(FileToolsTest, CopyDirectory) {
 
 TEST_F(FileToolsTest, CopyDirectoryReportsAFailureAtAnyLevel) {
   EXPECT_FALSE(FileTools::SafeCopyDirectory(At("none"), At("dst"), true));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"SafeCopyDirectory failed! sourceDirName = " + At("none") +
-                                               ", destDirName = " + At("dst") +
-                                               ", with err = Source directory does not exist or could not be "
-                                               "found: " + At("none")});
+  EXPECT_EQ(Errors(),
+            std::vector<std::string>{"SafeCopyDirectory failed! sourceDirName = " + At("none") +
+                                     ", destDirName = " + At("dst") +
+                                     ", with err = Source directory does not exist or could not be "
+                                     "found: " +
+                                     At("none")});
   logs.Clear();
 
   Put("src/top.txt", "t");
   Put("src/sub/inner.txt", "i");
   Put("dst/sub", "a file where the sub-folder should go");
   EXPECT_FALSE(FileTools::SafeCopyDirectory(At("src"), At("dst"), true));
-  EXPECT_EQ(Errors(), std::vector<std::string>{"SafeCopyDirectory failed! sourceDirName = " + At("src/sub") +
-                                               ", destDirName = " + At("dst") + "/sub, with err = Not a directory : '" +
-                                               At("dst/sub") + "'"});
+  EXPECT_EQ(Errors(),
+            std::vector<std::string>{"SafeCopyDirectory failed! sourceDirName = " + At("src/sub") +
+                                     ", destDirName = " + At("dst") +
+                                     "/sub, with err = Not a directory : '" + At("dst/sub") + "'"});
   EXPECT_EQ(Get("dst/top.txt"), "t");
 }
 
@@ -389,8 +402,9 @@ TEST_F(FileToolsTest, Md5OfAFileIsLowerCaseHex) {
   EXPECT_TRUE(Errors().empty());
 
   EXPECT_EQ(FileTools::CreateMd5ForFile(At("missing.bin")), "");
-  EXPECT_EQ(Errors(), std::vector<std::string>{"System.IO.FileNotFoundException: Could not find file '" +
-                                               At("missing.bin") + "'."});
+  EXPECT_EQ(Errors(),
+            std::vector<std::string>{"System.IO.FileNotFoundException: Could not find file '" +
+                                     At("missing.bin") + "'."});
 }
 
 TEST_F(FileToolsTest, Sizes) {
@@ -399,7 +413,8 @@ TEST_F(FileToolsTest, Sizes) {
   Put("sizes/deep/small.bin", std::string(1023, 'z'));
   EXPECT_EQ(FileTools::GetFileSize(At("sizes/a.bin")), 1500);
   EXPECT_EQ(FileTools::GetFileSize(At("sizes/none.bin")), 0);
-  EXPECT_EQ(FileTools::GetAllFileSize(At("sizes")), 2) << "each file's KiB rounded down, then summed";
+  EXPECT_EQ(FileTools::GetAllFileSize(At("sizes")), 2)
+      << "each file's KiB rounded down, then summed";
   EXPECT_EQ(FileTools::GetAllFileSize(At("nothing")), 0);
 }
 
@@ -426,7 +441,8 @@ TEST_F(FileToolsTest, Listings) {
   std::vector<std::string> names{"earlier"};
   EXPECT_EQ(&FileTools::GetAllFilesName(At("l"), names), &names);
   EXPECT_EQ(names, (std::vector<std::string>{"earlier", "B.PNG", "a.png", "c.txt", "d.png", "e"}));
-  EXPECT_EQ(logs.Texts(LogType::Log), (std::vector<std::string>{"B.PNG", "a.png", "c.txt", "d.png", "e"}));
+  EXPECT_EQ(logs.Texts(LogType::Log),
+            (std::vector<std::string>{"B.PNG", "a.png", "c.txt", "d.png", "e"}));
 }
 
 TEST_F(FileToolsTest, FolderCreationHelpers) {
@@ -448,12 +464,19 @@ TEST(FileToolsPathTest, TruncatePath) {
     const char* truncated;
   };
   const Case cases[] = {
-      {"a/b/c/d.txt", 2, "a/b"}, {"a/b/c/d.txt", 0, "a/b/c/d.txt"}, {"a/b/c/d.txt", -1, "a/b/c/d.txt"},
-      {"a/b", 5, ""},            {"/a/b", 1, "/a"},                 {"/a", 1, "/"},
-      {"/", 1, ""},              {"a//b/c", 1, "a/b"},            {"a//b", 1, "a"},
+      {"a/b/c/d.txt", 2, "a/b"},
+      {"a/b/c/d.txt", 0, "a/b/c/d.txt"},
+      {"a/b/c/d.txt", -1, "a/b/c/d.txt"},
+      {"a/b", 5, ""},
+      {"/a/b", 1, "/a"},
+      {"/a", 1, "/"},
+      {"/", 1, ""},
+      {"a//b/c", 1, "a/b"},
+      {"a//b", 1, "a"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FileTools::TruncatePath(c.path, c.levels), c.truncated) << c.path << " by " << c.levels;
+    EXPECT_EQ(FileTools::TruncatePath(c.path, c.levels), c.truncated)
+        << c.path << " by " << c.levels;
   }
 }
 
@@ -464,9 +487,14 @@ TEST(FileToolsPathTest, UriTests) {
     bool legalHttp;
   };
   const Case cases[] = {
-      {"HTTPS://cdn.example/a", true, true}, {"http://x", true, true}, {"Http://x", true, true},
-      {"file:///sdcard/a", true, false},     {"ftp://x", true, false}, {"https:/x", false, false},
-      {"", false, false},                    {"x://", true, false},
+      {"HTTPS://cdn.example/a", true, true},
+      {"http://x", true, true},
+      {"Http://x", true, true},
+      {"file:///sdcard/a", true, false},
+      {"ftp://x", true, false},
+      {"https:/x", false, false},
+      {"", false, false},
+      {"x://", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileTools::IsLegalURI(c.uri), c.legal) << c.uri;

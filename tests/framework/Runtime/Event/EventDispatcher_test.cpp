@@ -40,7 +40,8 @@ class EventDispatcherTest : public BusTest {
 
   EventDispatcher view;
   MessageCallback viewTwo = Note("view 2");
-  MessageArgsCallback viewTwoWithArgs{[this](const MessageArgs*) { calls.push_back("view 2 args"); }};
+  MessageArgsCallback viewTwoWithArgs{
+      [this](const MessageArgs*) { calls.push_back("view 2 args"); }};
 };
 
 TEST_F(EventDispatcherTest, RegistersOnTheGlobalBus) {
@@ -84,8 +85,10 @@ TEST_F(EventDispatcherTest, RemovingOneListenerNeedsItsCallbackFormAndOwner) {
 TEST_F(EventDispatcherTest, ADuplicateIsRefusedByTheBusAndRememberedOnce) {
   view.AddEventListener(1, viewTwo, &owner);
   view.AddEventListener(1, viewTwo, &owner);
-  EXPECT_THAT(log.Texts(alder::LogType::Log), ElementsAre(EventLine("不能允许存在重复的事件处理函数。")));
-  EXPECT_THAT(DispatchBoth(), ElementsAre("other 1", "view 1", "view 2", "other 2", "view 2", "view 2 args"));
+  EXPECT_THAT(log.Texts(alder::LogType::Log),
+              ElementsAre(EventLine("不能允许存在重复的事件处理函数。")));
+  EXPECT_THAT(DispatchBoth(),
+              ElementsAre("other 1", "view 1", "view 2", "other 2", "view 2", "view 2 args"));
 }
 
 using EventDispatcherWithoutBusTest = CorvidTest;
@@ -95,8 +98,9 @@ TEST_F(EventDispatcherWithoutBusTest, ReportsTheMissingModuleAndDoesNothing) {
   view.AddEventListener(1, MessageCallback([] {}), nullptr);
   view.DispatchEvent(1);
   view.Clear();  // nothing was registered, so nothing to ask the bus
-  EXPECT_THAT(log.Texts(alder::LogType::Error), ElementsAre("模块 CorvidFramework.Core.MessageManager 未创建。",
-                                                            "模块 CorvidFramework.Core.MessageManager 未创建。"));
+  EXPECT_THAT(log.Texts(alder::LogType::Error),
+              ElementsAre("模块 CorvidFramework.Core.MessageManager 未创建。",
+                          "模块 CorvidFramework.Core.MessageManager 未创建。"));
 }
 
 }  // namespace

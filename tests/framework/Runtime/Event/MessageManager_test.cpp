@@ -86,8 +86,9 @@ TEST_F(MessageManagerTest, RemovalTakesTheSameCallbackAndTheVeryOwner) {
   // The id keeps its now empty list: dispatching it is silent, removing from it is not.
   EXPECT_EQ(log.Count(), 0u);
   bus->RemoveEventListener(5, listener, &owner);
-  EXPECT_THAT(log.Texts(alder::LogType::Log), ElementsAre(EventLine("函数不存在：【5】【" +
-                                                                     Core::detail::CallbackMethodName(listener) + "】")));
+  EXPECT_THAT(log.Texts(alder::LogType::Log),
+              ElementsAre(EventLine("函数不存在：【5】【" +
+                                    Core::detail::CallbackMethodName(listener) + "】")));
 }
 
 TEST_F(MessageManagerTest, AMemberCallbackIsRemovedByItsObjectAndMethod) {
@@ -106,7 +107,8 @@ TEST_F(MessageManagerTest, IdsWithoutListenersAreReported) {
   bus->DispatchEvent(7);
   bus->RemoveEventListener(8, Note("A"), &owner);
   EXPECT_THAT(log.Texts(alder::LogType::Log),
-              ElementsAre(EventLine("没有创建监听，发送事件：【7】"), EventLine("没有创建监听，移除监听：【8】")));
+              ElementsAre(EventLine("没有创建监听，发送事件：【7】"),
+                          EventLine("没有创建监听，移除监听：【8】")));
 }
 
 TEST_F(MessageManagerTest, RemovingAnIdDropsEveryListenerOfIt) {
@@ -119,7 +121,8 @@ TEST_F(MessageManagerTest, RemovingAnIdDropsEveryListenerOfIt) {
   bus->DispatchEvent(6);
 
   EXPECT_THAT(calls, ElementsAre("other id"));
-  EXPECT_THAT(log.Texts(alder::LogType::Log), ElementsAre(EventLine("没有创建监听，发送事件：【5】")));
+  EXPECT_THAT(log.Texts(alder::LogType::Log),
+              ElementsAre(EventLine("没有创建监听，发送事件：【5】")));
 }
 
 TEST_F(MessageManagerTest, ListenersWhoseOwnerIsGoneAreSkipped) {
@@ -135,8 +138,9 @@ TEST_F(MessageManagerTest, ListenersWhoseOwnerIsGoneAreSkipped) {
   bus->DispatchEvent(5);
 
   EXPECT_THAT(calls, ElementsAre("alive"));
-  EXPECT_THAT(log.Texts(alder::LogType::Log), ElementsAre(EventLine("监听者不存在：" + DebugInfo(5, orphan)),
-                                                          EventLine("监听者不存在：" + DebugInfo(5, unowned))));
+  EXPECT_THAT(log.Texts(alder::LogType::Log),
+              ElementsAre(EventLine("监听者不存在：" + DebugInfo(5, orphan)),
+                          EventLine("监听者不存在：" + DebugInfo(5, unowned))));
 }
 
 TEST_F(MessageManagerTest, ChangesDuringADispatchTakeEffectFromTheNextOne) {
@@ -165,7 +169,8 @@ TEST_F(MessageManagerTest, ADispatchAllocatesNothingOnceItsIdHasBeenSent) {
   std::vector<MessageCallback> listeners;
   for (int i = 0; i < 20; ++i) listeners.emplace_back([&] { ++hits; });
   for (const auto& listener : listeners) bus->AddEventListener(5, listener, &owner);
-  bus->AddEventListener(5, MessageArgsCallback([&](const MessageArgs*) { bus->DispatchEvent(6); }), &owner);
+  bus->AddEventListener(5, MessageArgsCallback([&](const MessageArgs*) { bus->DispatchEvent(6); }),
+                        &owner);
   bus->AddEventListener(6, MessageCallback([&] { ++hits; }), &owner);
   const MessageArgs args{1, 2.5f};
   bus->DispatchEvent(5, args);
@@ -278,7 +283,8 @@ TEST_F(LoopGuardTest, AFailedInnerDispatchCaughtByAListenerLetsTheOuterOneGoOn) 
                         }),
                         &owner);
   bus->AddEventListener(5, Note("B"), &owner);
-  bus->AddEventListener(6, MessageCallback([&] { throw std::runtime_error("six failed"); }), &owner);
+  bus->AddEventListener(6, MessageCallback([&] { throw std::runtime_error("six failed"); }),
+                        &owner);
   bus->AddEventListener(6, Note("never"), &owner);
 
   bus->DispatchEvent(5);
@@ -322,7 +328,8 @@ TEST_F(ApplicationNotificationTest, TerminationClearsTheBusAndRemovesItsObject) 
   alder::Engine::Instance().SimulateFocus(false);
   EXPECT_THAT(calls, IsEmpty());
   EXPECT_EQ(Core::MessageManager::Instance(), nullptr);
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "模块 CorvidFramework.Core.MessageManager 未创建。"));
+  EXPECT_TRUE(
+      log.Contains(alder::LogType::Error, "模块 CorvidFramework.Core.MessageManager 未创建。"));
 }
 
 // Main thread only, and checked: a dispatch from a worker aborts before any listener runs.

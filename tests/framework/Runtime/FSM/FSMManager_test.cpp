@@ -11,8 +11,8 @@
 
 #include "framework/Runtime/FSM/FSMGroup.hpp"
 #include "framework/Runtime/ReferencePool/ReferencePool.hpp"
-#include "tests/support/framework/fsm_fixture.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/framework/fsm_fixture.hpp"
 
 namespace fsm_test {
 namespace {
@@ -48,7 +48,8 @@ TEST_F(FSMTest, TheUnnamedFSMIsFoundAndDestroyedByOwnerTypeNamedOnesByKey) {
   EXPECT_TRUE(fsms->HasFSM<Hero>("second"));
   EXPECT_FALSE(fsms->HasFSM(TypeOf<Hero>(), "third"));
   EXPECT_EQ(fsms->GetFSM(TypeOf<Hero>())->Name(), "");
-  EXPECT_EQ(fsms->GetAllFSMs(), (std::vector<FSMBase*>{fsms->GetFSM(TypeOf<Hero>()), static_cast<FSM<Hero>*>(named)}));
+  EXPECT_EQ(fsms->GetAllFSMs(),
+            (std::vector<FSMBase*>{fsms->GetFSM(TypeOf<Hero>()), static_cast<FSM<Hero>*>(named)}));
 
   fsms->DestoryFSM<Hero>();
   EXPECT_FALSE(fsms->HasFSM<Hero>());
@@ -75,7 +76,8 @@ TEST_F(FSMTest, GroupedFSMsLiveInTheMainTable) {
   Step();
   EXPECT_EQ(journal, (Journal{"Idle.Update"})) << "a grouped FSM is refreshed";
 
-  EXPECT_THROW(fsms->CreateFSM<Hero>(&hero, "others", {std::make_shared<Idle>(journal)}), alder::ArgumentException);
+  EXPECT_THROW(fsms->CreateFSM<Hero>(&hero, "others", {std::make_shared<Idle>(journal)}),
+               alder::ArgumentException);
   EXPECT_FALSE(fsms->HasFSMGroup("others")) << "a refused creation makes no group";
   EXPECT_EQ(fsms->FSMGroupCount(), 1);
 
@@ -86,7 +88,8 @@ TEST_F(FSMTest, GroupedFSMsLiveInTheMainTable) {
 
 TEST_F(FSMTest, FSMsMoveBetweenExistingGroupsAndOutliveADissolvedOne) {
   CreateHeroFSM("", "actors");
-  IFSM<Villain>* villain = fsms->CreateFSM<Villain>(nullptr, "enemies", {std::make_shared<Patrol>(journal)});
+  IFSM<Villain>* villain =
+      fsms->CreateFSM<Villain>(nullptr, "enemies", {std::make_shared<Patrol>(journal)});
   villain->ChangeState<Patrol>();
   FSMBase* heroFSM = fsms->GetFSM(TypeOf<Hero>());
   IFSMGroup* actors = nullptr;
@@ -134,7 +137,8 @@ TEST_F(FSMTest, DestoryAllFSMShutsEveryFSMDownAndDropsTheGroups) {
 // The refresh walks the FSMs present when the frame began; one destroyed meanwhile is skipped,
 // also when its pooled object already serves an FSM created in the same callback.
 TEST_F(FSMTest, StateCallbacksMayDestroyAndCreateFSMsDuringTheRefresh) {
-  ReferencePool::RemoveAll<FSM<Villain>>();  // so the next destroyed FSM is the one handed out again
+  ReferencePool::RemoveAll<FSM<Villain>>();  // so the next destroyed FSM is the one handed out
+                                             // again
   IFSM<Hero>* heroFSM = CreateHeroFSM();
   IFSM<Villain>* first = fsms->CreateFSM<Villain>(nullptr, {std::make_shared<Patrol>(journal)});
   first->ChangeState<Patrol>();
@@ -149,18 +153,21 @@ TEST_F(FSMTest, StateCallbacksMayDestroyAndCreateFSMsDuringTheRefresh) {
   journal.clear();
 
   Step();
-  EXPECT_EQ(journal, (Journal{"Idle.Update", "Patrol.Exit", "Patrol.Term", "Guard.Init", "Guard.Enter"}));
+  EXPECT_EQ(journal,
+            (Journal{"Idle.Update", "Patrol.Exit", "Patrol.Term", "Guard.Init", "Guard.Enter"}));
   EXPECT_EQ(replacement, first) << "the new FSM took the destroyed one's pooled object";
   EXPECT_FALSE(replacement->IsDestoryed());
 
   journal.clear();
   Step();
-  EXPECT_EQ(journal, (Journal{"Idle.Update", "Guard.Update"})) << "the created FSM runs from the next frame";
+  EXPECT_EQ(journal, (Journal{"Idle.Update", "Guard.Update"}))
+      << "the created FSM runs from the next frame";
 
   idle->onUpdate = [&](IFSM<Hero>&) { fsms->DestoryFSM<Hero>(); };
   journal.clear();
   Step();
-  EXPECT_EQ(journal, (Journal{"Idle.Update", "Idle.Exit", "Idle.Term", "Walk.Term", "Jump.Term", "Guard.Update"}))
+  EXPECT_EQ(journal, (Journal{"Idle.Update", "Idle.Exit", "Idle.Term", "Walk.Term", "Jump.Term",
+                              "Guard.Update"}))
       << "an FSM may destroy itself from its own state";
   EXPECT_EQ(fsms->FSMCount(), 1);
 }

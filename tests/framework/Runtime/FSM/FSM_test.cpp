@@ -55,8 +55,9 @@ TEST_F(FSMTest, StateCallbacksAndChangeEventsFollowEachChange) {
     return state ? "?" : "null";
   };
   std::vector<std::string> changes;
-  fsm->OnStateChange() +=
-      [&](FSMState<Hero>* previous, FSMState<Hero>* next) { changes.push_back(label(previous) + ">" + label(next)); };
+  fsm->OnStateChange() += [&](FSMState<Hero>* previous, FSMState<Hero>* next) {
+    changes.push_back(label(previous) + ">" + label(next));
+  };
   EXPECT_FALSE(fsm->IsRunning());
   EXPECT_EQ(fsms->GetFSM(TypeOf<Hero>())->CurrentStateName(), "<NULL>");
 
@@ -75,9 +76,18 @@ TEST_F(FSMTest, StateCallbacksAndChangeEventsFollowEachChange) {
        },
        {"Idle.Enter"},
        {"null>Idle"}},
-      {"each frame updates the current state", [&] { Frames(2); }, {"Idle.Update", "Idle.Update"}, {}},
-      {"a change exits, then enters", [&] { fsm->ChangeState<Walk>(); }, {"Idle.Exit", "Walk.Enter"}, {"Idle>Walk"}},
-      {"by walk-time type", [&] { fsm->ChangeState(TypeOf<Jump>()); }, {"Walk.Exit", "Jump.Enter"}, {"Walk>Jump"}},
+      {"each frame updates the current state",
+       [&] { Frames(2); },
+       {"Idle.Update", "Idle.Update"},
+       {}},
+      {"a change exits, then enters",
+       [&] { fsm->ChangeState<Walk>(); },
+       {"Idle.Exit", "Walk.Enter"},
+       {"Idle>Walk"}},
+      {"by walk-time type",
+       [&] { fsm->ChangeState(TypeOf<Jump>()); },
+       {"Walk.Exit", "Jump.Enter"},
+       {"Walk>Jump"}},
       {"to the current state: exit and re-enter",
        [&] { fsm->ChangeState<Jump>(); },
        {"Jump.Exit", "Jump.Enter"},
@@ -86,7 +96,10 @@ TEST_F(FSMTest, StateCallbacksAndChangeEventsFollowEachChange) {
        [&] { fsm->ChangeToDefaultState(); },
        {"Idle.Enter"},
        {"null>Idle"}},
-      {"a state type the FSM does not hold: nothing", [&] { fsm->ChangeState(TypeOf<FSMState<Hero>>()); }, {}, {}},
+      {"a state type the FSM does not hold: nothing",
+       [&] { fsm->ChangeState(TypeOf<FSMState<Hero>>()); },
+       {},
+       {}},
       {"destroyed: the current state exits, every state terminates",
        [&] { fsms->DestoryFSM<Hero>(); },
        {"Idle.Exit", "Idle.Term", "Walk.Term", "Jump.Term"},
@@ -245,7 +258,9 @@ TEST_F(FSMTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
       {"a key in use",
        [&] { fsms->CreateFSM<Hero>(&hero, {std::make_shared<Idle>(journal)}); },
        {"ArgumentException", "FSMManager : FSM Tests.Hero 已存在"}},
-      {"HasState without type", [&] { fsm->HasState(nullptr); }, {"ArgumentNullException", "状态类型无效！"}},
+      {"HasState without type",
+       [&] { fsm->HasState(nullptr); },
+       {"ArgumentNullException", "状态类型无效！"}},
       {"HasState of a class that is no state",
        [&] { fsm->HasState(TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
@@ -258,14 +273,18 @@ TEST_F(FSMTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
       {"PeekState of a class that is no state",
        [&] { fsm->PeekState(TypeOf<Hero>(), peeked); },
        {"ArgumentNullException", "状态类型 Tests.Hero is invaild !"}},
-      {"ChangeState without type", [&] { fsm->ChangeState(nullptr); }, {"ArgumentNullException", "状态类型无效！"}},
+      {"ChangeState without type",
+       [&] { fsm->ChangeState(nullptr); },
+       {"ArgumentNullException", "状态类型无效！"}},
       {"ChangeState to a class that is no state",
        [&] { fsm->ChangeState(TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
       {"a switch to a class that is no state",
        [&] { idle->AddSwitch(toWalk, TypeOf<Hero>()); },
        {"ArgumentException", "状态类型 Tests.Hero 是无效的！"}},
-      {"a null switch", [&] { idle->AddSwitch(nullptr, TypeOf<Walk>()); }, {"ArgumentNullException", "fsmSwitch"}},
+      {"a null switch",
+       [&] { idle->AddSwitch(nullptr, TypeOf<Walk>()); },
+       {"ArgumentNullException", "fsmSwitch"}},
       {"the text form of a key without type",
        [] { TypeStringPair(nullptr).ToString(); },
        {"ArgumentNullException", "TypeNamePair : 类型无效"}},

@@ -48,7 +48,9 @@ std::string ReadFile(const fs::path& path) {
 
 std::size_t Occurrences(const std::string& text, std::string_view part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++count;
   return count;
 }
 
@@ -122,11 +124,13 @@ TEST_F(LogWriterTest, ColourTagsReachTheFileAsWrittenWhileTheConsoleDropsThem) {
   const std::string console = ::testing::internal::GetCapturedStderr();
   alder::Debug::set_consoleOutput(false);
   Pass();
-  EXPECT_EQ(console, "[Log] 2026/3/7 8:05:09[模块日志]tagged\n[Log] green and <color=nope>kept</color>\n");
-  EXPECT_EQ(TodayText(),
-            std::string(kBom) +
-                "[LOG]|2026/3/7 8:05:09|L|<color=#24A6FF>2026/3/7 8:05:09[模块日志]</color>tagged\n"
-                "[LOG]|2026/3/7 8:05:09|L|<color=green>green</color> and <color=nope>kept</color>\n");
+  EXPECT_EQ(console,
+            "[Log] 2026/3/7 8:05:09[模块日志]tagged\n[Log] green and <color=nope>kept</color>\n");
+  EXPECT_EQ(
+      TodayText(),
+      std::string(kBom) +
+          "[LOG]|2026/3/7 8:05:09|L|<color=#24A6FF>2026/3/7 8:05:09[模块日志]</color>tagged\n"
+          "[LOG]|2026/3/7 8:05:09|L|<color=green>green</color> and <color=nope>kept</color>\n");
 }
 
 TEST_F(LogWriterTest, EveryLogTypeCarriesItsLetter) {
@@ -134,8 +138,8 @@ TEST_F(LogWriterTest, EveryLogTypeCarriesItsLetter) {
   const struct {
     alder::LogType type;
     const char* letter;
-  } cases[] = {{alder::LogType::Error, "E"},   {alder::LogType::Assert, "E"},
-               {alder::LogType::Warning, "W"}, {alder::LogType::Log, "L"},
+  } cases[] = {{alder::LogType::Error, "E"},     {alder::LogType::Assert, "E"},
+               {alder::LogType::Warning, "W"},   {alder::LogType::Log, "L"},
                {alder::LogType::Exception, "E"}, {static_cast<alder::LogType>(7), ""}};
   std::string expected(kBom);
   for (const auto& c : cases) {
@@ -161,7 +165,8 @@ TEST_F(LogWriterTest, EngineErrorsCarryTheirStackTraceAndComeBeforeHandedOverLin
   for (const alder::test::CapturedLog& entry : log.Messages()) {
     if (entry.type == alder::LogType::Warning) continue;
     const bool error = entry.type != alder::LogType::Log;
-    expected += "[LOG]|2026/3/7 8:05:09|" + std::string(error ? "E" : "L") + "|" + entry.text + "\n";
+    expected +=
+        "[LOG]|2026/3/7 8:05:09|" + std::string(error ? "E" : "L") + "|" + entry.text + "\n";
     if (error) {
       ASSERT_FALSE(entry.stackTrace.empty()) << entry.text;
       expected += entry.stackTrace;
@@ -194,7 +199,8 @@ TEST_F(LogWriterTest, WritesAtMostEveryHalfSecondOfRealTimeWhateverTheTimeScale)
   for (const auto& frame : frames) {
     Step(frame.dt);
     if (frame.logAfter) alder::Debug::Log(frame.logAfter);
-    EXPECT_EQ(Occurrences(TodayText(), "[LOG]|"), frame.linesInFile) << "at " << alder::Time::realtimeSinceStartup();
+    EXPECT_EQ(Occurrences(TodayText(), "[LOG]|"), frame.linesInFile)
+        << "at " << alder::Time::realtimeSinceStartup();
   }
 }
 
@@ -249,10 +255,12 @@ TEST_F(LogWriterTest, ChineseTextRoundTripsAsUtf8) {
   alder::Debug::Log("模块日志：你好，世界");
   LogCorvid::LogToMainThread("线程 {0}", {std::string("数据")});
   Pass();
-  EXPECT_EQ(TodayText(), std::string(kBom) +
-                             "[LOG]|2026/3/7 8:05:09|L|\xE6\xA8\xA1\xE5\x9D\x97\xE6\x97\xA5\xE5\xBF\x97\xEF\xBC\x9A"
-                             "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\n"
-                             "[LOG]|2026/3/7 8:05:09|L|\xE7\xBA\xBF\xE7\xA8\x8B \xE6\x95\xB0\xE6\x8D\xAE\n");
+  EXPECT_EQ(
+      TodayText(),
+      std::string(kBom) +
+          "[LOG]|2026/3/7 8:05:09|L|\xE6\xA8\xA1\xE5\x9D\x97\xE6\x97\xA5\xE5\xBF\x97\xEF\xBC\x9A"
+          "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\n"
+          "[LOG]|2026/3/7 8:05:09|L|\xE7\xBA\xBF\xE7\xA8\x8B \xE6\x95\xB0\xE6\x8D\xAE\n");
 }
 
 TEST_F(LogWriterTest, InsideTheEditorNoFileIsMadeAndNothingWritten) {
@@ -281,14 +289,16 @@ TEST_F(LogWriterTest, AppendsToAnExistingFileOfTheDayWithoutANewByteOrderMark) {
 // Today is 2026-1-10. The names' text order (10 before 9, 12 before 2) disagrees with their date
 // order, and the files are made in several orders, so the listing order of the folder is wrong
 // for at least one of them.
-const char* const kDatedFiles[] = {"log-2025-9-30.txt", "log-2025-10-1.txt", "log-2025-12-9.txt",
+const char* const kDatedFiles[] = {"log-2025-9-30.txt",  "log-2025-10-1.txt",  "log-2025-12-9.txt",
                                    "log-2025-12-10.txt", "log-2025-12-31.txt", "log-2026-1-1.txt",
-                                   "log-2026-1-2.txt", "log-2026-1-9.txt", "log-2026-1-10.txt"};
+                                   "log-2026-1-2.txt",   "log-2026-1-9.txt",   "log-2026-1-10.txt"};
 
 enum class CreationOrder { OldestFirst, NewestFirst, ByName };
 
 void PrintTo(CreationOrder order, std::ostream* os) {
-  *os << (order == CreationOrder::OldestFirst ? "OldestFirst" : order == CreationOrder::NewestFirst ? "NewestFirst" : "ByName");
+  *os << (order == CreationOrder::OldestFirst   ? "OldestFirst"
+          : order == CreationOrder::NewestFirst ? "NewestFirst"
+                                                : "ByName");
 }
 
 class RetentionTest : public LogWriterTest, public ::testing::WithParamInterface<CreationOrder> {};
@@ -304,10 +314,12 @@ TEST_P(RetentionTest, DeletesTheOldestByTheDateInTheirNamesAndKeepsToday) {
   StartWriter();
 
   std::set<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"log-2025-12-9.txt", "log-2025-12-10.txt", "log-2025-12-31.txt",
-                                         "log-2026-1-1.txt", "log-2026-1-2.txt", "log-2026-1-9.txt",
-                                         "log-2026-1-10.txt", "log-notes.txt"}));
+  for (const auto& entry : fs::directory_iterator(folder))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left,
+            (std::set<std::string>{"log-2025-12-9.txt", "log-2025-12-10.txt", "log-2025-12-31.txt",
+                                   "log-2026-1-1.txt", "log-2026-1-2.txt", "log-2026-1-9.txt",
+                                   "log-2026-1-10.txt", "log-notes.txt"}));
   EXPECT_EQ(ReadFile(folder / "log-2026-1-10.txt"), "log-2026-1-10.txt\n");
 }
 
@@ -316,10 +328,12 @@ INSTANTIATE_TEST_SUITE_P(Orders, RetentionTest,
                                            CreationOrder::ByName));
 
 TEST_F(LogWriterTest, WithoutTodaysFileTheNewFileIsTheEighth) {
-  for (std::size_t i = 0; i + 1 < std::size(kDatedFiles); ++i) std::ofstream(folder / kDatedFiles[i]) << "old\n";
+  for (std::size_t i = 0; i + 1 < std::size(kDatedFiles); ++i)
+    std::ofstream(folder / kDatedFiles[i]) << "old\n";
   StartWriter();  // today is 2026-3-7: all nine named files are older
   std::set<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    left.insert(entry.path().filename().string());
   EXPECT_EQ(left.size(), 8u);
   EXPECT_TRUE(left.count("log-2026-3-7.txt"));
   EXPECT_FALSE(left.count("log-2025-9-30.txt"));
@@ -340,7 +354,9 @@ TEST_F(LogWriterTest, AFileThatCannotBeOpenedIsLoggedOnceAndTheWriterRunsOn) {
     LogCorvid::LogToMainThread("handed over");
     Pass();
   }
-  EXPECT_EQ(ErrorsLogged("日志文件打开失败：" + (notAFolder / "log-2026-3-7.txt").string() + "，Not a directory"), 1u);
+  EXPECT_EQ(ErrorsLogged("日志文件打开失败：" + (notAFolder / "log-2026-3-7.txt").string() +
+                         "，Not a directory"),
+            1u);
   EXPECT_EQ(ReadFile(notAFolder), "a file where the folder should be\n");
 }
 
@@ -384,7 +400,8 @@ TEST_F(LogWriterTest, AFileThatRefusesEveryWriteIsReportedOnce) {
     alder::Debug::Log("into a full device");
     Pass();
   }
-  EXPECT_EQ(ErrorsLogged("日志文件写入失败：" + Today().string() + "，No space left on device"), 1u);
+  EXPECT_EQ(ErrorsLogged("日志文件写入失败：" + Today().string() + "，No space left on device"),
+            1u);
 }
 
 }  // namespace corvid_log_writer_test

@@ -18,8 +18,8 @@
 namespace CorvidFramework::test {
 namespace {
 
-using Core::LogCorvid;
 using alder::LogType;
+using Core::LogCorvid;
 using Names = std::vector<std::string>;
 
 std::string Body(int from, int to) {
@@ -142,7 +142,8 @@ TEST_F(ErrorReportTest, ReportGoesOnlyToAWebAddress) {
       EXPECT_TRUE(Errors().empty());
     } else {
       EXPECT_TRUE(client->posts.empty());
-      EXPECT_EQ(Errors(), Names{"REPORT_ERROR_URL is not an http or https address: " + std::string(c.url)});
+      EXPECT_EQ(Errors(),
+                Names{"REPORT_ERROR_URL is not an http or https address: " + std::string(c.url)});
     }
   }
 }

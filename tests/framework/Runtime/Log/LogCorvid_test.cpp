@@ -19,9 +19,9 @@
 namespace CorvidFramework::test {
 namespace {
 
+using alder::LogType;
 using Core::LogCorvid;
 using Core::LogTag;
-using alder::LogType;
 using Args = LogCorvid::Args;
 using Names = std::vector<std::string>;
 
@@ -30,7 +30,8 @@ class LogCorvidTest : public CorvidTest {
   void SetUp() override {
     CorvidTest::SetUp();
     // 2026-12-26 08:05:09 UTC, so the tagged lines carry a known date-time.
-    const std::int64_t ticks = alder::DateTime(2026, 12, 26, 8, 5, 9, alder::DateTimeKind::Utc).Ticks();
+    const std::int64_t ticks =
+        alder::DateTime(2026, 12, 26, 8, 5, 9, alder::DateTimeKind::Utc).Ticks();
     alder::DateTime::SetClockOverride([ticks] { return ticks; });
   }
   void TearDown() override {
@@ -39,8 +40,8 @@ class LogCorvidTest : public CorvidTest {
   }
   // What a tagged line must read, from the same pinned clock the logger reads.
   static std::string Tagged(std::string_view hex, std::string_view tag, std::string_view text) {
-    return "<color=#" + std::string(hex) + ">" + alder::DateTime::Now().ToString() + std::string(tag) + "</color>" +
-           std::string(text);
+    return "<color=#" + std::string(hex) + ">" + alder::DateTime::Now().ToString() +
+           std::string(tag) + "</color>" + std::string(text);
   }
 };
 
@@ -62,8 +63,9 @@ TEST_F(LogCorvidTest, UntaggedFamiliesWriteToTheirEngineLevel) {
     c.format("游戏模块 {0} 已存在", Args{});
     c.format("游戏模块 {0} 已存在", Args{std::string("CorvidFramework.Core.TimerManager")});
     c.format("{0}+{1}={2}", Args{1, 2.5f, true});
-    EXPECT_EQ(log.Texts(c.type), (Names{"游戏模块 {0} 已存在", "游戏模块 {0} 已存在",
-                                        "游戏模块 CorvidFramework.Core.TimerManager 已存在", "1+2.5=True"}));
+    EXPECT_EQ(log.Texts(c.type),
+              (Names{"游戏模块 {0} 已存在", "游戏模块 {0} 已存在",
+                     "游戏模块 CorvidFramework.Core.TimerManager 已存在", "1+2.5=True"}));
     EXPECT_EQ(log.Count(), 4u);
   }
 }
@@ -126,14 +128,16 @@ TEST_F(LogCorvidTest, TaggedLinesCarryColourDateTimeTagAndTextWithoutSeparators)
     c.text("加载 {0}", context.get());
     c.format("加载 {0}", Args{std::string("dipin")});
     c.format("加载 {0}", Args{});
-    EXPECT_EQ(log.Texts(LogType::Log), (Names{Tagged(c.hex, c.label, "加载 {0}"), Tagged(c.hex, c.label, "加载 dipin"),
-                                               Tagged(c.hex, c.label, "加载 {0}")}));
+    EXPECT_EQ(log.Texts(LogType::Log),
+              (Names{Tagged(c.hex, c.label, "加载 {0}"), Tagged(c.hex, c.label, "加载 dipin"),
+                     Tagged(c.hex, c.label, "加载 {0}")}));
     EXPECT_EQ(log.Count(), 3u);
     EXPECT_EQ(LogCorvid::ColorHex(c.tag), c.hex);
     EXPECT_EQ(LogCorvid::TagText(c.tag), c.label);
   }
   EXPECT_EQ(Tagged("24A6FF", "[模块日志]", "x"),
-            "<color=#24A6FF>" + alder::DateTime::Now().ToString("yyyy/M/d H:mm:ss") + "[模块日志]</color>x")
+            "<color=#24A6FF>" + alder::DateTime::Now().ToString("yyyy/M/d H:mm:ss") +
+                "[模块日志]</color>x")
       << "the date-time is the general form";
 }
 
@@ -151,8 +155,10 @@ TEST_F(LogCorvidTest, TaggedLineDateTimeFollowsTheClockAndTheTimeZone) {
   setenv("TZ", "UTC-8", 1);
   LogCorvid::LogUtil("a");
   const std::string otherZone = Tagged("DB8CEB", "[工具日志]", "a");
-  if (oldZone) setenv("TZ", savedZone.c_str(), 1);
-  else unsetenv("TZ");
+  if (oldZone)
+    setenv("TZ", savedZone.c_str(), 1);
+  else
+    unsetenv("TZ");
 
   EXPECT_EQ(log.Texts(LogType::Log), (Names{first, nextSecond, otherZone}));
   EXPECT_NE(first, nextSecond);
@@ -163,7 +169,8 @@ TEST_F(LogCorvidTest, TaggedLineDateTimeFollowsTheClockAndTheTimeZone) {
 TEST_F(LogCorvidTest, TaggedValueLinesUseTheValuesTextAndNullWritesNothingAfterTheTag) {
   LogCorvid::LogEvent(nullptr);
   LogCorvid::LogAsset(12);
-  EXPECT_EQ(log.Texts(LogType::Log), (Names{Tagged("00FFFF", "[事件日志]", ""), Tagged("00FF00", "[资产日志]", "12")}));
+  EXPECT_EQ(log.Texts(LogType::Log),
+            (Names{Tagged("00FFFF", "[事件日志]", ""), Tagged("00FF00", "[资产日志]", "12")}));
 }
 
 TEST_F(LogCorvidTest, AssertionsWriteNothing) {
@@ -231,7 +238,8 @@ TEST_F(LogCorvidTest, LinesFromManyThreadsNeverMix) {
     const std::string prefix = Tagged("FFC900", "[网络日志]", "");
     ASSERT_TRUE(line.starts_with(prefix)) << line;
     ASSERT_EQ(std::sscanf(line.c_str() + prefix.size(), "thread %d line %d", &t, &i), 2) << line;
-    ASSERT_EQ(line, Tagged("FFC900", "[网络日志]", "thread " + std::to_string(t) + " line " + std::to_string(i)));
+    ASSERT_EQ(line, Tagged("FFC900", "[网络日志]",
+                           "thread " + std::to_string(t) + " line " + std::to_string(i)));
     EXPECT_EQ(i, next[t]++) << "each thread's lines arrive in its order";
   }
 }

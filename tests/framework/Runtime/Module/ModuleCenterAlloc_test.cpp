@@ -23,12 +23,29 @@ class Counter : public Core::IModule {
 using CorvidFramework::Core::FixedUpdateRefreshAttribute;
 using CorvidFramework::Core::LateUpdateRefreshAttribute;
 using CorvidFramework::Core::UpdateRefreshAttribute;
-#define TICKED(N) \
-  ALDER_TYPE(CorvidFramework::test::Counter<N>, void, "CorvidFramework.Tests.Counter" #N, \
-             traits(UpdateRefreshAttribute, LateUpdateRefreshAttribute, FixedUpdateRefreshAttribute))
-#define UNTICKED(N) ALDER_TYPE(CorvidFramework::test::Counter<N>, void, "CorvidFramework.Tests.Counter" #N)
-TICKED(0); TICKED(1); TICKED(2); TICKED(3); TICKED(4); TICKED(5); TICKED(6); TICKED(7); TICKED(8);
-UNTICKED(9); UNTICKED(10); UNTICKED(11); UNTICKED(12); UNTICKED(13); UNTICKED(14); UNTICKED(15); UNTICKED(16);
+#define TICKED(N)                                                                  \
+  ALDER_TYPE(                                                                      \
+      CorvidFramework::test::Counter<N>, void, "CorvidFramework.Tests.Counter" #N, \
+      traits(UpdateRefreshAttribute, LateUpdateRefreshAttribute, FixedUpdateRefreshAttribute))
+#define UNTICKED(N) \
+  ALDER_TYPE(CorvidFramework::test::Counter<N>, void, "CorvidFramework.Tests.Counter" #N)
+TICKED(0);
+TICKED(1);
+TICKED(2);
+TICKED(3);
+TICKED(4);
+TICKED(5);
+TICKED(6);
+TICKED(7);
+TICKED(8);
+UNTICKED(9);
+UNTICKED(10);
+UNTICKED(11);
+UNTICKED(12);
+UNTICKED(13);
+UNTICKED(14);
+UNTICKED(15);
+UNTICKED(16);
 UNTICKED(17);
 
 namespace CorvidFramework::test {

@@ -11,8 +11,8 @@
 #include "engine/core/base/assert.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
-#include "tests/support/framework/module_journal.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
+#include "tests/support/framework/module_journal.hpp"
 
 namespace CorvidFramework::test {
 
@@ -35,15 +35,22 @@ class Quiet : public RecordingModule {};
 }  // namespace CorvidFramework::test
 
 using namespace CorvidFramework::Core;
-ALDER_TYPE(CorvidFramework::test::First, void, "CorvidFramework.Tests.First", traits(UpdateRefreshAttribute));
-ALDER_TYPE(CorvidFramework::test::Second, void, "CorvidFramework.Tests.Second", traits(UpdateRefreshAttribute));
-ALDER_TYPE(CorvidFramework::test::Third, void, "CorvidFramework.Tests.Third", traits(UpdateRefreshAttribute));
-ALDER_TYPE(CorvidFramework::test::Creator, void, "CorvidFramework.Tests.Creator", traits(UpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::First, void, "CorvidFramework.Tests.First",
+           traits(UpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::Second, void, "CorvidFramework.Tests.Second",
+           traits(UpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::Third, void, "CorvidFramework.Tests.Third",
+           traits(UpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::Creator, void, "CorvidFramework.Tests.Creator",
+           traits(UpdateRefreshAttribute));
 ALDER_TYPE(CorvidFramework::test::AllTicks, void, "CorvidFramework.Tests.AllTicks",
            traits(UpdateRefreshAttribute, LateUpdateRefreshAttribute, FixedUpdateRefreshAttribute));
-ALDER_TYPE(CorvidFramework::test::AllTicksChild, CorvidFramework::test::AllTicks, "CorvidFramework.Tests.AllTicksChild");
-ALDER_TYPE(CorvidFramework::test::LateOnly, void, "CorvidFramework.Tests.LateOnly", traits(LateUpdateRefreshAttribute));
-ALDER_TYPE(CorvidFramework::test::FixedOnly, void, "CorvidFramework.Tests.FixedOnly", traits(FixedUpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::AllTicksChild, CorvidFramework::test::AllTicks,
+           "CorvidFramework.Tests.AllTicksChild");
+ALDER_TYPE(CorvidFramework::test::LateOnly, void, "CorvidFramework.Tests.LateOnly",
+           traits(LateUpdateRefreshAttribute));
+ALDER_TYPE(CorvidFramework::test::FixedOnly, void, "CorvidFramework.Tests.FixedOnly",
+           traits(FixedUpdateRefreshAttribute));
 ALDER_TYPE(CorvidFramework::test::Quiet, void, "CorvidFramework.Tests.Quiet");
 
 namespace CorvidFramework::test {
@@ -197,7 +204,8 @@ TEST_F(ModuleCenterTest, LookupsMatchTheExactClassOnly) {
 
   EXPECT_EQ(ModuleCenter::GetModule<AllTicks>(), nullptr);
   EXPECT_EQ(ModuleCenter::GetModule<Core::IModule>(), nullptr);
-  EXPECT_EQ(Errors(), (Names{"未找到游戏模块 CorvidFramework.Tests.AllTicks", "未找到游戏模块 CorvidFramework.Core.IModule"}));
+  EXPECT_EQ(Errors(), (Names{"未找到游戏模块 CorvidFramework.Tests.AllTicks",
+                             "未找到游戏模块 CorvidFramework.Core.IModule"}));
 }
 
 TEST_F(ModuleCenterTest, DestroyingAnUnregisteredClassReturnsFalseAndLogsNothing) {
@@ -234,9 +242,9 @@ TEST_F(ModuleCenterTest, ModulesDestroyedDuringATickAreSkippedAndTheWalkGoesOn) 
   int frame = 0;
   OnJournal() = [&](std::string_view module, std::string_view call, const std::any&) {
     if (call != "OnUpdate" || frame != 1) return;
-    if (module == "First") ModuleCenter::DestroyModule<Third>();     // later in the list
-    if (module == "Second") ModuleCenter::DestroyModule<Second>();   // itself
-    if (module == "Creator") ModuleCenter::DestroyModule<First>();   // already ticked
+    if (module == "First") ModuleCenter::DestroyModule<Third>();    // later in the list
+    if (module == "Second") ModuleCenter::DestroyModule<Second>();  // itself
+    if (module == "Creator") ModuleCenter::DestroyModule<First>();  // already ticked
   };
   BindHost();
   frame = 1;

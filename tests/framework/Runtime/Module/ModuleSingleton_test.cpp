@@ -37,7 +37,8 @@ class SceneModule : public Core::ModuleSingletonActor<SceneModule>, public Core:
 }  // namespace CorvidFramework::test
 
 ALDER_TYPE(CorvidFramework::test::PlainModule, void, "CorvidFramework.Tests.PlainModule");
-ALDER_TYPE(CorvidFramework::test::SceneModule, alder::ActorBehaviour, "CorvidFramework.Tests.SceneModule",
+ALDER_TYPE(CorvidFramework::test::SceneModule, alder::ActorBehaviour,
+           "CorvidFramework.Tests.SceneModule",
            traits(CorvidFramework::Core::UpdateRefreshAttribute));
 
 namespace CorvidFramework::test {

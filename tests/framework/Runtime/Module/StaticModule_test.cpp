@@ -32,8 +32,10 @@ class GameService : public Core::StaticModule {
 
 }  // namespace CorvidFramework::test
 
-ALDER_TYPE(CorvidFramework::test::StaticService, CorvidFramework::Core::StaticModule, "CorvidFramework.Tests.StaticService");
-ALDER_TYPE(CorvidFramework::test::GameService, CorvidFramework::Core::StaticModule, "Game.GameService");
+ALDER_TYPE(CorvidFramework::test::StaticService, CorvidFramework::Core::StaticModule,
+           "CorvidFramework.Tests.StaticService");
+ALDER_TYPE(CorvidFramework::test::GameService, CorvidFramework::Core::StaticModule,
+           "Game.GameService");
 
 namespace CorvidFramework::test {
 namespace {

@@ -27,7 +27,8 @@ using Journal = std::vector<std::string>;
 // Records "<label>.<callback>"; hooks let a test act from inside a callback.
 class RecordingNode : public ProcedureNode {
  public:
-  RecordingNode(std::string label, Journal& journal) : _label(std::move(label)), _journal(journal) {}
+  RecordingNode(std::string label, Journal& journal)
+      : _label(std::move(label)), _journal(journal) {}
 
   std::function<void(ProcedureProcessor&)> onEnter;
   std::function<void(ProcedureProcessor&)> onUpdate;
@@ -80,7 +81,8 @@ class Quiet : public ProcedureNode {};
 
 }  // namespace procedure_test
 
-ALDER_TYPE(procedure_test::RecordingNode, CorvidFramework::Core::ProcedureNode, "Tests.RecordingNode", abstract());
+ALDER_TYPE(procedure_test::RecordingNode, CorvidFramework::Core::ProcedureNode,
+           "Tests.RecordingNode", abstract());
 ALDER_TYPE(procedure_test::Launch, procedure_test::RecordingNode, "Tests.Launch");
 ALDER_TYPE(procedure_test::Menu, procedure_test::RecordingNode, "Tests.Menu");
 ALDER_TYPE(procedure_test::Battle, procedure_test::RecordingNode, "Tests.Battle");
@@ -100,12 +102,15 @@ class ProcedureTest : public CorvidFramework::test::CorvidTest {
     CorvidTest::SetUp();
     BindHost();
     procedures = ModuleCenter::CreateModule<ProcedureManager>();
-    procedures->OnProcedureNodeAdd() +=
-        [this](const ProcedureNodeAddedEventArgs& e) { journal.push_back("add:" + e.AddedProcedureNodeName()); };
-    procedures->OnProcedureNodeRemove() +=
-        [this](const PorcedureNodeRemovedEventArgs& e) { journal.push_back("remove:" + e.RemovedProcedureNodeName()); };
+    procedures->OnProcedureNodeAdd() += [this](const ProcedureNodeAddedEventArgs& e) {
+      journal.push_back("add:" + e.AddedProcedureNodeName());
+    };
+    procedures->OnProcedureNodeRemove() += [this](const PorcedureNodeRemovedEventArgs& e) {
+      journal.push_back("remove:" + e.RemovedProcedureNodeName());
+    };
     procedures->OnProcedureNodeChange() += [this](const ProcedureNodeChangedEventArgs& e) {
-      journal.push_back("change:" + e.ExitedProcedureNodeName() + ">" + e.EnteredProcedureNodeName());
+      journal.push_back("change:" + e.ExitedProcedureNodeName() + ">" +
+                        e.EnteredProcedureNodeName());
     };
   }
 
@@ -122,7 +127,8 @@ TEST_F(ProcedureTest, NodeCallbacksAndAnnouncementsFollowEachOperation) {
   const Case cases[] = {
       {"nodes are initialised and announced in order",
        [&] {
-         procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
+         procedures->AddProcedureNodes(
+             {std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
        },
        {"Launch.Init", "add:Launch", "Menu.Init", "add:Menu"}},
       {"a second node of a class is refused silently",
@@ -132,7 +138,9 @@ TEST_F(ProcedureTest, NodeCallbacksAndAnnouncementsFollowEachOperation) {
       {"the first run exits nothing",
        [&] { procedures->RunProcedureNode<Launch>(); },
        {"Launch.Enter", "change:>Launch"}},
-      {"each frame updates the current node", [&] { Frames(2); }, {"Launch.Update", "Launch.Update"}},
+      {"each frame updates the current node",
+       [&] { Frames(2); },
+       {"Launch.Update", "Launch.Update"}},
       {"a switch by run-time type",
        [&] { procedures->RunProcedureNode(TypeOf<Menu>()); },
        {"Launch.Exit", "Menu.Enter", "change:Launch>Menu"}},
@@ -143,7 +151,9 @@ TEST_F(ProcedureTest, NodeCallbacksAndAnnouncementsFollowEachOperation) {
       {"removing a node that is not current",
        [&] { EXPECT_TRUE(procedures->RemoveProcedureNode<Launch>()); },
        {"Launch.Destroy", "remove:Launch"}},
-      {"removing it again", [&] { EXPECT_FALSE(procedures->RemoveProcedureNode(TypeOf<Launch>())); }, {}},
+      {"removing it again",
+       [&] { EXPECT_FALSE(procedures->RemoveProcedureNode(TypeOf<Launch>())); },
+       {}},
       {"removing no types", [&] { procedures->RemoveProcedureNodes({}); }, {}},
       {"removing the current node exits it first",
        [&] {
@@ -184,7 +194,8 @@ TEST_F(ProcedureTest, NodesAreQueriedByTheirExactClass) {
 }
 
 TEST_F(ProcedureTest, ChangeRecordsCarryTypesAndNamesOfBothSides) {
-  procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
+  procedures->AddProcedureNodes(
+      {std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
   struct Seen {
     const alder::TypeInfo* exited;
     std::string exitedName;
@@ -193,11 +204,12 @@ TEST_F(ProcedureTest, ChangeRecordsCarryTypesAndNamesOfBothSides) {
   };
   std::vector<Seen> seen;
   procedures->OnProcedureNodeChange() += [&](const ProcedureNodeChangedEventArgs& e) {
-    seen.push_back({e.ExitedProcedureNodeType(), e.ExitedProcedureNodeName(), e.EnteredProcedureNodeType(),
-                    e.EnteredProcedureNodeName()});
+    seen.push_back({e.ExitedProcedureNodeType(), e.ExitedProcedureNodeName(),
+                    e.EnteredProcedureNodeType(), e.EnteredProcedureNodeName()});
   };
   const alder::TypeInfo* added = nullptr;
-  procedures->OnProcedureNodeAdd() += [&](const ProcedureNodeAddedEventArgs& e) { added = e.AddedProcedureNodeType(); };
+  procedures->OnProcedureNodeAdd() +=
+      [&](const ProcedureNodeAddedEventArgs& e) { added = e.AddedProcedureNodeType(); };
   const alder::TypeInfo* removed = nullptr;
   procedures->OnProcedureNodeRemove() +=
       [&](const PorcedureNodeRemovedEventArgs& e) { removed = e.RemovedProcedureNodeType(); };
@@ -220,7 +232,8 @@ TEST_F(ProcedureTest, ChangeRecordsCarryTypesAndNamesOfBothSides) {
 
 TEST_F(ProcedureTest, RecordsComeFromThePoolAndGoBackAfterTheAnnouncement) {
   std::vector<const void*> records;
-  procedures->OnProcedureNodeAdd() += [&](const ProcedureNodeAddedEventArgs& e) { records.push_back(&e); };
+  procedures->OnProcedureNodeAdd() +=
+      [&](const ProcedureNodeAddedEventArgs& e) { records.push_back(&e); };
   auto statistics = [] {
     for (const ReferencePoolInfo& info : ReferencePool::GetAllReferencePoolInfos())
       if (info.Type() == std::type_index(typeid(ProcedureNodeAddedEventArgs))) return info;
@@ -228,7 +241,8 @@ TEST_F(ProcedureTest, RecordsComeFromThePoolAndGoBackAfterTheAnnouncement) {
   };
   const int acquiredBefore = statistics().AcquireReferenceCount();
 
-  procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
+  procedures->AddProcedureNodes(
+      {std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], records[1]) << "the second announcement reuses the first record";
   EXPECT_EQ(statistics().AcquireReferenceCount(), acquiredBefore + 2);
@@ -246,7 +260,8 @@ TEST_F(ProcedureTest, AnOuterChangeReportsTheNodeCurrentAfterEnterReturned) {
   journal.clear();
 
   procedures->RunProcedureNode<Launch>();
-  EXPECT_EQ(journal, (Journal{"Launch.Enter", "Launch.Exit", "Menu.Enter", "change:Launch>Menu", "change:>Menu"}));
+  EXPECT_EQ(journal, (Journal{"Launch.Enter", "Launch.Exit", "Menu.Enter", "change:Launch>Menu",
+                              "change:>Menu"}));
   Menu* menu = nullptr;
   procedures->PeekProcedureNode(menu);
   EXPECT_EQ(procedures->CurrentProcedureNode(), menu);
@@ -272,8 +287,9 @@ TEST_F(ProcedureTest, GenericFormsWorkForNodeClassesNobodyRegistered) {
   procedures->RunProcedureNode<Unlisted>();
   Step();
   EXPECT_TRUE(procedures->RemoveProcedureNode<Unlisted>());
-  EXPECT_EQ(journal, (Journal{"Unlisted.Init", "add:Unlisted", "Unlisted.Enter", "change:>Unlisted", "Unlisted.Update",
-                              "Unlisted.Exit", "Unlisted.Destroy", "remove:Unlisted"}));
+  EXPECT_EQ(journal,
+            (Journal{"Unlisted.Init", "add:Unlisted", "Unlisted.Enter", "change:>Unlisted",
+                     "Unlisted.Update", "Unlisted.Exit", "Unlisted.Destroy", "remove:Unlisted"}));
 }
 
 TEST_F(ProcedureTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
@@ -297,7 +313,8 @@ TEST_F(ProcedureTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
     }
     for (const auto& [type, text] :
          {std::pair{TypeOf<NotANode>(), "类型:Tests.NotANode 不是从ProcedureState继承的"},
-          std::pair{TypeOf<Unlisted>(), "类型:procedure_test::Unlisted 不是从ProcedureState继承的"}}) {
+          std::pair{TypeOf<Unlisted>(),
+                    "类型:procedure_test::Unlisted 不是从ProcedureState继承的"}}) {
       try {
         operations[i](type);
         ADD_FAILURE() << "operation " << i << " took " << type->FullName();
@@ -316,7 +333,8 @@ TEST_F(ProcedureTest, MisuseThrowsWithTheSystemsTextsAndLogsNothing) {
 }
 
 TEST_F(ProcedureTest, TerminatingTheModuleExitsTheCurrentNodeAndDestroysEveryNode) {
-  procedures->AddProcedureNodes({std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
+  procedures->AddProcedureNodes(
+      {std::make_shared<Launch>(journal), std::make_shared<Menu>(journal)});
   procedures->RunProcedureNode<Menu>();
   journal.clear();
 

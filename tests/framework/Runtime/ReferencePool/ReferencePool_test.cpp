@@ -121,28 +121,35 @@ TEST_F(ReferencePoolTest, HandsBackTheClearedObjectOldestFirst) {
 TEST_F(ReferencePoolTest, CountsHandOutsHandBacksAndCreations) {
   Note* a = ReferencePool::Acquire<Note>();
   Note* b = ReferencePool::Acquire<Note>();
-  ExpectCounts(InfoOf<Note>(), {.unused = 0, .used = 2, .acquired = 2, .released = 0, .added = 2, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 0, .used = 2, .acquired = 2, .released = 0, .added = 2, .removed = 0});
   ReferencePool::Release(a);
   ReferencePool::Release(b);
-  ExpectCounts(InfoOf<Note>(), {.unused = 2, .used = 0, .acquired = 2, .released = 2, .added = 2, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 2, .used = 0, .acquired = 2, .released = 2, .added = 2, .removed = 0});
 
   ReferencePool::Release(ReferencePool::Acquire<Note>());
-  ExpectCounts(InfoOf<Note>(), {.unused = 2, .used = 0, .acquired = 3, .released = 3, .added = 2, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 2, .used = 0, .acquired = 3, .released = 3, .added = 2, .removed = 0});
   EXPECT_EQ(ReferencePool::Count(), 1);
 }
 
 TEST_F(ReferencePoolTest, AddAndRemoveChangeOnlyTheFreeQueue) {
   ReferencePool::Add<Note>(3);
-  ExpectCounts(InfoOf<Note>(), {.unused = 3, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 3, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 0});
 
   ReferencePool::Remove<Note>(0);
-  ExpectCounts(InfoOf<Note>(), {.unused = 3, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 3, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 0});
   ReferencePool::Remove<Note>(5);
-  ExpectCounts(InfoOf<Note>(), {.unused = 0, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 3});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 0, .used = 0, .acquired = 0, .released = 0, .added = 3, .removed = 3});
 
   ReferencePool::Add(ReferenceTypeInfo::Of<Note>(), 2);
   ReferencePool::RemoveAll(ReferenceTypeInfo::Of<Note>());
-  ExpectCounts(InfoOf<Note>(), {.unused = 0, .used = 0, .acquired = 0, .released = 0, .added = 5, .removed = 5});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 0, .used = 0, .acquired = 0, .released = 0, .added = 5, .removed = 5});
 
   // Removing from a type never seen still gives it a collection.
   ReferencePool::RemoveAll<Ticket>();
@@ -151,7 +158,8 @@ TEST_F(ReferencePoolTest, AddAndRemoveChangeOnlyTheFreeQueue) {
 
 TEST_F(ReferencePoolTest, ReleaseOfAnUnknownTypeStartsItsCollectionBelowZero) {
   ReferencePool::Release(new Note());
-  ExpectCounts(InfoOf<Note>(), {.unused = 1, .used = -1, .acquired = 0, .released = 1, .added = 0, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 1, .used = -1, .acquired = 0, .released = 1, .added = 0, .removed = 0});
 }
 
 TEST_F(ReferencePoolTest, ClearAllForgetsCollectionsButHandedOutObjectsComeBack) {
@@ -166,7 +174,8 @@ TEST_F(ReferencePoolTest, ClearAllForgetsCollectionsButHandedOutObjectsComeBack)
 
   held->value = 3;
   ReferencePool::Release(held);
-  ExpectCounts(InfoOf<Note>(), {.unused = 1, .used = -1, .acquired = 0, .released = 1, .added = 0, .removed = 0});
+  ExpectCounts(InfoOf<Note>(),
+               {.unused = 1, .used = -1, .acquired = 0, .released = 1, .added = 0, .removed = 0});
   EXPECT_EQ(ReferencePool::Acquire<Note>(), held);
   ReferencePool::Release(held);
 }
@@ -179,8 +188,9 @@ TEST_F(ReferencePoolTest, NullReferenceOrTypeLogsAndDoesNothing) {
   ReferencePool::RemoveAll(nullptr);
 
   EXPECT_EQ(logs.Texts(LogType::Error),
-            (std::vector<std::string>{"Reference is invalid.", "ReferenceType is invalid.", "ReferenceType is invalid.",
-                                      "ReferenceType is invalid.", "ReferenceType is invalid."}));
+            (std::vector<std::string>{"Reference is invalid.", "ReferenceType is invalid.",
+                                      "ReferenceType is invalid.", "ReferenceType is invalid.",
+                                      "ReferenceType is invalid."}));
   EXPECT_EQ(ReferencePool::Count(), 0);
 }
 
@@ -192,7 +202,8 @@ TEST_F(ReferencePoolTest, StrictDoubleReleaseIsRefusedAfterClearing) {
 
   ReferencePool::Release(note);
 
-  EXPECT_EQ(logs.Texts(LogType::Error), std::vector<std::string>{"The reference has been released."});
+  EXPECT_EQ(logs.Texts(LogType::Error),
+            std::vector<std::string>{"The reference has been released."});
   EXPECT_EQ(note->clears, 2);
   ExpectCounts(InfoOf<Note>(), {before.UnusedReferenceCount(), before.UsingReferenceCount(),
                                 before.AcquireReferenceCount(), before.ReleaseReferenceCount(),
@@ -219,7 +230,8 @@ TEST_F(ReferencePoolTest, StrictCheckOfTheTypeOnlyLogs) {
   const Case cases[] = {
       {ReferenceTypeInfo::Of<int>(), "Reference type is not a non-abstract class type."},
       {ReferenceTypeInfo::Of<AbstractRecord>(), "Reference type is not a non-abstract class type."},
-      {ReferenceTypeInfo::Of<PlainRecord>(), "Reference type 'CorvidFramework.Tests.PlainRecord' is invalid."},
+      {ReferenceTypeInfo::Of<PlainRecord>(),
+       "Reference type 'CorvidFramework.Tests.PlainRecord' is invalid."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.logged);

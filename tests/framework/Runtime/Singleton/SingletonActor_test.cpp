@@ -24,7 +24,8 @@ class Controller : public Core::SingletonActor<Controller> {
 
 }  // namespace CorvidFramework::test
 
-ALDER_TYPE(CorvidFramework::test::Controller, alder::ActorBehaviour, "CorvidFramework.Tests.Controller");
+ALDER_TYPE(CorvidFramework::test::Controller, alder::ActorBehaviour,
+           "CorvidFramework.Tests.Controller");
 
 namespace CorvidFramework::test {
 namespace {

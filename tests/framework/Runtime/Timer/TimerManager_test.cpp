@@ -33,8 +33,9 @@ class TimerManagerTest : public CorvidTest {
  protected:
   void SetUp() override {
     CorvidTest::SetUp();
-    alder::DateTime::SetClockOverride(
-        [this] { return alder::DateTime::UnixEpochTicks + nowMs * alder::TimeSpan::TicksPerMillisecond; });
+    alder::DateTime::SetClockOverride([this] {
+      return alder::DateTime::UnixEpochTicks + nowMs * alder::TimeSpan::TicksPerMillisecond;
+    });
     BindHost();
     timers = ModuleCenter::CreateModule<TimerManager>();
     owner = alder::SceneObject::Create("owner");
@@ -82,15 +83,20 @@ struct FiringCase {
 
 std::ostream& operator<<(std::ostream& out, const FiringCase& c) { return out << c.name; }
 
-std::vector<float> Repeat(int count, float dt) { return std::vector<float>(static_cast<std::size_t>(count), dt); }
+std::vector<float> Repeat(int count, float dt) {
+  return std::vector<float>(static_cast<std::size_t>(count), dt);
+}
 
-class TimerFiringTest : public TimerManagerTest, public ::testing::WithParamInterface<FiringCase> {};
+class TimerFiringTest : public TimerManagerTest,
+                        public ::testing::WithParamInterface<FiringCase> {};
 
 TEST_P(TimerFiringTest, FiresAtTheExpectedFrames) {
   const FiringCase& c = GetParam();
   alder::Time::set_maximumDeltaTime(5.0f);  // let a long frame through unclamped
-  if (c.frameTimer) timers->AddTimerFrame(owner, c.step, c.delay, c.field, NoteSecond(), NoteComplete());
-  else timers->AddTimer(owner, c.step, c.delay, c.field, NoteSecond(), NoteComplete());
+  if (c.frameTimer)
+    timers->AddTimerFrame(owner, c.step, c.delay, c.field, NoteSecond(), NoteComplete());
+  else
+    timers->AddTimer(owner, c.step, c.delay, c.field, NoteSecond(), NoteComplete());
 
   Run(c.frames);
 
@@ -102,16 +108,46 @@ TEST_P(TimerFiringTest, FiresAtTheExpectedFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Timers, TimerFiringTest,
     ::testing::Values(
-        FiringCase{"field 0 fires once at the first update", false, 1, 0, 0, Repeat(12, 0.25f), {1}, {1}},
+        FiringCase{
+            "field 0 fires once at the first update", false, 1, 0, 0, Repeat(12, 0.25f), {1}, {1}},
         FiringCase{"field 1 is field 0", false, 1, 0, 1, Repeat(12, 0.25f), {1}, {1}},
-        FiringCase{"field 3 fires three times a second apart", false, 1, 0, 3, Repeat(12, 0.25f), {1, 5, 9}, {9}},
-        FiringCase{"a negative field never completes", false, 1, 0, -1, Repeat(8, 0.5f), {1, 3, 5, 7}, {}},
-        FiringCase{"step 0 fires every frame", false, 0, 0, -1, Repeat(5, 0.25f), {1, 2, 3, 4, 5}, {}},
-        FiringCase{"steps count from the update the delay ran out", false, 1, 2.5f, 3, Repeat(10, 0.5f), {5, 7, 9}, {9}},
-        FiringCase{"a 3 s frame is worked off one step per update", false, 1, 0, -1, {0.25f, 3, 0.25f, 0.25f, 0.25f},
-                   {1, 2, 3, 4}, {}},
+        FiringCase{"field 3 fires three times a second apart",
+                   false,
+                   1,
+                   0,
+                   3,
+                   Repeat(12, 0.25f),
+                   {1, 5, 9},
+                   {9}},
+        FiringCase{
+            "a negative field never completes", false, 1, 0, -1, Repeat(8, 0.5f), {1, 3, 5, 7}, {}},
+        FiringCase{
+            "step 0 fires every frame", false, 0, 0, -1, Repeat(5, 0.25f), {1, 2, 3, 4, 5}, {}},
+        FiringCase{"steps count from the update the delay ran out",
+                   false,
+                   1,
+                   2.5f,
+                   3,
+                   Repeat(10, 0.5f),
+                   {5, 7, 9},
+                   {9}},
+        FiringCase{"a 3 s frame is worked off one step per update",
+                   false,
+                   1,
+                   0,
+                   -1,
+                   {0.25f, 3, 0.25f, 0.25f, 0.25f},
+                   {1, 2, 3, 4},
+                   {}},
         FiringCase{"a frame timer counts updates", true, 2, 1, 2, Repeat(5, 0.25f), {1, 3}, {3}},
-        FiringCase{"a frame timer ignores the frame's length", true, 1, 0, 3, {3, 0.01f, 0.5f, 0.2f}, {1, 2, 3}, {3}}));
+        FiringCase{"a frame timer ignores the frame's length",
+                   true,
+                   1,
+                   0,
+                   3,
+                   {3, 0.01f, 0.5f, 0.2f},
+                   {1, 2, 3},
+                   {3}}));
 
 TEST_F(TimerManagerTest, ATimeScaleOfZeroHoldsSecondTimersButNotFrameTimers) {
   std::vector<int> frameTimerFrames;
@@ -130,11 +166,15 @@ TEST_F(TimerManagerTest, ATimeScaleOfZeroHoldsSecondTimersButNotFrameTimers) {
 
 TEST_F(TimerManagerTest, ARemovedTimerFiresNoMore) {
   int id = 0;
-  id = timers->AddTimer(owner, 1, 0, 3, [&] {
-    secondFrames.push_back(frame);
-    timers->RemoveTimer(id);
-  }, NoteComplete());
-  const int pending = timers->AddTimer(owner, 1, 0, 0, [] { ADD_FAILURE() << "removed before it started"; });
+  id = timers->AddTimer(
+      owner, 1, 0, 3,
+      [&] {
+        secondFrames.push_back(frame);
+        timers->RemoveTimer(id);
+      },
+      NoteComplete());
+  const int pending =
+      timers->AddTimer(owner, 1, 0, 0, [] { ADD_FAILURE() << "removed before it started"; });
   timers->RemoveTimer(pending);
   timers->RemoveTimer(12345);  // unknown: ignored
 
@@ -148,8 +188,9 @@ TEST_F(TimerManagerTest, ATimerWithoutALiveOwnerIsDroppedWithoutFiring) {
   struct PlainOwner {
   } plainOwner;
   std::vector<std::string> fired;
-  timers->AddTimer(owner, 1, 1, 0, [&] { fired.push_back("destroyed owner"); },
-                   [&] { fired.push_back("destroyed owner completed"); });
+  timers->AddTimer(
+      owner, 1, 1, 0, [&] { fired.push_back("destroyed owner"); },
+      [&] { fired.push_back("destroyed owner completed"); });
   timers->AddTimer(nullptr, 1, 0, 0, [&] { fired.push_back("no owner"); });
   timers->AddTimer(&plainOwner, 1, 1, 0, [&] { fired.push_back("plain owner"); });
 
@@ -185,7 +226,8 @@ TEST_F(TimerManagerTest, ATakenIdIsNeverGivenAgain) {
 
 TEST_F(TimerManagerTest, UpdatesAllocateNothingOnceTimersRun) {
   int fired = 0;
-  for (int i = 0; i < 200; ++i) timers->AddTimer(owner, 0.5f, static_cast<float>(i % 4) / 4, -1, [&] { ++fired; });
+  for (int i = 0; i < 200; ++i)
+    timers->AddTimer(owner, 0.5f, static_cast<float>(i % 4) / 4, -1, [&] { ++fired; });
   for (int i = 0; i < 20; ++i) timers->AddTimerFrame(owner, 2, 0, 50, [&] { ++fired; });
   RunFrames(8);
   EXPECT_EQ(alder::test::AllocationsDuring([&] { RunFrames(100); }), 0);
@@ -265,10 +307,13 @@ TEST_F(TimerFocusTest, TerminationTakesBackTheFocusListeners) {
   alder::Engine::Instance().SimulateFocus(false);
   EXPECT_EQ(log.Count(), 0u);
   const Core::MessageCallback unknown([] {});
-  Core::MessageManager::Instance()->RemoveEventListener(Core::MessageEvent::ApplicationFocus, unknown, nullptr);
-  const std::string line = "函数不存在：【10001】【" + Core::detail::CallbackMethodName(unknown) + "】";
+  Core::MessageManager::Instance()->RemoveEventListener(Core::MessageEvent::ApplicationFocus,
+                                                        unknown, nullptr);
+  const std::string line =
+      "函数不存在：【10001】【" + Core::detail::CallbackMethodName(unknown) + "】";
   EXPECT_THAT(log.Texts(alder::LogType::Log),
-              ElementsAre("<color=#00FFFF>" + alder::DateTime::Now().ToString() + "[事件日志]</color>" + line));
+              ElementsAre("<color=#00FFFF>" + alder::DateTime::Now().ToString() +
+                          "[事件日志]</color>" + line));
   EXPECT_EQ(TimerManager::Instance(), nullptr);
 }
 

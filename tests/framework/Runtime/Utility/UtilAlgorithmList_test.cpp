@@ -18,8 +18,8 @@
 
 namespace {
 
-using CorvidFramework::Util::Algorithm;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Algorithm;
 using Ints = std::vector<int>;
 
 constexpr const char* kOutside = "Index was outside the bounds of the array.";
@@ -40,10 +40,7 @@ TEST(UtilAlgorithmListTest, WholeListSortsOrderBothWays) {
     Ints ascending;
   };
   const Case cases[] = {
-      {{3, 1, 2}, {1, 2, 3}},
-      {{}, {}},
-      {{5}, {5}},
-      {{2, 2, 1, 3, 1}, {1, 1, 2, 2, 3}},
+      {{3, 1, 2}, {1, 2, 3}},           {{}, {}}, {{5}, {5}}, {{2, 2, 1, 3, 1}, {1, 1, 2, 2, 3}},
       {{-4, 9, 0, -4}, {-4, -4, 0, 9}},
   };
   for (const auto& c : cases) {
@@ -76,13 +73,14 @@ TEST(UtilAlgorithmListTest, RangedSortsTouchOnlyTheirRange) {
   EXPECT_EQ(values, (Ints{5, 3, 2, 4, 1}));
 
   const Ints before = values;
-  for (const auto& [start, end] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{-1, 3}, std::pair{1, -3}}) {
+  for (const auto& [start, end] :
+       {std::pair{2, 2}, std::pair{3, 1}, std::pair{-1, 3}, std::pair{1, -3}}) {
     Algorithm::SortByAscend(values, Identity, start, end);
     Algorithm::SortByDescend(values, Identity, start, end);
     EXPECT_EQ(values, before) << start << ".." << end;
   }
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([&] { Algorithm::SortByAscend(values, Identity, 0, 5); },
-                                                             kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [&] { Algorithm::SortByAscend(values, Identity, 0, 5); }, kOutside));
   EXPECT_EQ(values, before);
 
   std::deque<int> queue{9, 8, 7};
@@ -102,14 +100,20 @@ TEST(UtilAlgorithmListTest, RangedSortsRefuseANullListBeforeANullHandler) {
     const char* text;
   };
   const Case cases[] = {
-      {[&] { Algorithm::SortByAscend(noList, Identity, 0, 1); }, "QuickSortByAscend : array is null"},
-      {[&] { Algorithm::SortByAscend(noList, noHandler, 0, 1); }, "QuickSortByAscend : array is null"},
-      {[&] { Algorithm::SortByAscend(&values, noHandler, 0, 1); }, "QuickSortByAscend : handler is null"},
-      {[&] { Algorithm::SortByAscend(values, noHandler, 5, 1); }, "QuickSortByAscend : handler is null"},
+      {[&] { Algorithm::SortByAscend(noList, Identity, 0, 1); },
+       "QuickSortByAscend : array is null"},
+      {[&] { Algorithm::SortByAscend(noList, noHandler, 0, 1); },
+       "QuickSortByAscend : array is null"},
+      {[&] { Algorithm::SortByAscend(&values, noHandler, 0, 1); },
+       "QuickSortByAscend : handler is null"},
+      {[&] { Algorithm::SortByAscend(values, noHandler, 5, 1); },
+       "QuickSortByAscend : handler is null"},
       {[&] { Algorithm::SortByDescend(noList, noHandler, 0, 1); }, "SortByDescend : array is null"},
-      {[&] { Algorithm::SortByDescend(values, noHandler, 0, 1); }, "SortByDescend : handler is null"},
+      {[&] { Algorithm::SortByDescend(values, noHandler, 0, 1); },
+       "SortByDescend : handler is null"},
   };
-  for (const auto& c : cases) EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(c.call, c.text)) << c.text;
+  for (const auto& c : cases)
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(c.call, c.text)) << c.text;
   Algorithm::SortByAscend(&values, Identity, 0, 1);
   EXPECT_EQ(values, (Ints{1, 2}));
 }
@@ -121,12 +125,24 @@ TEST(UtilAlgorithmListTest, RangedSortsAgreeWithAReferenceSortOnEveryShape) {
     for (int i = 0; i < count; ++i) {
       int key = 0;
       switch (shape) {
-        case 0: key = static_cast<int>(random() % 1000); break;  // scattered
-        case 1: key = static_cast<int>(random() % 4); break;     // few distinct keys
-        case 2: key = i; break;                                  // ordered
-        case 3: key = count - i; break;                          // reversed
-        case 4: key = std::min(i, count - i); break;             // organ pipe
-        default: key = 3; break;                                 // all equal
+        case 0:
+          key = static_cast<int>(random() % 1000);
+          break;  // scattered
+        case 1:
+          key = static_cast<int>(random() % 4);
+          break;  // few distinct keys
+        case 2:
+          key = i;
+          break;  // ordered
+        case 3:
+          key = count - i;
+          break;  // reversed
+        case 4:
+          key = std::min(i, count - i);
+          break;  // organ pipe
+        default:
+          key = 3;
+          break;  // all equal
       }
       items.push_back({key, static_cast<char>('a' + i % 26)});
     }
@@ -140,9 +156,10 @@ TEST(UtilAlgorithmListTest, RangedSortsAgreeWithAReferenceSortOnEveryShape) {
         const int start = count > 4 ? 1 : 0;
         const int end = count > 4 ? count - 2 : count - 1;
         auto expected = items;
-        std::sort(expected.begin() + start, expected.begin() + end + 1, [&](const Item& a, const Item& b) {
-          return descending ? a.key > b.key : a.key < b.key;
-        });
+        std::sort(expected.begin() + start, expected.begin() + end + 1,
+                  [&](const Item& a, const Item& b) {
+                    return descending ? a.key > b.key : a.key < b.key;
+                  });
         if (descending) {
           Algorithm::SortByDescend(items, key, start, end);
         } else {
@@ -201,7 +218,8 @@ TEST(UtilAlgorithmListTest, BinarySearchFindsAKeyOrGivesMinusOne) {
     int target;
     int index;
   };
-  for (const Case c : {Case{5, 2}, Case{1, 0}, Case{7, 3}, Case{3, 1}, Case{4, -1}, Case{0, -1}, Case{8, -1}}) {
+  for (const Case c :
+       {Case{5, 2}, Case{1, 0}, Case{7, 3}, Case{3, 1}, Case{4, -1}, Case{0, -1}, Case{8, -1}}) {
     EXPECT_EQ(Algorithm::BinarySearch(items, c.target, key), c.index) << c.target;
   }
   EXPECT_EQ(Algorithm::BinarySearch(std::vector<Item>{}, 5, key), -1);
@@ -224,7 +242,8 @@ TEST(UtilAlgorithmListTest, FindAndFindAllWalkInListOrder) {
 
 TEST(UtilAlgorithmListTest, DistinctKeepsFirstOccurrences) {
   EXPECT_EQ(Algorithm::Distinct(Ints{1, 2, 1, 3, 2}), (Ints{1, 2, 3}));
-  EXPECT_EQ(Algorithm::Distinct(std::vector<std::string>{"b", "a", "b"}), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Algorithm::Distinct(std::vector<std::string>{"b", "a", "b"}),
+            (std::vector<std::string>{"b", "a"}));
   EXPECT_TRUE(Algorithm::Distinct(Ints{}).empty());
 }
 
@@ -237,8 +256,10 @@ TEST(UtilAlgorithmListTest, MaxAndMinKeepTheEarliestOfEqualElements) {
   EXPECT_EQ(Algorithm::Max(high, compare).tag, 'b');
   EXPECT_EQ(Algorithm::Min(low, key).tag, 'b');
   EXPECT_EQ(Algorithm::Min(low, compare).tag, 'b');
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([] { Algorithm::Max(Ints{}, Identity); }, kOutside));
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([] { Algorithm::Min(Ints{}, Ascending); }, kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [] { Algorithm::Max(Ints{}, Identity); }, kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [] { Algorithm::Min(Ints{}, Ascending); }, kOutside));
 }
 
 TEST(UtilAlgorithmListTest, ShuffleIsAPermutationFixedByItsSeed) {
@@ -279,8 +300,8 @@ TEST(UtilAlgorithmListTest, DisruptPermutesOnlyItsRange) {
   Algorithm::Disrupt(unchanged, 5, 0);
   Algorithm::Disrupt(unchanged, 5, -3);
   EXPECT_EQ(unchanged, values);
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([&] { Algorithm::Disrupt(unchanged, 35, 10); },
-                                                             kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [&] { Algorithm::Disrupt(unchanged, 35, 10); }, kOutside));
 }
 
 TEST(UtilAlgorithmListTest, SwapExchangesVariablesAndElements) {
@@ -295,8 +316,10 @@ TEST(UtilAlgorithmListTest, SwapExchangesVariablesAndElements) {
   EXPECT_EQ(values, (Ints{3, 2, 1}));
   Algorithm::Swap(values, 1, 1);
   EXPECT_EQ(values, (Ints{3, 2, 1}));
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([&] { Algorithm::Swap(values, 0, 3); }, kOutside));
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([&] { Algorithm::Swap(values, -1, 0); }, kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([&] { Algorithm::Swap(values, 0, 3); },
+                                                             kOutside));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [&] { Algorithm::Swap(values, -1, 0); }, kOutside));
   EXPECT_EQ(values, (Ints{3, 2, 1}));
 }
 
@@ -317,7 +340,10 @@ TEST(UtilAlgorithmListTest, ConvertIntArrayToIntReadsTheElementsAsDigits) {
   for (const auto& c : cases) EXPECT_EQ(Algorithm::ConvertIntArrayToInt(c.digits), c.number);
   const char* overflow = "Value was either too large or too small for an Int32.";
   EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
-      [] { Algorithm::ConvertIntArrayToInt(Ints{3, 0, 0, 0, 0, 0, 0, 0, 0, 0}); }, overflow));
+      [] {
+        Algorithm::ConvertIntArrayToInt(Ints{3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+      },
+      overflow));
   EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
       [] { Algorithm::ConvertIntArrayToInt(Ints{std::numeric_limits<int>::min()}); }, overflow));
 }

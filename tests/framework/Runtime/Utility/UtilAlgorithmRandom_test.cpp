@@ -13,8 +13,8 @@
 
 namespace {
 
-using CorvidFramework::Util::Algorithm;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Algorithm;
 
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kLongMax = std::numeric_limits<std::int64_t>::max();
@@ -49,12 +49,16 @@ Moments Sample(int count, Draw draw) {
 
 TEST_F(UtilAlgorithmRandomTest, EveryRangeFormRefusesBoundsThatAreNotAscending) {
   const char* text = "RandomRange : minValue is greater than or equal to maxValue";
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(3, 3); }, text));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(5, 3); }, text));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(3, 3); }, text));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(5, 3); }, text));
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
       [] { Algorithm::RandomRange(std::int64_t{7}, std::int64_t{7}); }, text));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(2, 50, 50); }, text));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(0, 50, 10); }, text));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(2, 50, 50); }, text));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentNullException>([] { Algorithm::RandomRange(0, 50, 10); }, text));
 }
 
 TEST_F(UtilAlgorithmRandomTest, TwoBoundRangeExcludesItsUpperBound) {
@@ -89,7 +93,7 @@ TEST_F(UtilAlgorithmRandomTest, LongRangeIncludesBothBoundsAndNeverPassesThem) {
     std::int64_t min;
     std::int64_t max;
   };
-  const Range ranges[] = {{0, kLongMax - 1}, {-1, kLongMax - 1}, {kLongMax - 10, kLongMax},
+  const Range ranges[] = {{0, kLongMax - 1},    {-1, kLongMax - 1},       {kLongMax - 10, kLongMax},
                           {kLongMin, kLongMax}, {kLongMin, kLongMin + 2}, {-5, 5}};
   for (const auto& range : ranges) {
     for (int i = 0; i < 20000; ++i) {
@@ -100,7 +104,8 @@ TEST_F(UtilAlgorithmRandomTest, LongRangeIncludesBothBoundsAndNeverPassesThem) {
   }
 
   std::map<std::int64_t, int> counts;
-  for (int i = 0; i < 30000; ++i) ++counts[Algorithm::RandomRange(std::int64_t{1}, std::int64_t{3})];
+  for (int i = 0; i < 30000; ++i)
+    ++counts[Algorithm::RandomRange(std::int64_t{1}, std::int64_t{3})];
   ASSERT_EQ(counts.size(), 3u);
   for (const auto& [value, count] : counts) EXPECT_NEAR(count, 10000, 400) << value;
 }
@@ -130,7 +135,8 @@ TEST_F(UtilAlgorithmRandomTest, DigitRangeThatHoldsNoSpelledNumberIsRefused) {
   for (const auto& c : cases) {
     EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
         [&] { Algorithm::RandomRange(c.length, c.min, c.max); },
-        "RandomRange : no number of " + std::to_string(c.length) + " digits lies between minValue and maxValue"))
+        "RandomRange : no number of " + std::to_string(c.length) +
+            " digits lies between minValue and maxValue"))
         << c.length << " " << c.min << " " << c.max;
   }
   EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Algorithm::RandomRange(0, 0, 10); },
@@ -200,8 +206,8 @@ TEST_F(UtilAlgorithmRandomTest, AverageRandomScalesWideBoundsWithoutWrapping) {
       ASSERT_LT(value, range.max);
     }
   }
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>([] { Algorithm::AverageRandom(2, 1); },
-                                                                "'minValue' cannot be greater than maxValue."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
+      [] { Algorithm::AverageRandom(2, 1); }, "'minValue' cannot be greater than maxValue."));
   for (const double bad : {std::nan(""), 1e300, -std::numeric_limits<double>::infinity()}) {
     EXPECT_THROW(Algorithm::AverageRandom(bad, 1), alder::ArgumentOutOfRangeException) << bad;
     EXPECT_THROW(Algorithm::AverageRandom(0, -bad), alder::ArgumentOutOfRangeException) << bad;
@@ -210,8 +216,8 @@ TEST_F(UtilAlgorithmRandomTest, AverageRandomScalesWideBoundsWithoutWrapping) {
 
 TEST_F(UtilAlgorithmRandomTest, NormalDistributionProbabilityIsTheLogNormalDensity) {
   EXPECT_NEAR(Algorithm::NormalDistributionProbability(1, 0, 1), 0.3989422804014327, 1e-12);
-  EXPECT_NEAR(Algorithm::NormalDistributionProbability(std::exp(1.0), 1, 1), 0.3989422804014327 / std::exp(1.0),
-              1e-12);
+  EXPECT_NEAR(Algorithm::NormalDistributionProbability(std::exp(1.0), 1, 1),
+              0.3989422804014327 / std::exp(1.0), 1e-12);
   EXPECT_NEAR(Algorithm::NormalDistributionProbability(1, 0, 2), 0.19947114020071635, 1e-12);
 }
 
@@ -225,14 +231,14 @@ TEST_F(UtilAlgorithmRandomTest, RandomNormalDistributionFollowsTheNormalCurve) {
     double variance;
   };
   const Case cases[] = {
-      {0, 1, -6, 6, 0, 1},              // a mean of 0 broke the density of logarithms
+      {0, 1, -6, 6, 0, 1},  // a mean of 0 broke the density of logarithms
       {-3, 0.5, -6, 0, -3, 0.25},
       {5, 2, -5, 15, 5, 4},
-      {0, 1, 1, 3, 1.5100, 0.1735},     // cut to [1, 3): the mean and spread of that tail
+      {0, 1, 1, 3, 1.5100, 0.1735},  // cut to [1, 3): the mean and spread of that tail
   };
   for (const auto& c : cases) {
-    const Moments moments =
-        Sample(20000, [&] { return Algorithm::RandomNormalDistribution(c.miu, c.sigma, c.min, c.max); });
+    const Moments moments = Sample(
+        20000, [&] { return Algorithm::RandomNormalDistribution(c.miu, c.sigma, c.min, c.max); });
     EXPECT_NEAR(moments.mean, c.mean, 0.03 * c.sigma) << c.miu << " " << c.sigma;
     EXPECT_NEAR(moments.variance, c.variance, 0.05 * c.variance) << c.miu << " " << c.sigma;
   }
@@ -271,7 +277,8 @@ TEST_F(UtilAlgorithmRandomTest, ParityTestsReadTheLowestBit) {
     std::int64_t value;
     bool odd;
   };
-  const Case cases[] = {{0, false}, {1, true}, {-1, true}, {-2, false}, {kLongMin, false}, {kLongMax, true}};
+  const Case cases[] = {{0, false},  {1, true},         {-1, true},
+                        {-2, false}, {kLongMin, false}, {kLongMax, true}};
   for (const auto& c : cases) {
     EXPECT_EQ(Algorithm::IsOdd(c.value), c.odd) << c.value;
     EXPECT_EQ(Algorithm::IsEven(c.value), !c.odd) << c.value;

@@ -31,7 +31,9 @@ class TestDataManager : public Core::ModuleSingleton<TestDataManager>, public Co
 
   void LoadLocalizedStrings() { strings = {"start", "quit"}; }
   std::vector<std::string> GetLocalizedStrings() const { return strings; }
-  std::string Describe(int row) const { return language + ":" + strings.at(static_cast<std::size_t>(row)); }
+  std::string Describe(int row) const {
+    return language + ":" + strings.at(static_cast<std::size_t>(row));
+  }
   std::string Describe(int row, const std::string& prefix) const { return prefix + Describe(row); }
   static int TableCount() { return 2; }
 };
@@ -70,15 +72,20 @@ class Dog : public Animal {
 
 ALDER_TYPE(CorvidFramework::test::TestDataManager, void, "CorvidFramework.Tests.TestDataManager",
            methods(LoadLocalizedStrings, GetLocalizedStrings, TableCount),
-           overload(Describe, std::string(int) const), overload(Describe, std::string(int, const std::string&) const),
+           overload(Describe, std::string(int) const),
+           overload(Describe, std::string(int, const std::string&) const),
            interfaces(CorvidFramework::Core::IModule));
 CORVID_SINGLE_INSTANCE(CorvidFramework::test::TestDataManager);
-ALDER_TYPE(CorvidFramework::test::TestSceneModule, alder::ActorBehaviour, "CorvidFramework.Tests.TestSceneModule",
-           methods(Refresh), interfaces(CorvidFramework::Core::IModule));
+ALDER_TYPE(CorvidFramework::test::TestSceneModule, alder::ActorBehaviour,
+           "CorvidFramework.Tests.TestSceneModule", methods(Refresh),
+           interfaces(CorvidFramework::Core::IModule));
 CORVID_SINGLE_INSTANCE(CorvidFramework::test::TestSceneModule);
-ALDER_TYPE(CorvidFramework::test::PlainRecord, void, "CorvidFramework.Tests.PlainRecord", methods(Count));
-ALDER_TYPE(CorvidFramework::test::Animal, void, "CorvidFramework.Tests.Animal", methods(Speak, Name));
-ALDER_TYPE(CorvidFramework::test::Dog, CorvidFramework::test::Animal, "CorvidFramework.Tests.Dog", methods(Fetch));
+ALDER_TYPE(CorvidFramework::test::PlainRecord, void, "CorvidFramework.Tests.PlainRecord",
+           methods(Count));
+ALDER_TYPE(CorvidFramework::test::Animal, void, "CorvidFramework.Tests.Animal",
+           methods(Speak, Name));
+ALDER_TYPE(CorvidFramework::test::Dog, CorvidFramework::test::Animal, "CorvidFramework.Tests.Dog",
+           methods(Fetch));
 
 namespace CorvidFramework::test {
 namespace {
@@ -98,8 +105,11 @@ TEST_F(LateCallTest, ByClassNameReachesTheCreatedModuleAndCallsItsMethods) {
   const std::any strings = Assembly::InvokeMethod("TestDataManager", "GetLocalizedStrings");
   EXPECT_EQ(std::any_cast<std::vector<std::string>>(strings), module->strings);
   // Overloads are told apart by the number of arguments; a C string passes for std::string.
-  EXPECT_EQ(std::any_cast<std::string>(Assembly::InvokeMethod("TestDataManager", "Describe", {1})), "zh:quit");
-  EXPECT_EQ(std::any_cast<std::string>(Assembly::InvokeMethod("TestDataManager", "Describe", {0, "> "})), "> zh:start");
+  EXPECT_EQ(std::any_cast<std::string>(Assembly::InvokeMethod("TestDataManager", "Describe", {1})),
+            "zh:quit");
+  EXPECT_EQ(
+      std::any_cast<std::string>(Assembly::InvokeMethod("TestDataManager", "Describe", {0, "> "})),
+      "> zh:start");
   EXPECT_EQ(log.Count(), 0u);
 }
 
@@ -137,7 +147,8 @@ TEST_F(LateCallTest, ByClassNameFailuresCarryTheSystemTexts) {
        "需要检查是否有正确生成CorvidFramework.Tests.TestDataManager类!"},
       {"testdatamanager", "LoadLocalizedStrings", "需要检查是否有正确生成testdatamanager类!"},
       {"PlainRecord", "Count", "无法获取 PlainRecord 的单例实例!"},
-      {"TestDataManager", "Reload", "类中 : CorvidFramework.Tests.TestDataManager 找不到此方法 : Reload!"},
+      {"TestDataManager", "Reload",
+       "类中 : CorvidFramework.Tests.TestDataManager 找不到此方法 : Reload!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
@@ -153,7 +164,8 @@ TEST_F(LateCallTest, ByClassNameFailuresCarryTheSystemTexts) {
 
 TEST_F(LateCallTest, ByClassNameWithTheWrongArgumentCountIsRefusedByTheMethod) {
   ModuleCenter::CreateModule<TestDataManager>();
-  EXPECT_THROW(Assembly::InvokeMethod("TestDataManager", "GetLocalizedStrings", {1, 2}), alder::ArgumentException);
+  EXPECT_THROW(Assembly::InvokeMethod("TestDataManager", "GetLocalizedStrings", {1, 2}),
+               alder::ArgumentException);
 }
 
 TEST_F(LateCallTest, OnAnObjectLooksOnlyAtTheBaseClassOfItsClass) {
@@ -194,11 +206,16 @@ TEST_F(LateCallTest, OnAnObjectChecksItsArgumentsInOrder) {
     }
     return "no exception";
   };
-  EXPECT_EQ(message([&] { Assembly::InvokeMethod(noDog, "Speak", {}); }), "NullReference: Obj is invalid !");
-  EXPECT_EQ(message([&] { Assembly::InvokeMethod(&dog, "", {}); }), "ArgumentNull: MethodName is invalid !");
-  EXPECT_EQ(message([&] { Assembly::InvokeMethod(noType, noDog, "", {}); }), "ArgumentNull: Type is invalid !");
-  EXPECT_EQ(message([&] { Assembly::InvokeMethod(dogType, noDog, "", {}); }), "NullReference: Obj is invalid !");
-  EXPECT_EQ(message([&] { Assembly::InvokeMethod(dogType, &dog, "", {}); }), "ArgumentNull: MethodName is invalid !");
+  EXPECT_EQ(message([&] { Assembly::InvokeMethod(noDog, "Speak", {}); }),
+            "NullReference: Obj is invalid !");
+  EXPECT_EQ(message([&] { Assembly::InvokeMethod(&dog, "", {}); }),
+            "ArgumentNull: MethodName is invalid !");
+  EXPECT_EQ(message([&] { Assembly::InvokeMethod(noType, noDog, "", {}); }),
+            "ArgumentNull: Type is invalid !");
+  EXPECT_EQ(message([&] { Assembly::InvokeMethod(dogType, noDog, "", {}); }),
+            "NullReference: Obj is invalid !");
+  EXPECT_EQ(message([&] { Assembly::InvokeMethod(dogType, &dog, "", {}); }),
+            "ArgumentNull: MethodName is invalid !");
   EXPECT_EQ(message([&] { Assembly::InvokeMethod(dogType, &dog, "Bark", {}); }),
             "NullReference: Type : CorvidFramework.Tests.Dog can not find method : Bark !");
 }

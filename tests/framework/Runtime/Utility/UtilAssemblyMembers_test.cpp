@@ -52,7 +52,8 @@ ALDER_TYPE(MemberTests::Stats, void, "MemberTests.Stats", fields(hp, speed, name
 ALDER_TYPE(MemberTests::Boosted, MemberTests::Stats, "MemberTests.Boosted", fields(bonus));
 ALDER_TYPE(MemberTests::Badge, void, "MemberTests.Badge", fields(name, hp, speed));
 ALDER_TYPE(MemberTests::Hiding, MemberTests::Stats, "MemberTests.Hiding", fields(hp));
-ALDER_TYPE(MemberTests::Account, void, "MemberTests.Account", methods(balance, set_balance, owner, Close, Count));
+ALDER_TYPE(MemberTests::Account, void, "MemberTests.Account",
+           methods(balance, set_balance, owner, Close, Count));
 
 namespace CorvidFramework::test {
 namespace {
@@ -93,8 +94,10 @@ TEST(AssemblyFieldsTest, MisuseTexts) {
   Stats stats;
   Stats* none = nullptr;
   const alder::TypeInfo* noType = nullptr;
-  EXPECT_EQ(Thrown([&] { Assembly::GetFieldValue(none, "hp"); }), "NullReferenceException: Obj is invalid !");
-  EXPECT_EQ(Thrown([&] { Assembly::GetFieldValue(&stats, ""); }), "ArgumentNullException: FieldName is invalid !");
+  EXPECT_EQ(Thrown([&] { Assembly::GetFieldValue(none, "hp"); }),
+            "NullReferenceException: Obj is invalid !");
+  EXPECT_EQ(Thrown([&] { Assembly::GetFieldValue(&stats, ""); }),
+            "ArgumentNullException: FieldName is invalid !");
   EXPECT_EQ(Thrown([&] { Assembly::GetFieldValue(&stats, "mana"); }),
             "NullReferenceException: Type : MemberTests.Stats can not find field: mana !");
   EXPECT_EQ(Thrown([&] { Assembly::SetFieldValue(&stats, "mana", 1); }),
@@ -113,7 +116,8 @@ TEST(AssemblyFieldsTest, MisuseTexts) {
 TEST(AssemblyFieldsTest, TraversalSeesBaseFieldsFirstWithTheirValues) {
   Boosted boosted;
   std::vector<std::pair<std::string, std::string>> seen;
-  Assembly::TraverseInstanceAllFileds<Boosted>(&boosted, [&](const std::string& name, const std::any& value) {
+  Assembly::TraverseInstanceAllFileds<Boosted>(&boosted, [&](const std::string& name,
+                                                             const std::any& value) {
     std::string text = value.type() == typeid(int)     ? std::to_string(std::any_cast<int>(value))
                        : value.type() == typeid(float) ? std::to_string(std::any_cast<float>(value))
                                                        : std::any_cast<std::string>(value);
@@ -136,8 +140,10 @@ TEST(AssemblyFieldsTest, NameListsAndTypeMappings) {
   EXPECT_EQ(Assembly::GetTypeAllString(TypeOf<Boosted>()), (Names{"hp", "speed", "name", "bonus"}));
   EXPECT_EQ(Assembly::GetTypeAllFields<Boosted>(), (Names{"hp", "speed", "name", "bonus"}));
   EXPECT_EQ(Assembly::GetTypeAllFields(TypeOf<Stats>()).size(), 3u);
-  const std::map<std::string, std::type_index> expected{
-      {"hp", typeid(int)}, {"speed", typeid(float)}, {"name", typeid(std::string)}, {"bonus", typeid(int)}};
+  const std::map<std::string, std::type_index> expected{{"hp", typeid(int)},
+                                                        {"speed", typeid(float)},
+                                                        {"name", typeid(std::string)},
+                                                        {"bonus", typeid(int)}};
   EXPECT_EQ(Assembly::GetTypeFieldsNameAndTypeMapping(TypeOf<Boosted>()), expected);
   EXPECT_EQ(Thrown([] { Assembly::GetTypeFieldsNameAndTypeMapping(TypeOf<Hiding>()); }),
             "ArgumentException: An item with the same key has already been added.");
@@ -149,7 +155,8 @@ TEST(AssemblyFieldsTest, MemberAccessNamesItsRegisteredField) {
   // A base member reached through the derived class.
   EXPECT_EQ((Assembly::GetPropertyName<Boosted, std::string>(&Boosted::name)), "name");
   EXPECT_EQ(Thrown([] { Assembly::GetPropertyName(&Badge::unlisted); }),
-            "ArgumentException: The member access does not name a registered field of MemberTests.Badge.");
+            "ArgumentException: The member access does not name a registered field of "
+            "MemberTests.Badge.");
 }
 
 TEST(AssemblyFieldsTest, SameNamedFieldsAreCopiedAndMismatchedOnesLeftAlone) {
@@ -170,8 +177,11 @@ TEST(AssemblyPropertiesTest, AccessorMethodsActAsProperties) {
   EXPECT_EQ(account.balance(), 40);
   EXPECT_EQ(std::any_cast<int>(Assembly::GetPropertyValue(&account, "balance")), 40);
   Assembly::SetPropertyValue(TypeOf<Account>(), &account, "balance", 12);
-  EXPECT_EQ(std::any_cast<int>(Assembly::GetProperty(TypeOf<Account>(), "balance")->Invoke(&account, {})), 12);
-  EXPECT_EQ(std::any_cast<int>(Assembly::GetNonInstancePropertyValue(TypeOf<Account>(), "Count")), 7);
+  EXPECT_EQ(
+      std::any_cast<int>(Assembly::GetProperty(TypeOf<Account>(), "balance")->Invoke(&account, {})),
+      12);
+  EXPECT_EQ(std::any_cast<int>(Assembly::GetNonInstancePropertyValue(TypeOf<Account>(), "Count")),
+            7);
 
   // A method without result is no property.
   EXPECT_EQ(Assembly::GetTypeAllProperties<Account>(), (Names{"balance", "owner", "Count"}));
@@ -180,8 +190,9 @@ TEST(AssemblyPropertiesTest, AccessorMethodsActAsProperties) {
   EXPECT_EQ(Assembly::GetTypePropertyNameAndTypeMapping(TypeOf<Account>()), expected);
 
   Names seen;
-  Assembly::TraverseInstanceAllProperties(TypeOf<Account>(), &account,
-                                          [&](const std::string& name, const std::any&) { seen.push_back(name); });
+  Assembly::TraverseInstanceAllProperties(
+      TypeOf<Account>(), &account,
+      [&](const std::string& name, const std::any&) { seen.push_back(name); });
   EXPECT_EQ(seen, (Names{"balance", "owner", "Count"}));
 }
 
@@ -189,15 +200,18 @@ TEST(AssemblyPropertiesTest, MisuseTexts) {
   Account account;
   Account* none = nullptr;
   const alder::TypeInfo* noType = nullptr;
-  const std::string noText = std::string("NullReferenceException: ") + alder::NullReferenceException::DefaultMessage;
-  EXPECT_EQ(Thrown([&] { Assembly::GetPropertyValue(none, "balance"); }), "NullReferenceException: Obj is invalid !");
+  const std::string noText =
+      std::string("NullReferenceException: ") + alder::NullReferenceException::DefaultMessage;
+  EXPECT_EQ(Thrown([&] { Assembly::GetPropertyValue(none, "balance"); }),
+            "NullReferenceException: Obj is invalid !");
   EXPECT_EQ(Thrown([&] { Assembly::GetPropertyValue(&account, ""); }),
             "ArgumentNullException: PropertyName is invalid !");
   EXPECT_EQ(Thrown([&] { Assembly::GetPropertyValue(&account, "debt"); }),
             "NullReferenceException: Type : MemberTests.Account can not find property: debt !");
   EXPECT_EQ(Thrown([&] { Assembly::GetProperty(TypeOf<Account>(), "Close"); }),
             "NullReferenceException: Type : MemberTests.Account can not find property: Close !");
-  EXPECT_EQ(Thrown([&] { Assembly::SetPropertyValue(&account, "owner", std::string("bob")); }), noText);
+  EXPECT_EQ(Thrown([&] { Assembly::SetPropertyValue(&account, "owner", std::string("bob")); }),
+            noText);
   EXPECT_EQ(Thrown([&] { Assembly::SetPropertyValue(noType, none, "", 1); }),
             "ArgumentNullException: Type is invalid !");
   EXPECT_EQ(Thrown([&] { Assembly::SetPropertyValue(TypeOf<Account>(), none, "", 1); }),
@@ -205,7 +219,8 @@ TEST(AssemblyPropertiesTest, MisuseTexts) {
   EXPECT_EQ(Thrown([&] { Assembly::SetPropertyValue(TypeOf<Account>(), &account, "", 1); }),
             "ArgumentNullException: PropertyName is invalid !");
   // An instance property is not a static one.
-  EXPECT_EQ(Thrown([&] { Assembly::GetNonInstancePropertyValue(TypeOf<Account>(), "balance"); }), noText);
+  EXPECT_EQ(Thrown([&] { Assembly::GetNonInstancePropertyValue(TypeOf<Account>(), "balance"); }),
+            noText);
 }
 
 }  // namespace

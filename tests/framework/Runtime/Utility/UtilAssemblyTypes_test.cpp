@@ -52,12 +52,16 @@ class Marker : public alder::ActorBehaviour {};
 
 ALDER_TYPE(AssemblyTests::IShape, void, "AssemblyTests.IShape");
 ALDER_TYPE(AssemblyTests::IDrawable, void, "AssemblyTests.IDrawable");
-ALDER_TYPE(AssemblyTests::Shape, void, "AssemblyTests.Shape", fields(sides), interfaces(AssemblyTests::IShape));
-ALDER_TYPE(AssemblyTests::Circle, AssemblyTests::Shape, "AssemblyTests.Circle", traits(AssemblyTests::Serializable));
+ALDER_TYPE(AssemblyTests::Shape, void, "AssemblyTests.Shape", fields(sides),
+           interfaces(AssemblyTests::IShape));
+ALDER_TYPE(AssemblyTests::Circle, AssemblyTests::Shape, "AssemblyTests.Circle",
+           traits(AssemblyTests::Serializable));
 ALDER_TYPE(AssemblyTests::Square, AssemblyTests::Shape, "AssemblyTests.Square",
            traits(AssemblyTests::Serializable, AssemblyTests::Pooled));
-ALDER_TYPE(AssemblyTests::Tile, AssemblyTests::Square, "AssemblyTests.Tile", interfaces(AssemblyTests::IDrawable));
-ALDER_TYPE(AssemblyTests::Unfinished, void, "AssemblyTests.Unfinished", interfaces(AssemblyTests::IShape));
+ALDER_TYPE(AssemblyTests::Tile, AssemblyTests::Square, "AssemblyTests.Tile",
+           interfaces(AssemblyTests::IDrawable));
+ALDER_TYPE(AssemblyTests::Unfinished, void, "AssemblyTests.Unfinished",
+           interfaces(AssemblyTests::IShape));
 ALDER_TYPE(AssemblyTests::Marker, alder::ActorBehaviour, "AssemblyTests.Marker");
 
 namespace CorvidFramework::test {
@@ -89,8 +93,9 @@ TEST_F(AssemblyTypesTest, ModulesGroupRegisteredClassesByTheirRootNamespace) {
   const auto shapes = Shapes();
   ASSERT_NE(shapes, nullptr);
   EXPECT_EQ(FullNames(shapes->GetTypes()),
-            (Names{"AssemblyTests.IShape", "AssemblyTests.IDrawable", "AssemblyTests.Shape", "AssemblyTests.Circle",
-                   "AssemblyTests.Square", "AssemblyTests.Tile", "AssemblyTests.Unfinished", "AssemblyTests.Marker"}));
+            (Names{"AssemblyTests.IShape", "AssemblyTests.IDrawable", "AssemblyTests.Shape",
+                   "AssemblyTests.Circle", "AssemblyTests.Square", "AssemblyTests.Tile",
+                   "AssemblyTests.Unfinished", "AssemblyTests.Marker"}));
   EXPECT_EQ(CodeModule::Of(*TypeOf<Circle>()), shapes);
   EXPECT_EQ(Assembly::GetAssembly("Alder"), CodeModule::Of(*TypeOf<alder::Object>()));
   EXPECT_EQ(Assembly::GetAssembly("assemblytests"), nullptr);
@@ -104,7 +109,8 @@ TEST_F(AssemblyTypesTest, TypesAreFoundByFullNameOnly) {
 }
 
 TEST_F(AssemblyTypesTest, ReplacedModuleListIsAllLaterLookupsSee) {
-  Assembly::SetDomainAssemblies({std::make_shared<const CodeModule>("Only", Assembly::TypeList{TypeOf<Circle>()})});
+  Assembly::SetDomainAssemblies(
+      {std::make_shared<const CodeModule>("Only", Assembly::TypeList{TypeOf<Circle>()})});
   EXPECT_EQ(Assembly::GetType("AssemblyTests.Circle"), TypeOf<Circle>());
   EXPECT_EQ(Assembly::GetType("AssemblyTests.Square"), nullptr);
   EXPECT_EQ(Assembly::GetAssembly("Alder"), nullptr);
@@ -124,7 +130,8 @@ TEST_F(AssemblyTypesTest, InstancesAreMadeByFullNameWithTheDefaultConstructor) {
 
   const Util::CodeModuleList onlyAlder{Assembly::GetAssembly("Alder")};
   EXPECT_FALSE(Assembly::GetTypeInstance("AssemblyTests.Circle", onlyAlder).has_value());
-  EXPECT_TRUE(Assembly::GetTypeInstance("AssemblyTests.Circle", Util::CodeModuleList{Shapes()}).has_value());
+  EXPECT_TRUE(Assembly::GetTypeInstance("AssemblyTests.Circle", Util::CodeModuleList{Shapes()})
+                  .has_value());
 }
 
 TEST_F(AssemblyTypesTest, CreationFailuresPropagate) {
@@ -144,11 +151,15 @@ TEST_F(AssemblyTypesTest, ConcreteDerivedTypesInModuleOrder) {
     Names expected;
   };
   const Case cases[] = {
-      {"interface: every concrete implementer", TypeOf<IShape>(),
+      {"interface: every concrete implementer",
+       TypeOf<IShape>(),
        {"AssemblyTests.Circle", "AssemblyTests.Square", "AssemblyTests.Tile"}},
-      {"abstract class: concrete descendants only", TypeOf<Shape>(),
+      {"abstract class: concrete descendants only",
+       TypeOf<Shape>(),
        {"AssemblyTests.Circle", "AssemblyTests.Square", "AssemblyTests.Tile"}},
-      {"concrete class: itself included", TypeOf<Square>(), {"AssemblyTests.Square", "AssemblyTests.Tile"}},
+      {"concrete class: itself included",
+       TypeOf<Square>(),
+       {"AssemblyTests.Square", "AssemblyTests.Tile"}},
       {"second base", TypeOf<IDrawable>(), {"AssemblyTests.Tile"}},
       {"nothing concrete", TypeOf<Unfinished>(), {}},
   };
@@ -164,7 +175,8 @@ TEST_F(AssemblyTypesTest, ConcreteDerivedTypesInModuleOrder) {
 TEST_F(AssemblyTypesTest, DerivedTypesWithoutAModuleStayInTheTypesOwnModule) {
   const Names ownModule = FullNames(Assembly::GetDerivedTypes<alder::ActorBehaviour>(nullptr));
   EXPECT_EQ(std::count(ownModule.begin(), ownModule.end(), "AssemblyTests.Marker"), 0);
-  EXPECT_EQ(Assembly::GetDerivedTypeNames<alder::ActorBehaviour>(Shapes()), Names{"AssemblyTests.Marker"});
+  EXPECT_EQ(Assembly::GetDerivedTypeNames<alder::ActorBehaviour>(Shapes()),
+            Names{"AssemblyTests.Marker"});
   const Names both = Assembly::GetDerivedTypeNames<alder::ActorBehaviour>(
       Util::CodeModuleList{Assembly::GetAssembly("Alder"), Shapes()});
   EXPECT_EQ(both.back(), "AssemblyTests.Marker");
@@ -177,7 +189,8 @@ TEST_F(AssemblyTypesTest, FirstDerivedTypeAndInstances) {
   EXPECT_THROW(Assembly::GetDerivedTypeName<Unfinished>(Shapes()), alder::NullReferenceException);
 
   std::vector<std::string> kinds;
-  for (const auto& shape : Assembly::GetDerivedTypeInstances<IShape>(Shapes())) kinds.push_back(shape->Kind());
+  for (const auto& shape : Assembly::GetDerivedTypeInstances<IShape>(Shapes()))
+    kinds.push_back(shape->Kind());
   EXPECT_EQ(kinds, (Names{"circle", "square", "tile"}));
   EXPECT_EQ(Assembly::GetDerivedTypeInstances(TypeOf<Square>(), Shapes()).size(), 2u);
 }
@@ -190,14 +203,16 @@ TEST_F(AssemblyTypesTest, TraitsCountOnTheirOwnClassUnlessInheritanceIsAsked) {
   EXPECT_EQ(Assembly::GetAttributesInAssembly<Serializable>(Shapes()).size(), 2u);
   EXPECT_EQ(Assembly::GetAttributesInAssembly<Serializable>(Shapes(), true).size(), 3u);
 
-  EXPECT_EQ(FullNames(Assembly::GetTypesByAttribute<Pooled>(Shapes())), Names{"AssemblyTests.Square"});
+  EXPECT_EQ(FullNames(Assembly::GetTypesByAttribute<Pooled>(Shapes())),
+            Names{"AssemblyTests.Square"});
   EXPECT_EQ(FullNames(Assembly::GetTypesByAttribute<Pooled>(Shapes(), true)),
             (Names{"AssemblyTests.Square", "AssemblyTests.Tile"}));
 }
 
 TEST_F(AssemblyTypesTest, DerivedTypesByTraitNeedTheirModule) {
-  EXPECT_EQ(FullNames(Assembly::GetDerivedTypesByAttribute<Serializable>(TypeOf<IShape>(), Shapes())),
-            (Names{"AssemblyTests.Circle", "AssemblyTests.Square"}));
+  EXPECT_EQ(
+      FullNames(Assembly::GetDerivedTypesByAttribute<Serializable>(TypeOf<IShape>(), Shapes())),
+      (Names{"AssemblyTests.Circle", "AssemblyTests.Square"}));
   EXPECT_EQ(FullNames((Assembly::GetDerivedTypesByAttribute<Serializable, IShape>(true, Shapes()))),
             (Names{"AssemblyTests.Circle", "AssemblyTests.Square", "AssemblyTests.Tile"}));
   EXPECT_THROW(Assembly::GetDerivedTypesByAttribute<Serializable>(TypeOf<IShape>(), false, nullptr),
@@ -209,7 +224,8 @@ TEST_F(AssemblyTypesTest, DerivedTypesByTraitNeedTheirModule) {
   EXPECT_EQ((Assembly::GetInstanceByAttribute<Pooled, IShape>(Shapes(), true)->Kind()), "square");
 
   std::vector<std::string> kinds;
-  for (const auto& shape : Assembly::GetInstancesByAttribute<Serializable, IShape>(true, Shapes())) {
+  for (const auto& shape :
+       Assembly::GetInstancesByAttribute<Serializable, IShape>(true, Shapes())) {
     kinds.push_back(shape->Kind());
   }
   EXPECT_EQ(kinds, (Names{"circle", "square", "tile"}));
@@ -217,8 +233,10 @@ TEST_F(AssemblyTypesTest, DerivedTypesByTraitNeedTheirModule) {
 }
 
 TEST_F(AssemblyTypesTest, HighestImplementingBaseAndItsArgumentChecks) {
-  EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(TypeOf<Tile>(), TypeOf<IShape>()), TypeOf<Shape>());
-  EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(TypeOf<Tile>(), TypeOf<IDrawable>()), TypeOf<Tile>());
+  EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(TypeOf<Tile>(), TypeOf<IShape>()),
+            TypeOf<Shape>());
+  EXPECT_EQ(Assembly::GetInterfaceHigestImplementedType(TypeOf<Tile>(), TypeOf<IDrawable>()),
+            TypeOf<Tile>());
 
   struct Case {
     const alder::TypeInfo* derived;
@@ -229,7 +247,8 @@ TEST_F(AssemblyTypesTest, HighestImplementingBaseAndItsArgumentChecks) {
   const Case cases[] = {
       {nullptr, TypeOf<IShape>(), "ArgumentNullException", "DerivedType is invalid !"},
       {TypeOf<Tile>(), nullptr, "ArgumentNullException", "InterfaceType is invalid !"},
-      {TypeOf<Tile>(), TypeOf<Shape>(), "ArgumentException", "AssemblyTests.Shape is not interface !"},
+      {TypeOf<Tile>(), TypeOf<Shape>(), "ArgumentException",
+       "AssemblyTests.Shape is not interface !"},
       {TypeOf<Circle>(), TypeOf<IDrawable>(), "NotImplementedException",
        "AssemblyTests.Circle is not inherit from AssemblyTests.IDrawable !"},
   };

@@ -14,8 +14,8 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
-#include "tests/support/framework/expect_error.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/framework/expect_error.hpp"
 
 namespace assert_test {
 struct Animal {
@@ -36,8 +36,8 @@ namespace {
 using assert_test::Animal;
 using assert_test::Dog;
 using assert_test::Rock;
-using CorvidFramework::Util::Assert;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Assert;
 
 // Which of the callbacks ran.
 struct Calls {
@@ -79,10 +79,12 @@ TEST_F(UtilAssertTest, AbsentMeansANullReferenceOnly) {
 
 TEST_F(UtilAssertTest, NotNullThrowsItsFixedTexts) {
   const int* absent = nullptr;
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent); }, "objectisEmpty !"));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent, "target missing"); },
-                                                          "target missing"));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent, 42); }, "42"));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent); },
+                                                          "objectisEmpty !"));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+      [&] { Assert::NotNull(absent, "target missing"); }, "target missing"));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent, 42); }, "42"));
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Assert::NotNull(absent, [] {}); },
                                                           "objectis null !"));
   const int present = 1;
@@ -114,11 +116,13 @@ TEST_F(UtilAssertTest, NullAndNotNullRunTheMatchingCallback) {
 }
 
 TEST_F(UtilAssertTest, StateThrowsAPlainErrorOrRunsTheCallback) {
-  EXPECT_TRUE(ThrowsExactly<alder::Exception>([] { Assert::State(false); }, "this state must be true"));
-  EXPECT_TRUE(ThrowsExactly<alder::Exception>([] { Assert::State(false, "count must be positive"); },
-                                              "count must be positive"));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::Exception>([] { Assert::State(false); }, "this state must be true"));
+  EXPECT_TRUE(ThrowsExactly<alder::Exception>(
+      [] { Assert::State(false, "count must be positive"); }, "count must be positive"));
   Calls calls;
-  EXPECT_TRUE(ThrowsExactly<alder::Exception>([&] { Assert::State(false, "no", calls.Present()); }, "no"));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::Exception>([&] { Assert::State(false, "no", calls.Present()); }, "no"));
   Assert::State(false, calls.Present());
   EXPECT_EQ(calls.present, 0);
 
@@ -138,20 +142,23 @@ TEST_F(UtilAssertTest, PredicateRunsTheCallbackMatchingTheAnswer) {
   EXPECT_EQ(calls.absent, 1);
 
   const char* nullReference = "Object reference not set to an instance of an object.";
-  EXPECT_TRUE(ThrowsExactly<alder::NullReferenceException>([&] { Assert::Predicate(nullptr, calls.Present()); },
-                                                           nullReference));
+  EXPECT_TRUE(ThrowsExactly<alder::NullReferenceException>(
+      [&] { Assert::Predicate(nullptr, calls.Present()); }, nullReference));
   EXPECT_TRUE(ThrowsExactly<alder::NullReferenceException>(
       [&] { Assert::Predicate(nullptr, calls.Present(), calls.Absent()); }, nullReference));
 }
 
 TEST_F(UtilAssertTest, TypedPredicateHandsTheArgumentOn) {
   int seen = 0;
-  Assert::Predicate<int>(7, [](const int& v) { return v > 5; }, [&](const int& v) { seen = v; });
+  Assert::Predicate<int>(
+      7, [](const int& v) { return v > 5; }, [&](const int& v) { seen = v; });
   EXPECT_EQ(seen, 7);
-  Assert::Predicate<int>(3, [](const int& v) { return v > 5; }, [&](const int& v) { seen = v; });
+  Assert::Predicate<int>(
+      3, [](const int& v) { return v > 5; }, [&](const int& v) { seen = v; });
   EXPECT_EQ(seen, 7);
   EXPECT_NO_THROW(Assert::Predicate<int>(3, nullptr, [&](const int& v) { seen = v; }));
-  EXPECT_NO_THROW(Assert::Predicate<int>(9, [](const int&) { return true; }, nullptr));
+  EXPECT_NO_THROW(Assert::Predicate<int>(
+      9, [](const int&) { return true; }, nullptr));
   EXPECT_EQ(seen, 7);
 }
 

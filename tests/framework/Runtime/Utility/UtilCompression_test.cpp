@@ -27,31 +27,35 @@ using alder::test::g_largestAllocation;
 
 namespace {
 
-using CorvidFramework::Util::Compression;
-using CorvidFramework::Util::InvalidDataException;
-using CorvidFramework::test::BytesOf;
 using CorvidFramework::test::ByteArray;
+using CorvidFramework::test::BytesOf;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
 using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Compression;
+using CorvidFramework::Util::InvalidDataException;
 
 constexpr std::size_t kFieldSize = 4;
 
-ByteArray MemberOf(const ByteArray& block) { return ByteArray(block.begin() + kFieldSize, block.end()); }
+ByteArray MemberOf(const ByteArray& block) {
+  return ByteArray(block.begin() + kFieldSize, block.end());
+}
 
 ByteArray WithLengthField(std::uint32_t field, const ByteArray& member) {
   ByteArray block(kFieldSize + member.size());
-  for (std::size_t i = 0; i < kFieldSize; ++i) block[i] = static_cast<std::uint8_t>(field >> (8 * i));
+  for (std::size_t i = 0; i < kFieldSize; ++i)
+    block[i] = static_cast<std::uint8_t>(field >> (8 * i));
   std::copy(member.begin(), member.end(), block.begin() + kFieldSize);
   return block;
 }
 
 // Text-like data that deflate actually works on, unlike random bytes.
 ByteArray WordSoup(std::size_t size) {
-  static constexpr std::string_view kWords[] = {"dragon ", "checkpoint ", "lantern ", "jump ", "glide ",
-                                                "{\"id\":", "42, ", "\"name\":\"", "星星 ", "\n"};
+  static constexpr std::string_view kWords[] = {"dragon ", "checkpoint ", "lantern ", "jump ",
+                                                "glide ",  "{\"id\":",    "42, ",     "\"name\":\"",
+                                                "星星 ",   "\n"};
   const ByteArray picks = PseudoRandomBytes(size, 11);
   ByteArray soup;
   for (std::size_t i = 0; soup.size() < size; ++i) {
@@ -81,8 +85,11 @@ TEST(CompressionBlock, StartsWithTheLittleEndianLengthThenAPlainGzipHeader) {
 
 TEST(CompressionBlock, GzipReadsTheMemberAndWeReadTheBlockBack) {
   ScratchFolder dir;
-  const ByteArray inputs[] = {{}, PseudoRandomBytes(300, 2), BytesOf("{\"关卡\":3,\"分数\":9000}"),
-                              PseudoRandomBytes(1 << 20, 3), WordSoup(1 << 20)};
+  const ByteArray inputs[] = {{},
+                              PseudoRandomBytes(300, 2),
+                              BytesOf("{\"关卡\":3,\"分数\":9000}"),
+                              PseudoRandomBytes(1 << 20, 3),
+                              WordSoup(1 << 20)};
   for (const ByteArray& input : inputs) {
     SCOPED_TRACE(input.size());
     const ByteArray block = Compression::CompressBytes(input);
@@ -97,11 +104,14 @@ TEST(CompressionBlock, ReadsMembersThatGzipWroteWithNameAndTime) {
   dir.Write("level.json", input);
   for (const char* level : {"-1", "-9"}) {
     SCOPED_TRACE(level);
-    const auto run = RunExternalTool({"gzip", "-c", level, dir.Path("level.json")}, dir.Path("level.json.gz"));
+    const auto run =
+        RunExternalTool({"gzip", "-c", level, dir.Path("level.json")}, dir.Path("level.json.gz"));
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const ByteArray member = dir.Read("level.json.gz");
     ASSERT_NE(member[3] & 0x08, 0) << "gzip stores the file name";
-    EXPECT_EQ(Compression::DecompressBytes(WithLengthField(static_cast<std::uint32_t>(input.size()), member)), input);
+    EXPECT_EQ(Compression::DecompressBytes(
+                  WithLengthField(static_cast<std::uint32_t>(input.size()), member)),
+              input);
   }
 }
 
@@ -110,7 +120,8 @@ TEST(CompressionBlock, DataDeflatedAsFarAsDeflateGoesIsNotMistakenForAForgedLeng
   const ByteArray zeros(8 << 20, 0);
   EXPECT_EQ(Compression::DecompressBytes(Compression::CompressBytes(zeros)), zeros);
   dir.Write("zeros", zeros);
-  const auto run = RunExternalTool({"gzip", "-c", "-n", "-9", dir.Path("zeros")}, dir.Path("zeros.gz"));
+  const auto run =
+      RunExternalTool({"gzip", "-c", "-n", "-9", dir.Path("zeros")}, dir.Path("zeros.gz"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(Compression::DecompressBytes(WithLengthField(8 << 20, dir.Read("zeros.gz"))), zeros);
 }
@@ -130,7 +141,8 @@ TEST(CompressionBlock, ReadsOnlyTheFirstMember) {
 
 TEST(CompressionText, IsTheBase64OfTheBlock) {
   ScratchFolder dir;
-  for (const std::string& text : {std::string("存档 — save #3: 🐉×2, ✓"), std::string(5000, 'x'), std::string()}) {
+  for (const std::string& text :
+       {std::string("存档 — save #3: 🐉×2, ✓"), std::string(5000, 'x'), std::string()}) {
     SCOPED_TRACE(text.size());
     const std::string packed = Compression::CompressString(text);
     dir.Write("packed", packed);
@@ -138,7 +150,8 @@ TEST(CompressionText, IsTheBase64OfTheBlock) {
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const ByteArray block = dir.Read("block");
     ASSERT_GE(block.size(), kFieldSize);
-    EXPECT_EQ(HexOf(block.data(), kFieldSize), HexOf(WithLengthField(static_cast<std::uint32_t>(text.size()), {})));
+    EXPECT_EQ(HexOf(block.data(), kFieldSize),
+              HexOf(WithLengthField(static_cast<std::uint32_t>(text.size()), {})));
     EXPECT_EQ(GunzipWithTool(dir, MemberOf(block)), BytesOf(text));
     EXPECT_EQ(Compression::DecompressString(packed), text);
   }
@@ -150,18 +163,24 @@ TEST(CompressionText, DataThatIsNotUtf8ReadsWithReplacementCharacters) {
   dir.Write("block", block);
   const auto run = RunExternalTool({"base64", "-w0", dir.Path("block")}, dir.Path("packed"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_EQ(Compression::DecompressString(dir.ReadText("packed")), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Compression::DecompressString(dir.ReadText("packed")),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
-// --- blocks whose parts disagree ---------------------------------------------------------------------
+// --- blocks whose parts disagree
+// ---------------------------------------------------------------------
 
-constexpr const char* kLengthMismatch = "The block's length field does not match the length of its data.";
+constexpr const char* kLengthMismatch =
+    "The block's length field does not match the length of its data.";
 constexpr const char* kBadCrc = "The GZip member's CRC-32 does not match its data.";
 constexpr const char* kBadSize = "The GZip member's size field does not match its data.";
 constexpr const char* kTruncated = "Found truncated data while decoding.";
-constexpr const char* kUnsupported = "The archive entry was compressed using an unsupported compression method.";
+constexpr const char* kUnsupported =
+    "The archive entry was compressed using an unsupported compression method.";
 constexpr const char* kOverLimit = "The block's length field exceeds the largest length allowed.";
-constexpr const char* kBeyondMember = "The block's length field announces more data than its GZip member can hold.";
+constexpr const char* kBeyondMember =
+    "The block's length field announces more data than its GZip member can hold.";
 
 // One honest block, and every way of lying about it.
 class CompressionFaults : public ::testing::Test {
@@ -176,7 +195,9 @@ class CompressionFaults : public ::testing::Test {
     damaged[damaged.size() - offsetFromEnd] ^= flip;
     return damaged;
   }
-  ByteArray MemberCutTo(std::size_t size) const { return ByteArray(member.begin(), member.begin() + static_cast<long>(size)); }
+  ByteArray MemberCutTo(std::size_t size) const {
+    return ByteArray(member.begin(), member.begin() + static_cast<long>(size));
+  }
 };
 
 TEST_F(CompressionFaults, InconsistentOrDamagedMembersAreDataErrors) {
@@ -200,7 +221,8 @@ TEST_F(CompressionFaults, InconsistentOrDamagedMembersAreDataErrors) {
       {"field zero for data", WithLengthField(0, member), kLengthMismatch},
       {"CRC-32 damaged", WithLengthField(length, MemberWith(8, 0x01)), kBadCrc},
       {"trailer size damaged", WithLengthField(length, forgedTrailerSize), kBadSize},
-      {"field and trailer size forged alike", WithLengthField(length ^ 0x01, forgedTrailerSize), kBadSize},
+      {"field and trailer size forged alike", WithLengthField(length ^ 0x01, forgedTrailerSize),
+       kBadSize},
       {"trailer cut off", WithLengthField(length, MemberCutTo(member.size() - 8)), kTruncated},
       {"trailer half there", WithLengthField(length, MemberCutTo(member.size() - 2)), kTruncated},
       {"cut mid-stream", WithLengthField(length, MemberCutTo(member.size() / 2)), kTruncated},
@@ -212,7 +234,8 @@ TEST_F(CompressionFaults, InconsistentOrDamagedMembersAreDataErrors) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(ThrowsExactly<InvalidDataException>([&] { Compression::DecompressBytes(c.block); }, c.text));
+    EXPECT_TRUE(ThrowsExactly<InvalidDataException>([&] { Compression::DecompressBytes(c.block); },
+                                                    c.text));
   }
   EXPECT_EQ(Compression::DecompressBytes(block), data) << "the fixture's block itself is sound";
 }
@@ -226,20 +249,25 @@ TEST_F(CompressionFaults, ClaimsBeyondTheLimitOrTheMemberAreRefusedBeforeAllocat
   const auto mostTheMemberHolds = static_cast<std::uint32_t>(member.size() * 1032);
   const Case kCases[] = {
       {"largest 32-bit length", 0x7FFFFFFF, kOverLimit},
-      {"one past the limit", static_cast<std::uint32_t>(Compression::MaxDecompressedLength) + 1, kOverLimit},
-      {"the limit, from a small member", static_cast<std::uint32_t>(Compression::MaxDecompressedLength), kBeyondMember},
+      {"one past the limit", static_cast<std::uint32_t>(Compression::MaxDecompressedLength) + 1,
+       kOverLimit},
+      {"the limit, from a small member",
+       static_cast<std::uint32_t>(Compression::MaxDecompressedLength), kBeyondMember},
       {"past deflate's best ratio", mostTheMemberHolds + 1, kBeyondMember},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const ByteArray forged = WithLengthField(c.field, member);
     g_largestAllocation = 0;
-    EXPECT_TRUE(ThrowsExactly<InvalidDataException>([&] { Compression::DecompressBytes(forged); }, c.text));
-    EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 16) << "nothing of the announced size was allocated";
+    EXPECT_TRUE(
+        ThrowsExactly<InvalidDataException>([&] { Compression::DecompressBytes(forged); }, c.text));
+    EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 16)
+        << "nothing of the announced size was allocated";
   }
   // Within the ratio the output is allocated at the announced size, and the lie shows at the end.
   EXPECT_TRUE(ThrowsExactly<InvalidDataException>(
-      [&] { Compression::DecompressBytes(WithLengthField(mostTheMemberHolds, member)); }, kLengthMismatch));
+      [&] { Compression::DecompressBytes(WithLengthField(mostTheMemberHolds, member)); },
+      kLengthMismatch));
 }
 
 TEST_F(CompressionFaults, MalformedFieldsAndTextsKeepTheirPlatformErrors) {
@@ -252,17 +280,21 @@ TEST_F(CompressionFaults, MalformedFieldsAndTextsKeepTheirPlatformErrors) {
     SCOPED_TRACE(size);
     EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
         [&] { Compression::DecompressBytes(ByteArray(size, 0)); },
-        "Destination array is not long enough to copy all the items in the collection. Check array index and length."));
+        "Destination array is not long enough to copy all the items in the collection. Check array "
+        "index and length."));
   }
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
       [] { Compression::DecompressString(""); },
-      "Destination array is not long enough to copy all the items in the collection. Check array index and length."));
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Compression::DecompressString("H4sI!AAA"); },
-                                                    "The input is not a valid Base-64 string as it contains a non-base "
-                                                    "64 character, more than two padding characters, or an illegal "
-                                                    "character among the padding characters."));
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Compression::DecompressString("H4sIA"); },
-                                                    "Invalid length for a Base-64 char array or string."));
+      "Destination array is not long enough to copy all the items in the collection. Check array "
+      "index and length."));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [] { Compression::DecompressString("H4sI!AAA"); },
+      "The input is not a valid Base-64 string as it contains a non-base "
+      "64 character, more than two padding characters, or an illegal "
+      "character among the padding characters."));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::FormatException>([] { Compression::DecompressString("H4sIA"); },
+                                            "Invalid length for a Base-64 char array or string."));
 }
 
 TEST(CompressionLimit, DataLongerThanABlockMayAnnounceIsRefused) {

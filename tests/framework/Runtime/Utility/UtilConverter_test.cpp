@@ -25,12 +25,13 @@ ALDER_TYPE(converter_test::SaveSlot, void, "Tests.SaveSlot", fields(player, leve
 
 namespace {
 
-using CorvidFramework::Util::Converter;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Converter;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kBadBase64Character =
-    "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
+    "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two "
+    "padding "
     "characters, or an illegal character among the padding characters.";
 
 TEST(UtilConverterTest, Base64OfTheUtf8BytesBothWays) {
@@ -39,8 +40,13 @@ TEST(UtilConverterTest, Base64OfTheUtf8BytesBothWays) {
     const char* base64;
   };
   const Case cases[] = {
-      {"", ""},           {"f", "Zg=="},           {"fo", "Zm8="},      {"foo", "Zm9v"},
-      {"foobar", "Zm9vYmFy"}, {"héllo", "aMOpbGxv"}, {"日本", "5pel5pys"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foobar", "Zm9vYmFy"},
+      {"héllo", "aMOpbGxv"},
+      {"日本", "5pel5pys"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Converter::EncodeToBase64(c.text), c.base64) << c.text;
@@ -50,10 +56,12 @@ TEST(UtilConverterTest, Base64OfTheUtf8BytesBothWays) {
 }
 
 TEST(UtilConverterTest, MalformedBase64IsAFormatError) {
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Converter::DecodeFromBase64("Zm9"); },
-                                                    "Invalid length for a Base-64 char array or string."));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::FormatException>([] { Converter::DecodeFromBase64("Zm9"); },
+                                            "Invalid length for a Base-64 char array or string."));
   for (const char* text : {"Zm9v!A==", "Z===", "Zg==Zg=="}) {
-    EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Converter::DecodeFromBase64(text); }, kBadBase64Character))
+    EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Converter::DecodeFromBase64(text); },
+                                                      kBadBase64Character))
         << text;
   }
 }
@@ -66,11 +74,11 @@ TEST(UtilConverterTest, BytesReadAsUtf8WithBrokenSequencesReplaced) {
   const Case cases[] = {
       {{0x68, 0x69}, "hi"},
       {{0xE6, 0x97, 0xA5}, "日"},
-      {{0x61, 0xC3}, "a\uFFFD"},                     // cut short
-      {{0xFF, 0x62}, "\uFFFDb"},                     // never a lead byte
-      {{0xED, 0xA0, 0x80}, "\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate
-      {{0xC0, 0xAF}, "\uFFFD\uFFFD"},                // an overlong form
-      {{0xEF, 0xBF, 0xBD}, "\uFFFD"},                // a real replacement character stays one
+      {{0x61, 0xC3}, "a\uFFFD"},                   // cut short
+      {{0xFF, 0x62}, "\uFFFDb"},                   // never a lead byte
+      {{0xED, 0xA0, 0x80}, "\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {{0xC0, 0xAF}, "\uFFFD\uFFFD"},              // an overlong form
+      {{0xEF, 0xBF, 0xBD}, "\uFFFD"},              // a real replacement character stays one
   };
   for (const auto& c : cases) EXPECT_EQ(Converter::Convert2String(c.bytes), c.text);
   EXPECT_EQ(Converter::DecodeFromBase64("/w=="), "\uFFFD");
@@ -94,11 +102,13 @@ TEST(UtilConverterTest, RetainCutsOrStretchesTheDecimalText) {
     std::int64_t kept;
   };
   const Case cases[] = {
-      {123456, 3, 123}, {123, 5, 12300}, {123, 3, 123},   {987, 0, 0},      {0, 5, 0},
-      {-123, 2, -1},    {-123, 4, -123}, {-123, 6, -12300}, {-2147483648, 11, -2147483648},
+      {123456, 3, 123}, {123, 5, 12300},   {123, 3, 123},
+      {987, 0, 0},      {0, 5, 0},         {-123, 2, -1},
+      {-123, 4, -123},  {-123, 6, -12300}, {-2147483648, 11, -2147483648},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Converter::RetainInt32(static_cast<std::int32_t>(c.value), c.length), c.kept) << c.value;
+    EXPECT_EQ(Converter::RetainInt32(static_cast<std::int32_t>(c.value), c.length), c.kept)
+        << c.value;
     EXPECT_EQ(Converter::RetainInt64(c.value, c.length), c.kept) << c.value;
   }
   EXPECT_EQ(Converter::RetainInt64(1234567890123, 4), 1234);
@@ -110,10 +120,14 @@ TEST(UtilConverterTest, RetainRefusesASignWithoutDigitsAndResultsPastTheWidth) {
   EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Converter::RetainInt32(-123, 1); },
                                                     "Input string was not in a correct format."));
   const char* overflow = "Arithmetic operation resulted in an overflow.";
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt32(123, 11); }, overflow));
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt32(-3, 11); }, overflow));
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt64(9, 20); }, overflow));
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt64(5, 65535); }, overflow));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt32(123, 11); }, overflow));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt32(-3, 11); }, overflow));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt64(9, 20); }, overflow));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::OverflowException>([] { Converter::RetainInt64(5, 65535); }, overflow));
 }
 
 TEST(UtilConverterTest, FormatBytesShowsTheLastUnitReachedByWholeDivisions) {
@@ -138,10 +152,12 @@ TEST(UtilConverterTest, FormatBytesShowsTheLastUnitReachedByWholeDivisions) {
       {std::numeric_limits<std::int64_t>::max(), 0, "8EB"},
       {1000, 16, "1000Byte"},  // nothing to round
   };
-  for (const auto& c : cases) EXPECT_EQ(Converter::FormatBytes(c.bytes, c.decimals), c.text) << c.bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(Converter::FormatBytes(c.bytes, c.decimals), c.text) << c.bytes;
   for (const int decimals : {16, -1}) {
     EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
-        [&] { Converter::FormatBytes(2048, decimals); }, "Rounding digits must be between 0 and 15, inclusive."))
+        [&] { Converter::FormatBytes(2048, decimals); },
+        "Rounding digits must be between 0 and 15, inclusive."))
         << decimals;
   }
 }

@@ -14,24 +14,27 @@
 
 namespace {
 
-using CorvidFramework::Util::CryptographicException;
-using CorvidFramework::Util::Encryption;
+using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::BytesFromHex;
 using CorvidFramework::test::BytesOf;
-using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
 using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::CryptographicException;
+using CorvidFramework::Util::Encryption;
 
 constexpr std::size_t kIvSize = 16;
 
 const ByteArray kKey128 = BytesFromHex("2b7e151628aed2a6abf7158809cf4f3c");
 const ByteArray kKey192 = BytesFromHex("8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b");
-const ByteArray kKey256 = BytesFromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+const ByteArray kKey256 =
+    BytesFromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
 
-ByteArray Tail(const ByteArray& bytes, std::size_t from) { return ByteArray(bytes.begin() + static_cast<long>(from), bytes.end()); }
+ByteArray Tail(const ByteArray& bytes, std::size_t from) {
+  return ByteArray(bytes.begin() + static_cast<long>(from), bytes.end());
+}
 ByteArray Concat(ByteArray a, const ByteArray& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -65,7 +68,8 @@ TEST(EncryptionAesBlock, DecryptsTheNistCbcVectors) {
   };
   for (const Vector& v : kVectors) {
     SCOPED_TRACE(v.key.size() * 8);
-    const ByteArray block = Concat(Concat(iv, BytesFromHex(v.cipher)), BytesFromHex(v.paddingBlock));
+    const ByteArray block =
+        Concat(Concat(iv, BytesFromHex(v.cipher)), BytesFromHex(v.paddingBlock));
     EXPECT_EQ(HexOf(Encryption::AESDecryptByteToByte(block, v.key)), HexOf(plain));
   }
 }
@@ -78,22 +82,27 @@ TEST(EncryptionAesBlock, AgreesWithOpensslEncBothWays) {
     const std::string cipherName = "-aes-" + std::to_string(key->size() * 8) + "-cbc";
     for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 100u, 4101u}) {
       SCOPED_TRACE(cipherName + " " + std::to_string(size));
-      const ByteArray plain = PseudoRandomBytes(size, static_cast<std::uint32_t>(size + key->size()));
+      const ByteArray plain =
+          PseudoRandomBytes(size, static_cast<std::uint32_t>(size + key->size()));
       dir.Write("plain", plain);
 
       const ByteArray block = Encryption::AESEncryptByteToByte(plain, *key);
       ASSERT_EQ(block.size(), kIvSize + 16 * (size / 16 + 1));
       const std::string iv = HexOf(block.data(), kIvSize);
-      auto run = RunExternalTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", iv, "-in", dir.Path("plain")},
-                         dir.Path("cipher"));
+      auto run = RunExternalTool(
+          {"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", iv, "-in", dir.Path("plain")},
+          dir.Path("cipher"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
       EXPECT_EQ(HexOf(Tail(block, kIvSize)), HexOf(dir.Read("cipher")));
 
       const std::string chosenIv = "f0e1d2c3b4a5968778695a4b3c2d1e0f";
-      run = RunExternalTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", chosenIv, "-in", dir.Path("plain")},
-                    dir.Path("theirs"));
+      run = RunExternalTool({"openssl", "enc", cipherName, "-K", HexOf(*key), "-iv", chosenIv,
+                             "-in", dir.Path("plain")},
+                            dir.Path("theirs"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
-      EXPECT_EQ(Encryption::AESDecryptByteToByte(Concat(BytesFromHex(chosenIv), dir.Read("theirs")), *key), plain);
+      EXPECT_EQ(Encryption::AESDecryptByteToByte(Concat(BytesFromHex(chosenIv), dir.Read("theirs")),
+                                                 *key),
+                plain);
     }
   }
 }
@@ -108,9 +117,9 @@ TEST(EncryptionAesBlock, TextFormIsTheBase64OfTheBlock) {
   const ByteArray block = dir.Read("block");
   ASSERT_GE(block.size(), 2 * kIvSize);
   dir.Write("cipher", Tail(block, kIvSize));
-  run = RunExternalTool({"openssl", "enc", "-d", "-aes-256-cbc", "-K", HexOf(kKey256), "-iv", HexOf(block.data(), kIvSize),
-                 "-in", dir.Path("cipher")},
-                dir.Path("plain"));
+  run = RunExternalTool({"openssl", "enc", "-d", "-aes-256-cbc", "-K", HexOf(kKey256), "-iv",
+                         HexOf(block.data(), kIvSize), "-in", dir.Path("cipher")},
+                        dir.Path("plain"));
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(dir.ReadText("plain"), text);
 }
@@ -130,14 +139,23 @@ TEST(EncryptionAesForms, RoundTripAsEachPairOfFormsPromises) {
   const std::string text = "héllo, 世界";
   const std::string base64Text = "AAECAwQF/w==";  // the bytes 00 01 02 03 04 05 ff
 
-  EXPECT_EQ(Encryption::AESDecryptByteToByte(Encryption::AESEncryptByteToByte(bytes, kKey192), kKey192), bytes);
-  EXPECT_EQ(Encryption::AESDecryptStringToString(Encryption::AESEncryptStringToString(text, kKey192), kKey192), text);
-  EXPECT_EQ(Encryption::AESDecryptStringToString(Encryption::AESEncryptByteToString(BytesOf(text), kKey192), kKey192),
+  EXPECT_EQ(
+      Encryption::AESDecryptByteToByte(Encryption::AESEncryptByteToByte(bytes, kKey192), kKey192),
+      bytes);
+  EXPECT_EQ(Encryption::AESDecryptStringToString(
+                Encryption::AESEncryptStringToString(text, kKey192), kKey192),
             text);
-  EXPECT_EQ(Encryption::AESDecryptByteToByte(Encryption::AESEncryptStringToByte(text, kKey192), kKey192), BytesOf(text));
-  EXPECT_EQ(Encryption::AESDecryptByteToString(Encryption::AESEncryptByteToByte({0x00, 0x01, 0xfe}, kKey192), kKey192),
+  EXPECT_EQ(Encryption::AESDecryptStringToString(
+                Encryption::AESEncryptByteToString(BytesOf(text), kKey192), kKey192),
+            text);
+  EXPECT_EQ(
+      Encryption::AESDecryptByteToByte(Encryption::AESEncryptStringToByte(text, kKey192), kKey192),
+      BytesOf(text));
+  EXPECT_EQ(Encryption::AESDecryptByteToString(
+                Encryption::AESEncryptByteToByte({0x00, 0x01, 0xfe}, kKey192), kKey192),
             "AAH+");
-  EXPECT_EQ(Encryption::AESDecryptStringToByte(Encryption::AESEncryptStringToString(base64Text, kKey192), kKey192),
+  EXPECT_EQ(Encryption::AESDecryptStringToByte(
+                Encryption::AESEncryptStringToString(base64Text, kKey192), kKey192),
             BytesFromHex("000102030405ff"));
 
   const ByteArray emptyBlock = Encryption::AESEncryptByteToByte(empty, kKey128);
@@ -161,33 +179,43 @@ constexpr const char* kContextInvalid = "context is invalid ! ";
 TEST(EncryptionAesErrors, KeysOtherThan16_24Or32BytesAreRefusedByEveryForm) {
   const ByteArray block = Encryption::AESEncryptByteToByte({1, 2, 3}, kKey128);
   const std::string sealed = Encryption::AESEncryptByteToString({1, 2, 3}, kKey128);
-  const ByteArray keys[] = {{}, Encryption::Generate8BytesAESKey("short"), ByteArray(15, 1), ByteArray(17, 1),
+  const ByteArray keys[] = {{},
+                            Encryption::Generate8BytesAESKey("short"),
+                            ByteArray(15, 1),
+                            ByteArray(17, 1),
                             ByteArray(33, 1)};
   for (const ByteArray& key : keys) {
     SCOPED_TRACE(key.size());
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESEncryptByteToByte({1}, key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESEncryptByteToString({}, key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESEncryptStringToString("x", key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESEncryptStringToByte("x", key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESDecryptByteToByte(block, key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESDecryptByteToString(block, key); }, kBadKeySize));
-    EXPECT_TRUE(
-        ThrowsExactly<CryptographicException>([&] { Encryption::AESDecryptStringToString(sealed, key); }, kBadKeySize));
-    EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESDecryptStringToByte(sealed, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESEncryptByteToByte({1}, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESEncryptByteToString({}, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESEncryptStringToString("x", key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESEncryptStringToByte("x", key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESDecryptByteToByte(block, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESDecryptByteToString(block, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESDecryptStringToString(sealed, key); }, kBadKeySize));
+    EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+        [&] { Encryption::AESDecryptStringToByte(sealed, key); }, kBadKeySize));
   }
 }
 
 TEST(EncryptionAesErrors, AnEmptyTextIsRefusedBeforeTheKeyIsLookedAt) {
   const ByteArray noKey;
   for (const ByteArray* key : {&kKey128, &noKey}) {
-    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Encryption::AESEncryptStringToString("", *key); },
-                                                            kContextInvalid));
-    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Encryption::AESEncryptStringToByte("", *key); },
-                                                            kContextInvalid));
-    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Encryption::AESDecryptStringToString("", *key); },
-                                                            kContextInvalid));
-    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([&] { Encryption::AESDecryptStringToByte("", *key); },
-                                                            kContextInvalid));
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+        [&] { Encryption::AESEncryptStringToString("", *key); }, kContextInvalid));
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+        [&] { Encryption::AESEncryptStringToByte("", *key); }, kContextInvalid));
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+        [&] { Encryption::AESDecryptStringToString("", *key); }, kContextInvalid));
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+        [&] { Encryption::AESDecryptStringToByte("", *key); }, kContextInvalid));
   }
   try {
     Encryption::AESEncryptStringToString("", kKey128);
@@ -203,7 +231,8 @@ TEST(EncryptionAesErrors, BlocksThatAreNotAnIvAndWholeCipherBlocksAreRefused) {
   };
   static constexpr Case kCases[] = {
       {0, "Specified initialization vector (IV) does not match the block size for this algorithm."},
-      {15, "Specified initialization vector (IV) does not match the block size for this algorithm."},
+      {15,
+       "Specified initialization vector (IV) does not match the block size for this algorithm."},
       {16, "The input data is not a complete block."},
       {31, "The input data is not a complete block."},
       {40, "The input data is not a complete block."},
@@ -220,27 +249,31 @@ TEST(EncryptionAesErrors, PaddingThatDoesNotCheckOutIsRefused) {
   // byte by 0x10 turns the final one into 0x00, never a valid pad.
   ByteArray block = Encryption::AESEncryptByteToByte({}, kKey128);
   block[15] ^= 0x10;
-  EXPECT_TRUE(ThrowsExactly<CryptographicException>([&] { Encryption::AESDecryptByteToByte(block, kKey128); },
-                                                    "Padding is invalid and cannot be removed."));
+  EXPECT_TRUE(ThrowsExactly<CryptographicException>(
+      [&] { Encryption::AESDecryptByteToByte(block, kKey128); },
+      "Padding is invalid and cannot be removed."));
 }
 
 TEST(EncryptionAesErrors, TextThatIsNotBase64IsAFormatError) {
   constexpr const char* kBadCharacter =
-      "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two padding "
+      "The input is not a valid Base-64 string as it contains a non-base 64 character, more than "
+      "two padding "
       "characters, or an illegal character among the padding characters.";
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Encryption::AESDecryptStringToString("@@@@", kKey128); },
-                                                    kBadCharacter));
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Encryption::AESDecryptStringToString("QUJD=", kKey128); },
-                                                    "Invalid length for a Base-64 char array or string."));
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { Encryption::AESDecryptStringToString("QQ==QUJD", kKey128); },
-                                                    kBadCharacter));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [] { Encryption::AESDecryptStringToString("@@@@", kKey128); }, kBadCharacter));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [] { Encryption::AESDecryptStringToString("QUJD=", kKey128); },
+      "Invalid length for a Base-64 char array or string."));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [] { Encryption::AESDecryptStringToString("QQ==QUJD", kKey128); }, kBadCharacter));
   // The plaintext of StringToByte must itself be Base64.
   const std::string sealed = Encryption::AESEncryptStringToString("not base64!", kKey128);
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Encryption::AESDecryptStringToByte(sealed, kKey128); },
-                                                    "Invalid length for a Base-64 char array or string."));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [&] { Encryption::AESDecryptStringToByte(sealed, kKey128); },
+      "Invalid length for a Base-64 char array or string."));
   const std::string sealed4 = Encryption::AESEncryptStringToString("ab!d", kKey128);
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Encryption::AESDecryptStringToByte(sealed4, kKey128); },
-                                                    kBadCharacter));
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [&] { Encryption::AESDecryptStringToByte(sealed4, kKey128); }, kBadCharacter));
 }
 
 }  // namespace

@@ -19,18 +19,19 @@
 
 namespace {
 
-using CorvidFramework::Util::Encryption;
+using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::BytesFromHex;
 using CorvidFramework::test::BytesOf;
-using CorvidFramework::test::ByteArray;
 using CorvidFramework::test::HexOf;
 using CorvidFramework::test::PseudoRandomBytes;
 using CorvidFramework::test::RunExternalTool;
 using CorvidFramework::test::ScratchFolder;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Encryption;
 
 std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   return text;
 }
 
@@ -49,7 +50,8 @@ TEST(EncryptionMd5, AnswersTheRfc1321TestSuiteInEveryForm) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -58,7 +60,8 @@ TEST(EncryptionMd5, AnswersTheRfc1321TestSuiteInEveryForm) {
     const std::string upper = Upper(std::string(v.digest));
     EXPECT_EQ(Encryption::MD5Encrypt32(v.text), upper);
     EXPECT_EQ(Encryption::MD5Encrypt(v.text), upper);
-    EXPECT_EQ(Encryption::MD5Encrypt16(v.text), upper.substr(8, 16)) << "bytes 4 to 11 of the digest";
+    EXPECT_EQ(Encryption::MD5Encrypt16(v.text), upper.substr(8, 16))
+        << "bytes 4 to 11 of the digest";
     EXPECT_EQ(Encryption::GenerateMD5(BytesOf(v.text)), v.digest);
   }
 }
@@ -100,36 +103,44 @@ std::string Repeat(std::string_view hexByte, int count) {
 
 std::vector<HmacVector> Rfc2202Sha1() {
   return {
-      {"1", Repeat("0b", 20), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00", "thcxhlUFcmTii8C2+zeMjvFGvgA="},
+      {"1", Repeat("0b", 20), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00",
+       "thcxhlUFcmTii8C2+zeMjvFGvgA="},
       {"2", "Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79",
        "7/zfauXrL6LSdBbV8YTfnCWafHk="},
       {"3", Repeat("aa", 20), Repeat("dd", 50), "125d7342b9ac11cd91a39af48aa17b4f63f175d3",
        "El1zQrmsEc2Ro5r0iqF7T2PxddM="},
-      {"4", TextOf(BytesFromHex("0102030405060708090a0b0c0d0e0f10111213141516171819")), Repeat("cd", 50),
-       "4c9007f4026250c6bc8414f9bf50c86c2d7235da", "TJAH9AJiUMa8hBT5v1DIbC1yNdo="},
-      {"5", Repeat("0c", 20), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04", ""},
+      {"4", TextOf(BytesFromHex("0102030405060708090a0b0c0d0e0f10111213141516171819")),
+       Repeat("cd", 50), "4c9007f4026250c6bc8414f9bf50c86c2d7235da",
+       "TJAH9AJiUMa8hBT5v1DIbC1yNdo="},
+      {"5", Repeat("0c", 20), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04",
+       ""},
       {"6", Repeat("aa", 80), "Test Using Larger Than Block-Size Key - Hash Key First",
        "aa4ae5e15272d00e95705637ce8a3b55ed402112", ""},
-      {"7", Repeat("aa", 80), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+      {"7", Repeat("aa", 80),
+       "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
        "e8e99d0f45237d786d6bbaa7965c7808bbff1a91", ""},
   };
 }
 
 std::vector<HmacVector> Rfc4231Sha256() {
   return {
-      {"1", Repeat("0b", 20), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7",
+      {"1", Repeat("0b", 20), "Hi There",
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7",
        "sDRMYdjbOFNcqK/OrwvxK4gdwgDJgz2nJuk3bC4yz/c="},
-      {"2", "Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843",
+      {"2", "Jefe", "what do ya want for nothing?",
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843",
        "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM="},
-      {"3", Repeat("aa", 20), Repeat("dd", 50), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe",
+      {"3", Repeat("aa", 20), Repeat("dd", 50),
+       "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe",
        "dz6pHjaADkaFTbjr0JGBpylZCYs++MEi2WNVFM7VZf4="},
-      {"4", TextOf(BytesFromHex("0102030405060708090a0b0c0d0e0f10111213141516171819")), Repeat("cd", 50),
-       "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b",
+      {"4", TextOf(BytesFromHex("0102030405060708090a0b0c0d0e0f10111213141516171819")),
+       Repeat("cd", 50), "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b",
        "glWKOJpEPA6kzIGYmfIIOoXw+qPlePgHei4/9GcpZls="},
       {"6", Repeat("aa", 131), "Test Using Larger Than Block-Size Key - Hash Key First",
        "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54", ""},
       {"7", Repeat("aa", 131),
-       "This is a test using a larger than block-size key and a larger than block-size data. The key needs to be "
+       "This is a test using a larger than block-size key and a larger than block-size data. The "
+       "key needs to be "
        "hashed before being used by the HMAC algorithm.",
        "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2", ""},
   };
@@ -171,20 +182,24 @@ TEST(EncryptionHmac, MatchesOpensslDgstForTextKeysIncludingEmptyOnes) {
       {"payload", ""},
       {"", "key"},
       {"订单号=42&金额=6.00", "密钥"},
-      {"The quick brown fox jumps over the lazy dog", "a key longer than the sixty-four byte block of both digests, to be hashed"},
+      {"The quick brown fox jumps over the lazy dog",
+       "a key longer than the sixty-four byte block of both digests, to be hashed"},
   };
   ScratchFolder dir;
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.context) + " / " + std::string(c.key));
     dir.Write("data", c.context);
     for (const char* digest : {"-sha1", "-sha256"}) {
-      const auto run = RunExternalTool({"openssl", "dgst", digest, "-hmac", std::string(c.key), dir.Path("data")}, dir.Path("mac"));
+      const auto run = RunExternalTool(
+          {"openssl", "dgst", digest, "-hmac", std::string(c.key), dir.Path("data")},
+          dir.Path("mac"));
       ASSERT_EQ(run.exitStatus, 0) << run.errors;
       std::string line = dir.ReadText("mac");  // "HMAC-SHA1(<path>)= <hex>\n"
       while (!line.empty() && line.back() == '\n') line.pop_back();
       const std::string expected = Upper(line.substr(line.rfind(' ') + 1));
-      const std::string mac = digest == std::string_view("-sha1") ? Encryption::HmacSHA1(c.context, c.key)
-                                                                   : Encryption::HmacSHA256(c.context, c.key);
+      const std::string mac = digest == std::string_view("-sha1")
+                                  ? Encryption::HmacSHA1(c.context, c.key)
+                                  : Encryption::HmacSHA256(c.context, c.key);
       EXPECT_EQ(mac, expected) << digest;
     }
   }
@@ -194,7 +209,8 @@ TEST(EncryptionHmac, MatchesOpensslDgstForTextKeysIncludingEmptyOnes) {
 
 TEST(EncryptionGuid, WritesEachFormWithVersionFourAndTheRfcVariant) {
   const std::string hex = "[0-9a-f]";
-  const std::string d = hex + "{8}-" + hex + "{4}-4" + hex + "{3}-[89ab]" + hex + "{3}-" + hex + "{12}";
+  const std::string d =
+      hex + "{8}-" + hex + "{4}-4" + hex + "{3}-[89ab]" + hex + "{3}-" + hex + "{12}";
   struct Form {
     Encryption::GUIDFormat format;
     std::string pattern;
@@ -206,8 +222,8 @@ TEST(EncryptionGuid, WritesEachFormWithVersionFourAndTheRfcVariant) {
       {Encryption::GUIDFormat::B, "\\{" + d + "\\}", 38},
       {Encryption::GUIDFormat::P, "\\(" + d + "\\)", 38},
       {Encryption::GUIDFormat::X,
-       "\\{0x" + hex + "{8},0x" + hex + "{4},0x4" + hex + "{3},\\{0x[89ab]" + hex + ",(0x" + hex + "{2},){6}0x" + hex +
-           "{2}\\}\\}",
+       "\\{0x" + hex + "{8},0x" + hex + "{4},0x4" + hex + "{3},\\{0x[89ab]" + hex + ",(0x" + hex +
+           "{2},){6}0x" + hex + "{2}\\}\\}",
        68},
   };
   for (const Form& form : kForms) {
@@ -216,7 +232,8 @@ TEST(EncryptionGuid, WritesEachFormWithVersionFourAndTheRfcVariant) {
     EXPECT_EQ(guid.size(), form.length);
     EXPECT_TRUE(std::regex_match(guid, std::regex(form.pattern)));
   }
-  EXPECT_TRUE(std::regex_match(Encryption::GUID(), std::regex(kForms[0].pattern))) << "N is the default";
+  EXPECT_TRUE(std::regex_match(Encryption::GUID(), std::regex(kForms[0].pattern)))
+      << "N is the default";
 }
 
 TEST(EncryptionGuid, NeverRepeats) {
@@ -247,18 +264,28 @@ TEST(EncryptionAesKey, CutsOrZeroPadsTheUtf8BytesToTheKeySize) {
     SCOPED_TRACE(std::string(c.key) + " -> " + std::to_string(c.size));
     ByteArray key;
     switch (c.size) {
-      case 8: key = Encryption::Generate8BytesAESKey(c.key); break;
-      case 16: key = Encryption::Generate16BytesAESKey(c.key); break;
-      case 24: key = Encryption::Generate24BytesAESKey(c.key); break;
-      default: key = Encryption::Generate32BytesAESKey(c.key); break;
+      case 8:
+        key = Encryption::Generate8BytesAESKey(c.key);
+        break;
+      case 16:
+        key = Encryption::Generate16BytesAESKey(c.key);
+        break;
+      case 24:
+        key = Encryption::Generate24BytesAESKey(c.key);
+        break;
+      default:
+        key = Encryption::Generate32BytesAESKey(c.key);
+        break;
     }
     EXPECT_EQ(HexOf(key), c.expectedHex);
   }
 }
 
-// --- Verification codes ----------------------------------------------------------------------------
+// --- Verification codes
+// ----------------------------------------------------------------------------
 
-constexpr std::string_view kCodeAlphabet = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ1234567890@#$%&?";
+constexpr std::string_view kCodeAlphabet =
+    "abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ1234567890@#$%&?";
 
 TEST(EncryptionValidateCode, HasTheAskedLengthFromTheAlphabet) {
   EXPECT_EQ(Encryption::CreateValidateCode(0), "");
@@ -276,7 +303,8 @@ TEST(EncryptionValidateCode, HasTheAskedLengthFromTheAlphabet) {
 // for a fair draw. The bound leaves a fair draw a chance of failing far below one in a billion.
 TEST(EncryptionValidateCode, DrawsEveryCharacterEquallyOften) {
   constexpr int kPerCharacter = 2000;
-  const std::string code = Encryption::CreateValidateCode(kPerCharacter * static_cast<int>(kCodeAlphabet.size()));
+  const std::string code =
+      Encryption::CreateValidateCode(kPerCharacter * static_cast<int>(kCodeAlphabet.size()));
   std::array<int, 256> counts{};
   for (const char c : code) ++counts[static_cast<unsigned char>(c)];
   double chiSquare = 0;
@@ -287,7 +315,8 @@ TEST(EncryptionValidateCode, DrawsEveryCharacterEquallyOften) {
   EXPECT_LT(chiSquare, 160.0);
 }
 
-// --- XOR ---------------------------------------------------------------------------------------------
+// --- XOR
+// ---------------------------------------------------------------------------------------------
 
 TEST(EncryptionXor, RepeatsTheKeyOverTheContext) {
   struct Case {
@@ -313,8 +342,11 @@ TEST(EncryptionXor, RepeatsTheKeyOverTheContext) {
 }
 
 TEST(EncryptionXor, RefusesAnEmptyKeyForData) {
-  EXPECT_TRUE(ThrowsExactly<alder::DivideByZeroException>([] { Encryption::XorEncrypt({1, 2}, {}); },
-                                                          "Attempted to divide by zero."));
+  EXPECT_TRUE(ThrowsExactly<alder::DivideByZeroException>(
+      [] {
+        Encryption::XorEncrypt({1, 2}, {});
+      },
+      "Attempted to divide by zero."));
 }
 
 }  // namespace

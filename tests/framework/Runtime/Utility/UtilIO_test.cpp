@@ -72,7 +72,8 @@ class IOTest : public ::testing::Test {
   Texts Listing(const std::string& relative = "") const {
     Texts names;
     const fs::path base = relative.empty() ? fs::path(temp.path()) : fs::path(At(relative));
-    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
+         ++it) {
       names.push_back(it->path().lexically_relative(base).string());
     }
     std::sort(names.begin(), names.end());
@@ -103,8 +104,12 @@ TEST_F(IOTest, JoinsFollowOneRuleInThreeSeparatorStyles) {
     const char* url;
     const char* unc;
   } cases[] = {
-      {{"https://cdn.example/", "bundle"}, "https://cdn.example/bundle", "https:\\\\cdn.example\\bundle"},
-      {{"https://cdn.example", "bundle"}, "https://cdn.example/bundle", "https:\\\\cdn.example\\bundle"},
+      {{"https://cdn.example/", "bundle"},
+       "https://cdn.example/bundle",
+       "https:\\\\cdn.example\\bundle"},
+      {{"https://cdn.example", "bundle"},
+       "https://cdn.example/bundle",
+       "https:\\\\cdn.example\\bundle"},
       {{"a", "", "b"}, "a/b", "a\\b"},
       {{"a", "/root", "b"}, "/root/b", "\\root\\b"},
       {{"a\\b", "c"}, "a/b/c", "a\\b\\c"},
@@ -149,8 +154,9 @@ TEST_F(IOTest, ASubDirectoryIsAStrictDescendant) {
     const char* sub;
     bool expected;
   } cases[] = {
-      {"/a/b", "/a/b/c/d", true}, {"/a/b", "/a/b/c", true},      {"/a/b", "/a/b", false}, {"/a/b/", "/a/b/c", true},
-      {"/a/b", "/a/bc", false},   {"/a/b", "/a/x/../b/c", true}, {"/", "/a", true},       {"/a/b/c", "/a/b", false},
+      {"/a/b", "/a/b/c/d", true}, {"/a/b", "/a/b/c", true},  {"/a/b", "/a/b", false},
+      {"/a/b/", "/a/b/c", true},  {"/a/b", "/a/bc", false},  {"/a/b", "/a/x/../b/c", true},
+      {"/", "/a", true},          {"/a/b/c", "/a/b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.base) + " " + c.sub);
@@ -175,8 +181,8 @@ class IOTreeTest : public IOTest {
 };
 
 TEST_F(IOTreeTest, WalksReachEveryDepthWithoutEnteringLinkedFolders) {
-  EXPECT_EQ(IO::GetAllFiles(At("tree")),
-            (Texts{At("tree/b.txt"), At("tree/c.txt"), At("tree/A/x.dat"), At("tree/A/Inner/y.txt")}));
+  EXPECT_EQ(IO::GetAllFiles(At("tree")), (Texts{At("tree/b.txt"), At("tree/c.txt"),
+                                                At("tree/A/x.dat"), At("tree/A/Inner/y.txt")}));
   EXPECT_EQ(IO::FolderFileCount(At("tree")), 4);
 
   Texts paths;
@@ -188,8 +194,9 @@ TEST_F(IOTreeTest, WalksReachEveryDepthWithoutEnteringLinkedFolders) {
   IO::TraverseFolderFile(At("tree"), [&](const FileRecord& record) {
     records.push_back(record.Name + " " + record.FullName + " " + std::to_string(record.Length));
   });
-  EXPECT_EQ(records, (Texts{"y.txt " + At("tree/A/Inner/y.txt") + " 1", "x.dat " + At("tree/A/x.dat") + " 4",
-                            "b.txt " + At("tree/b.txt") + " 2", "c.txt " + At("tree/c.txt") + " 3"}));
+  EXPECT_EQ(records,
+            (Texts{"y.txt " + At("tree/A/Inner/y.txt") + " 1", "x.dat " + At("tree/A/x.dat") + " 4",
+                   "b.txt " + At("tree/b.txt") + " 2", "c.txt " + At("tree/c.txt") + " 3"}));
 
   EXPECT_EQ(IO::GetDirectorySize(At("tree"), "*"), 10);
   EXPECT_EQ(IO::GetDirectorySize(At("tree"), "*.txt"), 6);
@@ -198,9 +205,9 @@ TEST_F(IOTreeTest, WalksReachEveryDepthWithoutEnteringLinkedFolders) {
 }
 
 TEST_F(IOTreeTest, WalkMisuseThrowsItsTexts) {
-  EXPECT_EQ(
-      MessageOf<alder::IOException>([&] { IO::TraverseFolderFilePath(At("missing"), [](const std::string&) {}); }),
-      "Folder path is invalid ! ");
+  EXPECT_EQ(MessageOf<alder::IOException>(
+                [&] { IO::TraverseFolderFilePath(At("missing"), [](const std::string&) {}); }),
+            "Folder path is invalid ! ");
   try {
     IO::TraverseFolderFilePath(At("tree"), nullptr);
     ADD_FAILURE() << "an empty handler was taken";
@@ -208,7 +215,8 @@ TEST_F(IOTreeTest, WalkMisuseThrowsItsTexts) {
     EXPECT_EQ(error.Message(), "Handler is invalid !");
   }
   EXPECT_THROW(IO::TraverseFolderFile(At("tree"), nullptr), alder::NullReferenceException);
-  EXPECT_THROW(IO::TraverseFolderFile(At("missing"), [](const FileRecord&) {}), alder::DirectoryNotFoundException);
+  EXPECT_THROW(IO::TraverseFolderFile(At("missing"), [](const FileRecord&) {}),
+               alder::DirectoryNotFoundException);
   // An empty folder never needs the handler.
   fs::create_directories(At("empty"));
   EXPECT_NO_THROW(IO::TraverseFolderFile(At("empty"), nullptr));
@@ -231,8 +239,9 @@ TEST_F(IOTest, CreateFolderLogsOnlyWhenItCreatesTheFolder) {
   alder::DateTime::SetClockOverride([] { return alder::DateTime(2026, 5, 6, 7, 8, 9).Ticks(); });
   IO::CreateFolder(At("deep"), "named");
   IO::CreateFolder(At("deep"), "named");
-  EXPECT_EQ(logs.Texts(LogType::Log), Texts{"<color=#DB8CEB>" + alder::DateTime::Now().ToString() +
-                                            "[工具日志]</color>Path:" + At("deep") + "Folder is created "});
+  EXPECT_EQ(logs.Texts(LogType::Log),
+            Texts{"<color=#DB8CEB>" + alder::DateTime::Now().ToString() +
+                  "[工具日志]</color>Path:" + At("deep") + "Folder is created "});
   alder::DateTime::ClearClockOverride();
   EXPECT_TRUE(fs::is_directory(At("deep/named")));
 }
@@ -275,11 +284,13 @@ TEST_F(IOTest, CopyDirectoryRefusesToCopyAFolderIntoItsOwnSubFolder) {
   fs::create_directory_symlink(At("src/Sub"), At("alias"));
   struct Case {
     std::string target;
-  } cases[] = {{At("src/Sub/copy")}, {At("src/new/deep")}, {At("alias/copy")}, {At("src/Sub/../Sub/x")}};
+  } cases[] = {
+      {At("src/Sub/copy")}, {At("src/new/deep")}, {At("alias/copy")}, {At("src/Sub/../Sub/x")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::CopyDirectory(At("src"), c.target); }),
-              "Cannot copy the folder '" + At("src") + "' into its own sub-folder '" + c.target + "'.");
+    EXPECT_EQ(
+        MessageOf<alder::IOException>([&] { IO::CopyDirectory(At("src"), c.target); }),
+        "Cannot copy the folder '" + At("src") + "' into its own sub-folder '" + c.target + "'.");
   }
   EXPECT_EQ(Listing("src"), (Texts{"Sub", "Sub/b.txt", "a.txt"}));
 
@@ -322,12 +333,13 @@ TEST_F(IOTest, CopyFileReplacesOnlyWhenAskedAndCreatesTheFolder) {
   EXPECT_EQ(Get("made/here/a.txt"), "source");
   IO::CopyFileToDirectory(At("missing.txt"), At("not/made"), false);
   EXPECT_FALSE(Exists("not"));
-  EXPECT_EQ(Listing(),
-            (Texts{"a.txt", "c.txt", "made", "made/here", "made/here/a.txt", "new", "new/folder", "new/folder/b.txt"}));
+  EXPECT_EQ(Listing(), (Texts{"a.txt", "c.txt", "made", "made/here", "made/here/a.txt", "new",
+                              "new/folder", "new/folder/b.txt"}));
 }
 
 TEST_F(IOTest, RenameFileFailsForAMissingFileAndKeepsAFileRenamedToItself) {
-  EXPECT_EQ(MessageOf<alder::FileNotFoundException>([&] { IO::RenameFile(At("missing.txt"), "new.txt"); }),
+  EXPECT_EQ(MessageOf<alder::FileNotFoundException>(
+                [&] { IO::RenameFile(At("missing.txt"), "new.txt"); }),
             "Could not find file '" + At("missing.txt") + "'.");
   EXPECT_FALSE(Exists("missing.txt"));
   EXPECT_FALSE(Exists("new.txt"));
@@ -361,16 +373,20 @@ TEST_F(IOTest, DeleteAndClearActOnExistingFilesOnly) {
 
 TEST_F(IOTest, ReadsOfMissingFilesThrowTheirTexts) {
   const std::string missing = At("missing.txt");
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadFile(missing); }), "File full path is invalid ! ");
+  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadFile(missing); }),
+            "File full path is invalid ! ");
   EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadBinaryFile(missing); }),
             "ReadBinaryFile path not exist !" + missing);
   EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(missing); }),
             "ReadTextFileContent path not exist !" + missing);
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(At("no-folder"), "a.txt"); }),
-            "ReadTextFileContent folder path not exist !" + At("no-folder"));
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(temp.path(), "missing.txt"); }),
-            "ReadTextFileContent path not exist !" + missing);
-  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadFile(""); }), "File full path is invalid ! ");
+  EXPECT_EQ(
+      MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(At("no-folder"), "a.txt"); }),
+      "ReadTextFileContent folder path not exist !" + At("no-folder"));
+  EXPECT_EQ(
+      MessageOf<alder::IOException>([&] { IO::ReadTextFileContent(temp.path(), "missing.txt"); }),
+      "ReadTextFileContent path not exist !" + missing);
+  EXPECT_EQ(MessageOf<alder::IOException>([&] { IO::ReadFile(""); }),
+            "File full path is invalid ! ");
   EXPECT_FALSE(IO::ReadFormattedBinary<iotest::SaveSlot>(missing).has_value());
 }
 
@@ -473,14 +489,17 @@ TEST_F(IOTest, WritesReplaceTheWholeContentAndLeaveNoOlderTail) {
   Put("bin.bin", "0123456789");
   IO::WriteBinaryFile(AsBytes("ab"), At("bin.bin"));
   EXPECT_EQ(Get("bin.bin"), "ab");
-  EXPECT_EQ(MessageOf<alder::DirectoryNotFoundException>([&] { IO::WriteBinaryFile(AsBytes("ab"), At("none/x.bin")); }),
+  EXPECT_EQ(MessageOf<alder::DirectoryNotFoundException>(
+                [&] { IO::WriteBinaryFile(AsBytes("ab"), At("none/x.bin")); }),
             "Could not find a part of the path '" + At("none/x.bin") + "'.");
 
   EXPECT_EQ(IO::AppendAndWriteAllBytes(At("bin.bin"), {AsBytes("one"), {}, AsBytes("two")}), 6);
   EXPECT_EQ(Get("bin.bin"), "onetwo");
-  EXPECT_THROW(IO::AppendAndWriteAllBytes(At("none/x.bin"), {AsBytes("one")}), alder::DirectoryNotFoundException);
+  EXPECT_THROW(IO::AppendAndWriteAllBytes(At("none/x.bin"), {AsBytes("one")}),
+               alder::DirectoryNotFoundException);
 
-  EXPECT_EQ(Listing(), (Texts{"bin.bin", "new", "new/folder", "new/folder/file.bin", "short.bin", "ten.bin"}));
+  EXPECT_EQ(Listing(),
+            (Texts{"bin.bin", "new", "new/folder", "new/folder/file.bin", "short.bin", "ten.bin"}));
 }
 
 TEST_F(IOTest, TextWritesEndWithALineBreakAndCarryNoByteOrderMark) {
@@ -526,11 +545,12 @@ TEST_F(IOTest, ObjectFilesHoldExactlyOneObjectOfTheirType) {
   IO::WriteFile(withTail, At("tail.bin"));
   EXPECT_EQ(IO::ReadFormattedBinary<iotest::SaveSlot>(At("tail.bin")), slot);
 
-  EXPECT_EQ(
-      MessageOf<alder::InvalidCastException>([&] { IO::ReadFormattedBinary<iotest::OtherRecord>(At("slot.bin")); }),
-      "Unable to cast object of type 'IoTest.SaveSlot' to type 'IoTest.OtherRecord'.");
+  EXPECT_EQ(MessageOf<alder::InvalidCastException>(
+                [&] { IO::ReadFormattedBinary<iotest::OtherRecord>(At("slot.bin")); }),
+            "Unable to cast object of type 'IoTest.SaveSlot' to type 'IoTest.OtherRecord'.");
   Put("garbage.bin", "not an object at all");
-  EXPECT_EQ(MessageOf<alder::FormatException>([&] { IO::ReadFormattedBinary<iotest::SaveSlot>(At("garbage.bin")); }),
+  EXPECT_EQ(MessageOf<alder::FormatException>(
+                [&] { IO::ReadFormattedBinary<iotest::SaveSlot>(At("garbage.bin")); }),
             "The input stream is not a valid binary format.");
   Put("empty.bin", "");
   EXPECT_THROW(IO::ReadFormattedBinary<iotest::SaveSlot>(At("empty.bin")), alder::FormatException);

@@ -35,8 +35,8 @@ struct Entry {
   bool Valid = false;
   bool operator==(const Entry&) const = default;
   MSGPACK_DEFINE(Url, Size, Tags, Expires, Valid);
-  using MessagePackFormatter = ArrayRecordFormatter<Entry, &Entry::Url, &Entry::Size, &Entry::Tags, &Entry::Expires,
-                                                    &Entry::Valid>;
+  using MessagePackFormatter = ArrayRecordFormatter<Entry, &Entry::Url, &Entry::Size, &Entry::Tags,
+                                                    &Entry::Expires, &Entry::Valid>;
 };
 
 // No resolver knows it.
@@ -71,22 +71,27 @@ std::string ErrorText(F&& body) {
 }
 
 TEST(MessagePackBytes, SameAsMsgpackCxxForEveryBuiltInKind) {
-  const std::vector<std::int64_t> integers{0,    127,   128,    255,   256,        65535,      65536,
-                                           -1,   -32,   -33,    -128,  -129,       -32768,     -32769,
-                                           4294967296LL, std::numeric_limits<std::int64_t>::min()};
+  const std::vector<std::int64_t> integers{
+      0,   127, 128,  255,  256,    65535,  65536,        -1,
+      -32, -33, -128, -129, -32768, -32769, 4294967296LL, std::numeric_limits<std::int64_t>::min()};
   for (const std::int64_t value : integers) {
     EXPECT_EQ(MessagePack::Serialize(value), PackedByMsgpack(value)) << value;
-    EXPECT_EQ(MessagePack::Serialize(static_cast<int>(value)), PackedByMsgpack(static_cast<int>(value))) << value;
+    EXPECT_EQ(MessagePack::Serialize(static_cast<int>(value)),
+              PackedByMsgpack(static_cast<int>(value)))
+        << value;
   }
   EXPECT_EQ(MessagePack::Serialize(std::numeric_limits<std::uint64_t>::max()),
             PackedByMsgpack(std::numeric_limits<std::uint64_t>::max()));
   EXPECT_EQ(MessagePack::Serialize(true), PackedByMsgpack(true));
-  for (const std::string& text : {std::string(), std::string("abc"), std::string(31, 'x'), std::string(32, 'x'),
-                                  std::string(256, 'y'), std::string(70000, 'z')}) {
+  for (const std::string& text :
+       {std::string(), std::string("abc"), std::string(31, 'x'), std::string(32, 'x'),
+        std::string(256, 'y'), std::string(70000, 'z')}) {
     EXPECT_EQ(MessagePack::Serialize(text), PackedByMsgpack(text)) << text.size();
   }
-  EXPECT_EQ(MessagePack::Serialize(Bytes{1, 2, 3}), PackedByMsgpack(Bytes{1, 2, 3})) << "byte arrays are bin";
-  EXPECT_EQ(MessagePack::Serialize(std::vector<int>{1, -2, 300}), PackedByMsgpack(std::vector<int>{1, -2, 300}));
+  EXPECT_EQ(MessagePack::Serialize(Bytes{1, 2, 3}), PackedByMsgpack(Bytes{1, 2, 3}))
+      << "byte arrays are bin";
+  EXPECT_EQ(MessagePack::Serialize(std::vector<int>{1, -2, 300}),
+            PackedByMsgpack(std::vector<int>{1, -2, 300}));
   EXPECT_EQ(MessagePack::Serialize(std::map<std::string, int>{{"a", 1}, {"b", 2}}),
             PackedByMsgpack(std::map<std::string, int>{{"a", 1}, {"b", 2}}));
   EXPECT_EQ(MessagePack::Serialize(std::optional<int>()), PackedByMsgpack(std::optional<int>()));
@@ -95,7 +100,8 @@ TEST(MessagePackBytes, SameAsMsgpackCxxForEveryBuiltInKind) {
 
   const Entry entry{"http://host/a.png", 1024, {"png", "ui"}, std::nullopt, true};
   EXPECT_EQ(MessagePack::Serialize(entry), PackedByMsgpack(entry));
-  EXPECT_EQ(MessagePack::Serialize(std::vector<Entry>{entry, entry}), PackedByMsgpack(std::vector<Entry>{entry, entry}));
+  EXPECT_EQ(MessagePack::Serialize(std::vector<Entry>{entry, entry}),
+            PackedByMsgpack(std::vector<Entry>{entry, entry}));
 }
 
 // msgpack-cxx packs a whole real as an integer; the serializer's format keeps its real type.
@@ -103,7 +109,8 @@ TEST(MessagePackBytes, WholeRealsStayReals) {
   EXPECT_EQ(MessagePack::Serialize(2.0f), (Bytes{0xca, 0x40, 0x00, 0x00, 0x00}));
   EXPECT_EQ(MessagePack::Serialize(1.0), (Bytes{0xcb, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(PackedByMsgpack(2.0f), (Bytes{0x02}));
-  EXPECT_EQ(MessagePack::Deserialize<float>(PackedByMsgpack(2.0f)), 2.0f) << "integers read into reals";
+  EXPECT_EQ(MessagePack::Deserialize<float>(PackedByMsgpack(2.0f)), 2.0f)
+      << "integers read into reals";
 }
 
 TEST(MessagePackRoundTrip, ValuesComeBackEqual) {
@@ -111,19 +118,23 @@ TEST(MessagePackRoundTrip, ValuesComeBackEqual) {
   EXPECT_EQ(MessagePack::Deserialize<Entry>(MessagePack::Serialize(entry)), entry);
 
   const std::map<std::string, std::vector<Entry>> grouped{{"a", {entry}}, {"b", {}}};
-  EXPECT_EQ((MessagePack::Deserialize<std::map<std::string, std::vector<Entry>>>(MessagePack::Serialize(grouped))),
+  EXPECT_EQ((MessagePack::Deserialize<std::map<std::string, std::vector<Entry>>>(
+                MessagePack::Serialize(grouped))),
             grouped);
 
   const alder::Bounds bounds({1.0f, 2.0f, 3.0f}, {4.0f, 6.0f, 8.0f});
   const auto readBounds = MessagePack::Deserialize<alder::Bounds>(MessagePack::Serialize(bounds));
   EXPECT_EQ(readBounds.center, bounds.center);
   EXPECT_EQ(readBounds.extents, bounds.extents);
-  const auto matrix = alder::Matrix4x4::TRS({1.0f, 2.0f, 3.0f}, alder::Quaternion::identity(), {1.0f, 1.0f, 2.0f});
+  const auto matrix =
+      alder::Matrix4x4::TRS({1.0f, 2.0f, 3.0f}, alder::Quaternion::identity(), {1.0f, 1.0f, 2.0f});
   EXPECT_EQ(MessagePack::Deserialize<alder::Matrix4x4>(MessagePack::Serialize(matrix)), matrix);
 
   // Engine values are arrays of float32.
-  EXPECT_EQ(MessagePack::Serialize(alder::Vector2{1.0f, -2.0f}), (Bytes{0x92, 0xca, 0x3f, 0x80, 0, 0, 0xca, 0xc0, 0, 0, 0}));
-  EXPECT_EQ(MessagePack::Deserialize<alder::Color>(MessagePack::Serialize(alder::Color(0.5f, 0.25f, 1.0f, 0.0f))),
+  EXPECT_EQ(MessagePack::Serialize(alder::Vector2{1.0f, -2.0f}),
+            (Bytes{0x92, 0xca, 0x3f, 0x80, 0, 0, 0xca, 0xc0, 0, 0, 0}));
+  EXPECT_EQ(MessagePack::Deserialize<alder::Color>(
+                MessagePack::Serialize(alder::Color(0.5f, 0.25f, 1.0f, 0.0f))),
             alder::Color(0.5f, 0.25f, 1.0f, 0.0f));
 }
 
@@ -145,7 +156,8 @@ TEST(MessagePackRoundTrip, NilReadsAsTheEmptyValue) {
 }
 
 TEST(MessagePackRoundTrip, UntypedValuesComeBackAsTheNarrowestType) {
-  const std::vector<std::any> values{std::any(), true, 7, -200, 70000u, 2.5f, 0.5, std::string("s"), Bytes{9}};
+  const std::vector<std::any> values{std::any(),       true,    7, -200, 70000u, 2.5f, 0.5,
+                                     std::string("s"), Bytes{9}};
   const auto read = MessagePack::Deserialize<std::vector<std::any>>(MessagePack::Serialize(values));
   ASSERT_EQ(read.size(), values.size());
   EXPECT_FALSE(read[0].has_value());
@@ -157,8 +169,9 @@ TEST(MessagePackRoundTrip, UntypedValuesComeBackAsTheNarrowestType) {
   EXPECT_EQ(std::any_cast<double>(read[6]), 0.5);
   EXPECT_EQ(std::any_cast<std::string>(read[7]), "s");
   EXPECT_EQ(std::any_cast<Bytes>(read[8]), Bytes{9});
-  EXPECT_EQ(ErrorText([] { MessagePack::Serialize(std::any(packtest::Unknown{})); }),
-            "InvalidOperationException: Not supported primitive object resolver. type:packtest::Unknown");
+  EXPECT_EQ(
+      ErrorText([] { MessagePack::Serialize(std::any(packtest::Unknown{})); }),
+      "InvalidOperationException: Not supported primitive object resolver. type:packtest::Unknown");
 }
 
 TEST(MessagePackSegment, HandsOutTheThreadBufferWithTheValueLength) {
@@ -204,7 +217,8 @@ class EnvelopeFormatter : public CorvidFramework::Serialization::IMessagePackFor
     writer.WriteString("sealed");
     const auto inner = MessagePack::SerializeUnsafe(value.inner);
     writer.pack_bin(static_cast<std::uint32_t>(inner.Count()));
-    writer.pack_bin_body(reinterpret_cast<const char*>(inner.Value().data()), static_cast<std::uint32_t>(inner.Count()));
+    writer.pack_bin_body(reinterpret_cast<const char*>(inner.Value().data()),
+                         static_cast<std::uint32_t>(inner.Count()));
   }
   Envelope Deserialize(const msgpack::object& reader,
                        const CorvidFramework::Serialization::IFormatterResolver&) const override {
@@ -238,14 +252,17 @@ TEST(MessagePackErrors, ExactTexts) {
   const Case cases[] = {
       {ErrorText([] { MessagePack::Deserialize<int>(Bytes{}); }),
        "EndOfStreamException: Attempted to read past the end of the stream."},
-      {ErrorText([] { MessagePack::Deserialize<std::string>(Bytes{0xa5, 'a', 'b'}); }),
+      {ErrorText([] {
+         MessagePack::Deserialize<std::string>(Bytes{0xa5, 'a', 'b'});
+       }),
        "EndOfStreamException: Attempted to read past the end of the stream."},
       {ErrorText([] { MessagePack::Deserialize<int>(Bytes{0xc1}); }),
        "InvalidOperationException: Invalid MessagePack code was detected."},
       {ErrorText([] { MessagePack::Deserialize<int>(MessagePack::Serialize(std::string("7"))); }),
        "InvalidOperationException: Unexpected MessagePack str where an integer was expected."},
       {ErrorText([] { MessagePack::Deserialize<Entry>(MessagePack::Serialize(5)); }),
-       "InvalidOperationException: Unexpected MessagePack positive integer where an array was expected."},
+       "InvalidOperationException: Unexpected MessagePack positive integer where an array was "
+       "expected."},
       {ErrorText([] { MessagePack::Deserialize<std::uint8_t>(MessagePack::Serialize(300)); }),
        "OverflowException: Arithmetic operation resulted in an overflow."},
       {ErrorText([] { MessagePack::Deserialize<unsigned>(MessagePack::Serialize(-1)); }),
@@ -267,7 +284,8 @@ TEST(MessagePackJson, RendersAndParses) {
 
   std::map<int, Bytes> keyed{{-1, Bytes{0xff, 0x00}}};
   EXPECT_EQ(MessagePack::BytesToJson(PackedByMsgpack(keyed)), R"({"-1":"/wA="})");
-  EXPECT_EQ(MessagePack::BytesToJson(MessagePack::Serialize(std::vector<double>{0.5, 1.0, 1e20})), "[0.5,1,1E+20]");
+  EXPECT_EQ(MessagePack::BytesToJson(MessagePack::Serialize(std::vector<double>{0.5, 1.0, 1e20})),
+            "[0.5,1,1E+20]");
 
   // Objects keep their text order; integers take the shortest form and reals float64.
   EXPECT_EQ(MessagePack::JsonToBytes(R"({"b":1,"a":[-1,2.0]})"),

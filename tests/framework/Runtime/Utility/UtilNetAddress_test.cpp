@@ -45,7 +45,8 @@ class PublicAddressTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server = std::make_unique<alder::test::HttpTestServer>();
-    for (const Answer& answer : kAnswers) server->Serve(std::string("/ip/") + answer.file, answer.body);
+    for (const Answer& answer : kAnswers)
+      server->Serve(std::string("/ip/") + answer.file, answer.body);
   }
   static void TearDownTestSuite() { server.reset(); }
   void TearDown() override { Net::set_PublicIPAddressServiceURL(savedService); }
@@ -66,12 +67,14 @@ TEST_F(PublicAddressTest, AnAddressIsReturnedWithoutTheBlanksAroundIt) {
 }
 
 TEST_F(PublicAddressTest, AnythingButAnAddressIsRefused) {
-  for (const char* file : {"portal.txt", "extra.txt", "range.txt", "zone.txt", "empty.txt", "zero.txt"}) {
-    EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { AnswerFrom(file); },
-                                                      "The public address service did not answer with an IP address."))
+  for (const char* file :
+       {"portal.txt", "extra.txt", "range.txt", "zone.txt", "empty.txt", "zero.txt"}) {
+    EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+        [&] { AnswerFrom(file); }, "The public address service did not answer with an IP address."))
         << file;
   }
-  EXPECT_TRUE(ThrowsExactly<WebException>([] { AnswerFrom("long.txt"); }, "The message length limit was exceeded"));
+  EXPECT_TRUE(ThrowsExactly<WebException>([] { AnswerFrom("long.txt"); },
+                                          "The message length limit was exceeded"));
   EXPECT_TRUE(ThrowsExactly<WebException>([] { AnswerFrom("missing.txt"); },
                                           "The remote server returned an error: (404) Not Found."));
 }
@@ -88,7 +91,8 @@ TEST(PublicAddressWaitTest, NoAnswerWithinTheWaitIsEmpty) {
   Net::set_PublicIPAddressServiceURL(saved);
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
       [] { Net::GetPublicIPAddress(-2); },
-      "The value needs to be either -1 (signifying an infinite timeout), 0 or a positive integer."));
+      "The value needs to be either -1 (signifying an infinite timeout), 0 or a positive "
+      "integer."));
 }
 
 // --- local addresses -------------------------------------------------------------------------
@@ -98,7 +102,8 @@ bool HasAdapterAddress(int family, bool routable) {
   if (getifaddrs(&list) != 0) return false;
   bool found = false;
   for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-    if (!entry->ifa_addr || entry->ifa_addr->sa_family != family || !(entry->ifa_flags & IFF_UP)) continue;
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != family || !(entry->ifa_flags & IFF_UP))
+      continue;
     const bool loopback = entry->ifa_flags & IFF_LOOPBACK;
     found = found || !routable || !loopback;
   }
@@ -117,8 +122,10 @@ TEST(LocalAddressTest, FirstAddressOfTheFamilyPrefersARealAdapter) {
     std::string (*get)();
     const char* noneText;
   } families[] = {
-      {AF_INET, &Net::GetLocalIPv4Address, "No network adapters with an IPv4 address in the system!"},
-      {AF_INET6, &Net::GetILocalIPv6Address, "No network adapters with an IPv6 address in the system!"},
+      {AF_INET, &Net::GetLocalIPv4Address,
+       "No network adapters with an IPv4 address in the system!"},
+      {AF_INET6, &Net::GetILocalIPv6Address,
+       "No network adapters with an IPv6 address in the system!"},
   };
   for (const auto& f : families) {
     SCOPED_TRACE(f.noneText);

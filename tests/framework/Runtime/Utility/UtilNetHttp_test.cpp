@@ -35,10 +35,14 @@ class HttpGetTest : public ::testing::Test {
     server = std::make_unique<alder::test::HttpTestServer>();
     server->Serve("/folder/bytes.bin", AllByteValues());
     // "Grüße" in UTF-16 little endian behind its byte-order mark.
-    server->Serve("/folder/utf16.txt", std::string("\xFF\xFE" "G\0r\0\xFC\0\xDF\0" "e\0", 12));
+    server->Serve("/folder/utf16.txt", std::string("\xFF\xFE"
+                                                   "G\0r\0\xFC\0\xDF\0"
+                                                   "e\0",
+                                                   12));
     // A folder asked for without its "/", as a file server answers it.
     server->Answer("/folder", alder::test::HttpAnswer(301).WithHeader("Location", Url("/folder/")));
-    server->Serve("/folder/", "<a href=\"bytes.bin\">bytes.bin</a>\n<a href=\"utf16.txt\">utf16.txt</a>\n");
+    server->Serve("/folder/",
+                  "<a href=\"bytes.bin\">bytes.bin</a>\n<a href=\"utf16.txt\">utf16.txt</a>\n");
   }
   static void TearDownTestSuite() { server.reset(); }
   static std::string Url(const std::string& path) { return server->Url(path); }
@@ -79,8 +83,9 @@ TEST_F(HttpGetTest, TextFollowsTheByteOrderMark) {
 TEST_F(HttpGetTest, BodyBeyondTheLimitIsRefused) {
   EXPECT_TRUE(HttpGet(Url("/folder/bytes.bin"), {.keepBody = false}).body.empty());
   EXPECT_EQ(HttpGet(Url("/folder/bytes.bin"), {.maxBodyBytes = 256}).body.size(), 256u);
-  EXPECT_TRUE(ThrowsExactly<WebException>([] { HttpGet(Url("/folder/bytes.bin"), {.maxBodyBytes = 255}); },
-                                          "The message length limit was exceeded"));
+  EXPECT_TRUE(
+      ThrowsExactly<WebException>([] { HttpGet(Url("/folder/bytes.bin"), {.maxBodyBytes = 255}); },
+                                  "The message length limit was exceeded"));
 }
 
 TEST(HttpGetFailureTest, ServerFailuresCarryThePlatformsTexts) {
@@ -112,7 +117,8 @@ TEST(HttpGetFailureTest, CancelledRequestEndsAtOnce) {
     HttpGet(silent.Url("/x"), {.timeoutMilliseconds = 600'000, .cancellation = &cancellation});
   });
   cancellation.Cancel();
-  EXPECT_TRUE(ThrowsExactly<alder::OperationCanceledException>([&] { request.get(); }, "The operation was canceled."));
+  EXPECT_TRUE(ThrowsExactly<alder::OperationCanceledException>([&] { request.get(); },
+                                                               "The operation was canceled."));
 }
 
 // Only http and https are spoken: a link or a setting cannot make a request read a local file.

@@ -79,7 +79,8 @@ struct Money {
 }  // namespace jsontest
 
 ALDER_TYPE(jsontest::GameVersion, void, "Tests.GameVersion",
-           fields(Version, AssetRemoteAddress, EnableHotUpdate, HotUpdateVersion, EnablePackage, SubPackage));
+           fields(Version, AssetRemoteAddress, EnableHotUpdate, HotUpdateVersion, EnablePackage,
+                  SubPackage));
 ALDER_TYPE(jsontest::AssetMapping, void, "Tests.AssetMapping",
            fields(AbName, AssetPath, Version, Size, MD5, Package, Updated));
 ALDER_TYPE(jsontest::Part, void, "Tests.Part", fields(z, a));
@@ -156,18 +157,22 @@ TEST(PlainJsonTextForm, ContainersAreCompact) {
   EXPECT_EQ(PlainJson::ToJson(std::map<std::string, int>{{"b", 2}, {"a", 1}}), R"({"a":1,"b":2})");
   EXPECT_EQ(PlainJson::ToJson(std::optional<int>()), "null");
   EXPECT_EQ(PlainJson::ToJson(std::vector<std::optional<double>>{3.0, std::nullopt}), "[3.0,null]");
-  EXPECT_EQ(PlainJson::ToJson(alder::Color(1.0f, 0.5f, 0.0f, 1.0f)), R"({"r":1.0,"g":0.5,"b":0.0,"a":1.0})");
+  EXPECT_EQ(PlainJson::ToJson(alder::Color(1.0f, 0.5f, 0.0f, 1.0f)),
+            R"({"r":1.0,"g":0.5,"b":0.0,"a":1.0})");
 }
 
 TEST(PlainJsonTextForm, EmptyVersionRecordHasNullTextsAndLists) {
-  EXPECT_EQ(PlainJson::ToJson(GameVersion{}),
-            R"({"Version":null,"AssetRemoteAddress":null,"EnableHotUpdate":false,"HotUpdateVersion":null,)"
-            R"("EnablePackage":false,"SubPackage":null})");
-  const GameVersion filled{"1.0.2", "http://cdn.example/Game", true, std::vector<std::string>{}, false,
-                           std::vector<std::string>{"Level2", "Level3"}};
-  EXPECT_EQ(PlainJson::ToJson(filled),
-            R"({"Version":"1.0.2","AssetRemoteAddress":"http://cdn.example/Game","EnableHotUpdate":true,)"
-            R"("HotUpdateVersion":[],"EnablePackage":false,"SubPackage":["Level2","Level3"]})");
+  EXPECT_EQ(
+      PlainJson::ToJson(GameVersion{}),
+      R"({"Version":null,"AssetRemoteAddress":null,"EnableHotUpdate":false,"HotUpdateVersion":null,)"
+      R"("EnablePackage":false,"SubPackage":null})");
+  const GameVersion filled{"1.0.2", "http://cdn.example/Game",
+                           true,    std::vector<std::string>{},
+                           false,   std::vector<std::string>{"Level2", "Level3"}};
+  EXPECT_EQ(
+      PlainJson::ToJson(filled),
+      R"({"Version":"1.0.2","AssetRemoteAddress":"http://cdn.example/Game","EnableHotUpdate":true,)"
+      R"("HotUpdateVersion":[],"EnablePackage":false,"SubPackage":["Level2","Level3"]})");
 }
 
 // Members in declaration order, base first, at every depth: a nested record, an optional
@@ -184,25 +189,34 @@ TEST(PlainJsonTextForm, NestedRecordsKeepDeclarationOrder) {
   assembly.byName = {{"k", {4, "q"}}};
   assembly.tint = alder::Color(0.0f, 0.0f, 0.0f, 1.0f);
   assembly.offset = {1.5f, -2.0f};
-  EXPECT_EQ(PlainJson::ToJson(assembly),
-            R"({"id":7,"title":"arm","ratio":2.0,"scale":0.25,"main":{"z":1,"a":"m"},"spare":{"z":2,"a":"s"},)"
-            R"("parts":[{"z":3,"a":"p"}],"byName":{"k":{"z":4,"a":"q"}},"tint":{"r":0.0,"g":0.0,"b":0.0,"a":1.0},)"
-            R"("offset":{"x":1.5,"y":-2.0}})");
+  EXPECT_EQ(
+      PlainJson::ToJson(assembly),
+      R"({"id":7,"title":"arm","ratio":2.0,"scale":0.25,"main":{"z":1,"a":"m"},"spare":{"z":2,"a":"s"},)"
+      R"("parts":[{"z":3,"a":"p"}],"byName":{"k":{"z":4,"a":"q"}},"tint":{"r":0.0,"g":0.0,"b":0.0,"a":1.0},)"
+      R"("offset":{"x":1.5,"y":-2.0}})");
 
   assembly.spare.reset();
   EXPECT_NE(PlainJson::ToJson(assembly).find(R"("spare":null,)"), std::string::npos);
 }
 
 TEST(PlainJsonTextForm, BundleMapEntriesInFieldOrder) {
-  const std::map<std::string, AssetMapping> map{
-      {"hero", {"chars/hero.ab", {"Assets/Hero.prefab"}, "1.0.1", "2048", "d41d8cd98f00b204e9800998ecf8427e", "", "1"}}};
-  EXPECT_EQ(PlainJson::ToJson(map),
-            R"({"hero":{"AbName":"chars/hero.ab","AssetPath":["Assets/Hero.prefab"],"Version":"1.0.1",)"
-            R"("Size":"2048","MD5":"d41d8cd98f00b204e9800998ecf8427e","Package":"","Updated":"1"}})");
+  const std::map<std::string, AssetMapping> map{{"hero",
+                                                 {"chars/hero.ab",
+                                                  {"Assets/Hero.prefab"},
+                                                  "1.0.1",
+                                                  "2048",
+                                                  "d41d8cd98f00b204e9800998ecf8427e",
+                                                  "",
+                                                  "1"}}};
+  EXPECT_EQ(
+      PlainJson::ToJson(map),
+      R"({"hero":{"AbName":"chars/hero.ab","AssetPath":["Assets/Hero.prefab"],"Version":"1.0.1",)"
+      R"("Size":"2048","MD5":"d41d8cd98f00b204e9800998ecf8427e","Package":"","Updated":"1"}})");
 }
 
 TEST(PlainJsonRoundTrip, RecordsComeBackEqual) {
-  const GameVersion version{"2.3", std::nullopt, true, std::vector<std::string>{"2.2"}, true, std::nullopt};
+  const GameVersion version{"2.3", std::nullopt, true, std::vector<std::string>{"2.2"},
+                            true,  std::nullopt};
   EXPECT_EQ(PlainJson::ToObject<GameVersion>(PlainJson::ToJson(version)), version);
 
   Assembly assembly;
@@ -220,19 +234,24 @@ TEST(PlainJsonRoundTrip, RecordsComeBackEqual) {
 
   std::map<std::string, AssetMapping> map;
   for (int i = 0; i < 3; ++i) {
-    map["asset" + std::to_string(i)] = {"bundle" + std::to_string(i), {"a", "b"}, "1.0", std::to_string(i), "", "", ""};
+    map["asset" + std::to_string(i)] = {
+        "bundle" + std::to_string(i), {"a", "b"}, "1.0", std::to_string(i), "", "", ""};
   }
-  EXPECT_EQ((PlainJson::ToObject<std::map<std::string, AssetMapping>>(PlainJson::ToJson(map))), map);
+  EXPECT_EQ((PlainJson::ToObject<std::map<std::string, AssetMapping>>(PlainJson::ToJson(map))),
+            map);
 }
 
 TEST(PlainJsonRoundTrip, MissingAndUnknownMembersAndNulls) {
   GameVersion expected;
   expected.Version = "1.0";
-  EXPECT_EQ(PlainJson::ToObject<GameVersion>(R"({"Version":"1.0","Extra":[1,2],"SubPackage":null})"), expected);
+  EXPECT_EQ(
+      PlainJson::ToObject<GameVersion>(R"({"Version":"1.0","Extra":[1,2],"SubPackage":null})"),
+      expected);
 
   Assembly defaults;
   defaults.title = "keep";
-  const auto read = PlainJson::ToObject<Assembly>(R"({"title":"keep","main":null,"ratio":null,"parts":null})");
+  const auto read =
+      PlainJson::ToObject<Assembly>(R"({"title":"keep","main":null,"ratio":null,"parts":null})");
   EXPECT_EQ(read.main, Part{});
   EXPECT_TRUE(read.parts.empty());
   EXPECT_TRUE(std::isnan(read.ratio)) << "null is how NaN was written";
@@ -241,7 +260,8 @@ TEST(PlainJsonRoundTrip, MissingAndUnknownMembersAndNulls) {
   // Integers read into reals; escapes of every form read back.
   const auto numbers = PlainJson::ToObject<std::vector<double>>("[1, 2.5, -3e2]");
   EXPECT_EQ(numbers, (std::vector<double>{1.0, 2.5, -300.0}));
-  EXPECT_EQ(PlainJson::ToObject<std::string>(R"("\u00e9\uD83D\uDE00\/\t")"), "\xC3\xA9\xF0\x9F\x98\x80/\t");
+  EXPECT_EQ(PlainJson::ToObject<std::string>(R"("\u00e9\uD83D\uDE00\/\t")"),
+            "\xC3\xA9\xF0\x9F\x98\x80/\t");
 }
 
 TEST(PlainJsonRoundTrip, ConvertTypeGivenAtRunTime) {
@@ -263,18 +283,17 @@ TEST(PlainJsonErrors, ExactTexts) {
   const Case cases[] = {
       {"member of the wrong JSON type",
        ErrorText([] { PlainJson::ToObject<GameVersion>(R"({"EnableHotUpdate":"yes"})"); }),
-       "JsonException: Can't assign a JSON string to the member 'Tests.GameVersion.EnableHotUpdate'."},
+       "JsonException: Can't assign a JSON string to the member "
+       "'Tests.GameVersion.EnableHotUpdate'."},
       {"list element of the wrong JSON type",
        ErrorText([] { PlainJson::ToObject<GameVersion>(R"({"SubPackage":["a",1]})"); }),
        "JsonException: Can't assign a JSON number to the member 'Tests.GameVersion.SubPackage'."},
       {"member of a nested record",
        ErrorText([] { PlainJson::ToObject<Assembly>(R"({"parts":[],"main":{"z":"1"}})"); }),
        "JsonException: Can't assign a JSON string to the member 'Tests.Part.z'."},
-      {"a real into an integer",
-       ErrorText([] { PlainJson::ToObject<Assembly>(R"({"id":1.5})"); }),
+      {"a real into an integer", ErrorText([] { PlainJson::ToObject<Assembly>(R"({"id":1.5})"); }),
        "JsonException: Can't assign a JSON number to the member 'Tests.Base.id'."},
-      {"record from an array",
-       ErrorText([] { PlainJson::ToObject<GameVersion>("[]"); }),
+      {"record from an array", ErrorText([] { PlainJson::ToObject<GameVersion>("[]"); }),
        "JsonException: Can't assign a JSON array to a value of type 'Tests.GameVersion'."},
       {"top-level scalar", ErrorText([] { PlainJson::ToObject<int>(R"("7")"); }),
        "JsonException: Can't assign a JSON string to a value of type 'int'."},
@@ -282,7 +301,8 @@ TEST(PlainJsonErrors, ExactTexts) {
        "JsonException: Invalid JSON text at byte 9."},
       {"cut short", ErrorText([] { PlainJson::ToObject<GameVersion>(R"({"Version":)"); }),
        "JsonException: Invalid JSON text at byte 12."},
-      {"empty", ErrorText([] { PlainJson::ToObject(""); }), "JsonException: Invalid JSON text at byte 1."},
+      {"empty", ErrorText([] { PlainJson::ToObject(""); }),
+       "JsonException: Invalid JSON text at byte 1."},
       {"a second value after the first", ErrorText([] { PlainJson::ToObject("{} {}"); }),
        "JsonException: Invalid JSON text at byte 4."},
       {"out of range", ErrorText([] { PlainJson::ToObject<std::int8_t>("300"); }),
@@ -360,7 +380,8 @@ TEST(PlainJsonWriter, MisuseIsRefused) {
 }
 
 TEST(PlainJsonUntyped, TreeKeepsTextOrderAndNavigates) {
-  const std::string text = R"({"b":1,"a":[true,null,1.5,"s"],"c":{"y":-2,"x":18446744073709551615}})";
+  const std::string text =
+      R"({"b":1,"a":[true,null,1.5,"s"],"c":{"y":-2,"x":18446744073709551615}})";
   const JsonData tree = PlainJson::ToObject(text);
   EXPECT_EQ(tree["a"][2].get<double>(), 1.5);
   EXPECT_TRUE(tree["a"][1].is_null());
@@ -383,7 +404,8 @@ TEST(PlainJsonUntyped, ReaderTakesOneValueAtATime) {
 // Records what the mapper told each holder, as one line per holder.
 class RecordingWrapper : public CorvidFramework::Json::IJsonWrapper {
  public:
-  explicit RecordingWrapper(std::vector<std::string>* journal) : _journal(journal), _index(journal->size()) {
+  explicit RecordingWrapper(std::vector<std::string>* journal)
+      : _journal(journal), _index(journal->size()) {
     journal->emplace_back();
   }
   void SetJsonType(CorvidFramework::Json::JsonType type) override {
@@ -394,7 +416,9 @@ class RecordingWrapper : public CorvidFramework::Json::IJsonWrapper {
   void SetLong(std::int64_t value) override { Note("long " + std::to_string(value)); }
   void SetDouble(double value) override { Note("double " + std::to_string(value)); }
   void SetString(std::string value) override { Note("string " + value); }
-  void Add(std::shared_ptr<IJsonWrapper> element) override { Note(element ? " +element" : " +null"); }
+  void Add(std::shared_ptr<IJsonWrapper> element) override {
+    Note(element ? " +element" : " +null");
+  }
   void Set(const std::string& name, std::shared_ptr<IJsonWrapper> value) override {
     Note(" ." + name + (value ? "" : "=null"));
   }
@@ -407,11 +431,15 @@ class RecordingWrapper : public CorvidFramework::Json::IJsonWrapper {
 
 TEST(PlainJsonUntyped, WrapperFactoryIsCalledForEveryNonNullValue) {
   std::vector<std::string> journal;
-  const CorvidFramework::Json::WrapperFactory factory = [&] { return std::make_shared<RecordingWrapper>(&journal); };
-  const auto root = PlainJson::ToWrapper(factory, R"({"n":[1,5000000000,0.5],"t":"x","f":false,"z":null})");
+  const CorvidFramework::Json::WrapperFactory factory = [&] {
+    return std::make_shared<RecordingWrapper>(&journal);
+  };
+  const auto root =
+      PlainJson::ToWrapper(factory, R"({"n":[1,5000000000,0.5],"t":"x","f":false,"z":null})");
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(journal, (std::vector<std::string>{"object .n .t .f .z=null", "array +element +element +element", "int 1",
-                                               "long 5000000000", "double 0.500000", "string x", "bool false"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{
+                         "object .n .t .f .z=null", "array +element +element +element", "int 1",
+                         "long 5000000000", "double 0.500000", "string x", "bool false"}));
   EXPECT_EQ(PlainJson::ToWrapper(factory, "null"), nullptr);
 }
 
@@ -431,37 +459,48 @@ TEST_F(PlainJsonHooks, ExportersAndImportersServeTheirTypesEverywhere) {
     const auto point = text.find('.');
     return Money{std::stoll(text.substr(0, point)) * 100 + std::stoll(text.substr(point + 1))};
   });
-  PlainJson::RegisterImporter<std::int32_t, Money>([](const std::int32_t& whole) { return Money{whole * 100LL}; });
+  PlainJson::RegisterImporter<std::int32_t, Money>(
+      [](const std::int32_t& whole) { return Money{whole * 100LL}; });
 
   const std::vector<Money> amounts{{1234}, {99}};
   EXPECT_EQ(PlainJson::ToJson(amounts), R"(["12.34","0.99"])");
-  EXPECT_EQ(PlainJson::ToObject<std::vector<Money>>(R"(["12.34",5])"), (std::vector<Money>{{1234}, {500}}));
+  EXPECT_EQ(PlainJson::ToObject<std::vector<Money>>(R"(["12.34",5])"),
+            (std::vector<Money>{{1234}, {500}}));
 
   // A later exporter replaces the earlier one.
-  PlainJson::RegisterExporter<Money>([](const Money& money, JsonWriter& writer) { writer.Write(money.cents); });
+  PlainJson::RegisterExporter<Money>(
+      [](const Money& money, JsonWriter& writer) { writer.Write(money.cents); });
   EXPECT_EQ(PlainJson::ToJson(Money{5}), "5");
   EXPECT_EQ(PlainJson::ToJson(std::any(Money{6})), "6");
 
   PlainJson::UnregisterExporters();
   PlainJson::UnregisterImporters();
-  EXPECT_EQ(ErrorText([] { PlainJson::ToJson(Money{5}); }),
-            "NotSupportedException: Type 'jsontest::Money' has no JSON codec and is not registered.");
-  EXPECT_EQ(ErrorText([] { PlainJson::ToObject<Money>("5"); }),
-            "NotSupportedException: Type 'jsontest::Money' has no JSON codec and is not registered.");
+  EXPECT_EQ(
+      ErrorText([] { PlainJson::ToJson(Money{5}); }),
+      "NotSupportedException: Type 'jsontest::Money' has no JSON codec and is not registered.");
+  EXPECT_EQ(
+      ErrorText([] { PlainJson::ToObject<Money>("5"); }),
+      "NotSupportedException: Type 'jsontest::Money' has no JSON codec and is not registered.");
 }
 
 TEST_F(PlainJsonHooks, ImportersReachRecordMembers) {
-  PlainJson::RegisterImporter<bool, std::string>([](const bool& flag) { return std::string(flag ? "yes" : "no"); });
+  PlainJson::RegisterImporter<bool, std::string>(
+      [](const bool& flag) { return std::string(flag ? "yes" : "no"); });
   const auto part = PlainJson::ToObject<Part>(R"({"a":true})");
   EXPECT_EQ(part.a, "yes");
 }
 
 TEST(PlainJsonUntyped, AnyHoldsKnownValues) {
-  const std::vector<std::any> values{std::any(1), std::any(std::string("s")), std::any(), std::any(2.0f),
-                                     std::any(std::vector<std::string>{"x"}), std::any(alder::Vector2{1.0f, 2.0f})};
+  const std::vector<std::any> values{std::any(1),
+                                     std::any(std::string("s")),
+                                     std::any(),
+                                     std::any(2.0f),
+                                     std::any(std::vector<std::string>{"x"}),
+                                     std::any(alder::Vector2{1.0f, 2.0f})};
   EXPECT_EQ(PlainJson::ToJson(values), R"([1,"s",null,2.0,["x"],{"x":1.0,"y":2.0}])");
   EXPECT_EQ(ErrorText([] { PlainJson::ToJson(std::any(Part{})); }),
-            "NotSupportedException: A value of type 'jsontest::Part' held in a std::any has no JSON form; register "
+            "NotSupportedException: A value of type 'jsontest::Part' held in a std::any has no "
+            "JSON form; register "
             "an exporter for it.");
 }
 

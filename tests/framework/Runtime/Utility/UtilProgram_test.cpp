@@ -64,12 +64,14 @@ TEST_F(ProgramTest, ArgumentArrivesVerbatimAsOneArgument) {
   Program::set_RuntimeHostFileName("/bin/echo");
   for (const std::string& dllName : {
            std::string("Game.dll; touch injected"),
-           std::string("$(touch injected) `touch injected` | touch injected && touch injected > out *"),
+           std::string(
+               "$(touch injected) `touch injected` | touch injected && touch injected > out *"),
            std::string("it's \"quoted\" \\ and 'single'"),
            std::string("Game  Tools.dll\nsecond line\t# not a comment"),
        }) {
     SCOPED_TRACE(dllName);
-    EXPECT_EQ(OutputOf([&] { return Program::StartRuntimeHostProcess(folder.path(), dllName); }), dllName + "\n");
+    EXPECT_EQ(OutputOf([&] { return Program::StartRuntimeHostProcess(folder.path(), dllName); }),
+              dllName + "\n");
   }
   EXPECT_FALSE(fs::exists(folder / "injected"));
   EXPECT_FALSE(fs::exists(folder / "out"));
@@ -94,24 +96,25 @@ TEST_F(ProgramTest, StartedProgramReportsItsExit) {
 TEST_F(ProgramTest, ProgramsThatCannotStartAreErrors) {
   const std::string current = fs::current_path().string();
   EXPECT_TRUE(ThrowsExactly<alder::InvalidOperationException>(
-      [] { Program::StartProcess(""); }, "Cannot start process because a file name has not been provided."));
+      [] { Program::StartProcess(""); },
+      "Cannot start process because a file name has not been provided."));
   EXPECT_TRUE(ThrowsExactly<Util::Win32Exception>(
       [] { Program::StartProcess("/nonexistent/tool"); },
-      "An error occurred trying to start process '/nonexistent/tool' with working directory '" + current +
-          "'. No such file or directory"));
+      "An error occurred trying to start process '/nonexistent/tool' with working directory '" +
+          current + "'. No such file or directory"));
   const std::string document = folder / "notes.txt";
   std::ofstream(document) << "not a program";
-  EXPECT_TRUE(ThrowsExactly<Util::Win32Exception>(
-      [&] { Program::StartProcess(document); },
-      "An error occurred trying to start process '" + document + "' with working directory '" + current +
-          "'. Permission denied"));
+  EXPECT_TRUE(ThrowsExactly<Util::Win32Exception>([&] { Program::StartProcess(document); },
+                                                  "An error occurred trying to start process '" +
+                                                      document + "' with working directory '" +
+                                                      current + "'. Permission denied"));
 
   Program::set_RuntimeHostFileName("/bin/echo");
   const std::string missingFolder = folder / "missing";
   EXPECT_TRUE(ThrowsExactly<Util::Win32Exception>(
       [&] { Program::StartRuntimeHostProcess(missingFolder, "Game.dll"); },
-      "An error occurred trying to start process '/bin/echo' with working directory '" + missingFolder +
-          "'. No such file or directory"));
+      "An error occurred trying to start process '/bin/echo' with working directory '" +
+          missingFolder + "'. No such file or directory"));
   // A zero byte would end the argument early: the program would see another text.
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
       [&] { Program::StartRuntimeHostProcess(folder.path(), std::string("Game.dll\0; rm", 13)); },

@@ -14,8 +14,8 @@
 
 namespace {
 
-using CorvidFramework::Util::Text;
 using CorvidFramework::test::ThrowsExactly;
+using CorvidFramework::Util::Text;
 using Texts = std::vector<std::string>;
 
 // A value whose text form itself joins texts through Util::Text.
@@ -25,8 +25,12 @@ struct Tagged {
 };
 
 TEST(UtilTextTest, AppendJoinsTextFormsAndSkipsAbsentArguments) {
-  const std::vector<std::any> args{std::any(std::string("hp ")), std::any(42), std::any(), std::any(2.5),
-                                   std::any(true), std::any(nullptr)};
+  const std::vector<std::any> args{std::any(std::string("hp ")),
+                                   std::any(42),
+                                   std::any(),
+                                   std::any(2.5),
+                                   std::any(true),
+                                   std::any(nullptr)};
   EXPECT_EQ(Text::Append(args), "hp 422.5True");
   EXPECT_EQ(Text::Append("hp ", 42, 2.5, true), "hp 422.5True");
   EXPECT_EQ(Text::Append(std::vector<std::any>{}), "");
@@ -95,9 +99,9 @@ TEST(UtilTextTest, IsNumericAcceptsUnicodeNumberCharactersOnly) {
     bool numeric;
   };
   const Case cases[] = {
-      {"123", true},   {"", false},        {"12a", false},  {"-1", false},     {"1.5", false},
-      {" 1", false},   {"²³", true},       {"½", true},     {"Ⅻ", true},       {"٣٤", true},
-      {"𝟘𝟙", true},    {"一二", false},    {"1\n", false},  {"\xFF", false},
+      {"123", true}, {"", false},     {"12a", false}, {"-1", false},   {"1.5", false},
+      {" 1", false}, {"²³", true},    {"½", true},    {"Ⅻ", true},     {"٣٤", true},
+      {"𝟘𝟙", true},  {"一二", false}, {"1\n", false}, {"\xFF", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Text::IsNumeric(c.text), c.numeric) << c.text;
 }
@@ -128,11 +132,13 @@ TEST(UtilTextTest, StringSplitByIndexDropsEmptyPartsWhenAsked) {
   EXPECT_EQ(Text::StringSplit("a,,b", {","}, false, 2), "b");
   for (const int outside : {3, -1}) {
     EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
-        [&] { Text::StringSplit("a,,b", {","}, false, outside); }, "Index was outside the bounds of the array."))
+        [&] { Text::StringSplit("a,,b", {","}, false, outside); },
+        "Index was outside the bounds of the array."))
         << outside;
   }
-  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>([] { Text::StringSplit("a,,b", {","}, true, 2); },
-                                                             "Index was outside the bounds of the array."));
+  EXPECT_TRUE(ThrowsExactly<alder::IndexOutOfRangeException>(
+      [] { Text::StringSplit("a,,b", {","}, true, 2); },
+      "Index was outside the bounds of the array."));
 }
 
 TEST(UtilTextTest, CountsAndLengthsAreInCodePointsAndBytes) {
@@ -165,8 +171,8 @@ TEST(UtilTextTest, IsStringValidTestsOrThrowsTheCallersText) {
   EXPECT_FALSE(Text::IsStringValid(""));
   EXPECT_TRUE(Text::IsStringValid("a"));
   EXPECT_NO_THROW(Text::IsStringValid("http://host/", "URL is invalid !"));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>([] { Text::IsStringValid("", "URL is invalid !"); },
-                                                          "URL is invalid !"));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(
+      [] { Text::IsStringValid("", "URL is invalid !"); }, "URL is invalid !"));
 }
 
 TEST(UtilTextTest, MisuseThrowsTheFixedTexts) {
@@ -175,16 +181,19 @@ TEST(UtilTextTest, MisuseThrowsTheFixedTexts) {
     void (*call)();
   };
   const Case cases[] = {
-      {"Append is invalid.", [] { Text::Append(static_cast<const std::vector<std::any>*>(nullptr)); }},
+      {"Append is invalid.",
+       [] { Text::Append(static_cast<const std::vector<std::any>*>(nullptr)); }},
       {"Append is invalid.", [] { Text::Append(nullptr); }},
       {"Combine is invalid.", [] { Text::Combine(static_cast<const Texts*>(nullptr)); }},
       {"charCount \n string invaild!", [] { Text::CharCount("", ','); }},
       {"context is invalid.", [] { Text::StringLength(""); }},
       {"context is invalid.", [] { Text::Replace("", static_cast<const Texts*>(nullptr), ""); }},
-      {"oldContext is invalid.", [] { Text::Replace("abc", static_cast<const Texts*>(nullptr), ""); }},
+      {"oldContext is invalid.",
+       [] { Text::Replace("abc", static_cast<const Texts*>(nullptr), ""); }},
       {"newContext is invalid.", [] { Text::Replace("abc", {"b"}, ""); }},
   };
-  for (const auto& c : cases) EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(c.call, c.text)) << c.text;
+  for (const auto& c : cases)
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentNullException>(c.call, c.text)) << c.text;
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([] { Text::Replace("abc", {""}, "x"); },
                                                       "String cannot be of zero length."));
 }

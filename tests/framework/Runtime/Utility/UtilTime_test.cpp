@@ -33,8 +33,10 @@ class UtilTimeTest : public ::testing::Test {
   void TearDown() override {
     DateTime::ClearClockOverride();
     if (_savedZone) {
-      if (*_savedZone) setenv("TZ", _savedZone->value().c_str(), 1);
-      else unsetenv("TZ");
+      if (*_savedZone)
+        setenv("TZ", _savedZone->value().c_str(), 1);
+      else
+        unsetenv("TZ");
       tzset();
     }
   }
@@ -85,9 +87,10 @@ TEST_F(UtilTimeTest, TimestampToDateTimeReadsTheUnitFromTheDigitCount) {
             DateTime::UnixEpochTicks + 99'999'999'999'999'999);
 
   // Sixteen nines read as a double round up to 10^16; the digits must still be counted as 16.
-  for (const std::int64_t other : {std::int64_t{0}, std::int64_t{-1'700'000'000}, std::int64_t{999'999'999},
-                                   std::int64_t{17'000'000'000}, std::int64_t{1'700'000'000'000'000},
-                                   std::int64_t{9'999'999'999'999'999}, std::numeric_limits<std::int64_t>::max()}) {
+  for (const std::int64_t other :
+       {std::int64_t{0}, std::int64_t{-1'700'000'000}, std::int64_t{999'999'999},
+        std::int64_t{17'000'000'000}, std::int64_t{1'700'000'000'000'000},
+        std::int64_t{9'999'999'999'999'999}, std::numeric_limits<std::int64_t>::max()}) {
     EXPECT_EQ(Time::TimestampToDateTime(other), DateTime::MinValue) << other;
   }
 }
@@ -103,13 +106,14 @@ TEST_F(UtilTimeTest, TotalsRoundHalvesToEven) {
     double days;
   };
   const Case cases[] = {
-      {25'000'000, 2, 2'500, 2'500'000, 0, 0, 0},            // 2.5 s
-      {35'000'000, 4, 3'500, 3'500'000, 0, 0, 0},            // 3.5 s
-      {25'005, 0, 3, 2'500, 0, 0, 0},                        // 2.5005 ms, 2500.5 µs
-      {90 * kSecond, 90, 90'000, 90'000'000, 2, 0, 0},       // 1.5 min
-      {150 * kSecond, 150, 150'000, 150'000'000, 2, 0, 0},   // 2.5 min
+      {25'000'000, 2, 2'500, 2'500'000, 0, 0, 0},                           // 2.5 s
+      {35'000'000, 4, 3'500, 3'500'000, 0, 0, 0},                           // 3.5 s
+      {25'005, 0, 3, 2'500, 0, 0, 0},                                       // 2.5005 ms, 2500.5 µs
+      {90 * kSecond, 90, 90'000, 90'000'000, 2, 0, 0},                      // 1.5 min
+      {150 * kSecond, 150, 150'000, 150'000'000, 2, 0, 0},                  // 2.5 min
       {kDay / 2 * 3, 129'600, 129'600'000, 129'600'000'000, 2'160, 36, 2},  // 1.5 days
-      {kPinnedSinceEpoch, 1'700'000'000, 1'700'000'000'123, 1'700'000'000'123'457, 28'333'333, 472'222, 19'676},
+      {kPinnedSinceEpoch, 1'700'000'000, 1'700'000'000'123, 1'700'000'000'123'457, 28'333'333,
+       472'222, 19'676},
   };
   for (const auto& c : cases) {
     PinNow(DateTime::UnixEpochTicks + c.sinceEpoch);
@@ -165,7 +169,7 @@ TEST_F(UtilTimeTest, MonthLengthsByRuleAndByCalendar) {
     int days;
   };
   const Case cases[] = {
-      {1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2024, 4, 30},
+      {1900, 2, 28},  {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2024, 4, 30},
       {2024, 12, 31}, {2024, 1, 31}, {2024, 13, 0}, {2024, 0, 0},  {2024, -1, 0},
   };
   for (const auto& c : cases) {
@@ -197,10 +201,10 @@ TEST_F(UtilTimeTest, WeekTimesRunFromMonday) {
     DateTime sunday;
   };
   const Case cases[] = {
-      {2024, 1, DateTime(2024, 1, 1), DateTime(2024, 1, 7)},      // 1 January is a Monday
+      {2024, 1, DateTime(2024, 1, 1), DateTime(2024, 1, 7)},  // 1 January is a Monday
       {2024, 2, DateTime(2024, 1, 8), DateTime(2024, 1, 14)},
-      {2023, 1, DateTime(2023, 1, 2), DateTime(2023, 1, 8)},      // a Sunday: the following week
-      {2021, 1, DateTime(2020, 12, 28), DateTime(2021, 1, 3)},    // a Friday: the week it ends
+      {2023, 1, DateTime(2023, 1, 2), DateTime(2023, 1, 8)},    // a Sunday: the following week
+      {2021, 1, DateTime(2020, 12, 28), DateTime(2021, 1, 3)},  // a Friday: the week it ends
       {2021, 53, DateTime(2021, 12, 27), DateTime(2022, 1, 2)},
   };
   for (const auto& c : cases) {

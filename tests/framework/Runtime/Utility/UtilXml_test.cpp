@@ -50,8 +50,8 @@ struct Other {
 
 ALDER_TYPE(xmltest::Medal, void, "XmlTest.Medal", fields(label, points));
 ALDER_TYPE(xmltest::Settings, void, "XmlTest.Settings",
-           fields(playerName, level, volume, ratio, muted, bigScore, hugeScore, lastLevel, unlocked, scores, best,
-                  history));
+           fields(playerName, level, volume, ratio, muted, bigScore, hugeScore, lastLevel, unlocked,
+                  scores, best, history));
 ALDER_TYPE(xmltest::Other, void, "XmlTest.Other", fields(value));
 
 namespace {
@@ -106,24 +106,26 @@ class XmlTest : public ::testing::Test {
   template <class T>
   static Report<T> LoadFile(const std::optional<std::string>& path) {
     Report<T> report;
-    Xml::LoadXmlFromFile<T>(path, [&](Code code, const std::optional<T>& record, const Xml::Message& message) {
-      ++report.calls;
-      report.code = code;
-      report.record = record;
-      report.message = message;
-    });
+    Xml::LoadXmlFromFile<T>(
+        path, [&](Code code, const std::optional<T>& record, const Xml::Message& message) {
+          ++report.calls;
+          report.code = code;
+          report.record = record;
+          report.message = message;
+        });
     return report;
   }
 
   template <class T>
   static Report<T> LoadText(const std::optional<std::string>& text) {
     Report<T> report;
-    Xml::LoadXmlFromText<T>(text, [&](Code code, const std::optional<T>& record, const Xml::Message& message) {
-      ++report.calls;
-      report.code = code;
-      report.record = record;
-      report.message = message;
-    });
+    Xml::LoadXmlFromText<T>(
+        text, [&](Code code, const std::optional<T>& record, const Xml::Message& message) {
+          ++report.calls;
+          report.code = code;
+          report.record = record;
+          report.message = message;
+        });
     return report;
   }
 
@@ -175,7 +177,9 @@ TEST_F(XmlTest, TheFileIsUtf8WithAByteOrderMarkRootedInTheTypesName) {
   const Settings settings = Sample();
   ASSERT_EQ(Save(At("settings.xml"), &settings).code, Code::SUCCESS);
   const std::string text = Get("settings.xml");
-  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings ")) << text;
+  EXPECT_TRUE(
+      text.starts_with("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings "))
+      << text;
   // A text is the element's content, exactly: nothing that looks like a number turns into one.
   EXPECT_NE(text.find("<item>007</item>"), std::string::npos) << text;
   EXPECT_NE(text.find("<playerName>Wren</playerName>"), std::string::npos) << text;
@@ -186,8 +190,9 @@ TEST_F(XmlTest, TheFileIsUtf8WithAByteOrderMarkRootedInTheTypesName) {
 
 TEST_F(XmlTest, NumbersKeepTheirFullRangeAndSpecialValues) {
   Settings settings;
-  for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::denorm_min(), -0.0, 1e300}) {
+  for (const double value :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::denorm_min(), -0.0, 1e300}) {
     SCOPED_TRACE(value);
     settings.ratio = value;
     ASSERT_EQ(Save(At("n.xml"), &settings).code, Code::SUCCESS);
@@ -245,8 +250,10 @@ TEST_F(XmlTest, ArgumentsThatAreMissingGiveTheirCodesWithoutTouchingAFile) {
     Code code;
     Xml::Message message;
   } loads[] = {
-      {"file: empty path", LoadFile<Settings>(std::string()), Code::FILE_NOT_FOUND_ERROR, std::string()},
-      {"file: absent path", LoadFile<Settings>(std::nullopt), Code::FILE_NOT_FOUND_ERROR, std::nullopt},
+      {"file: empty path", LoadFile<Settings>(std::string()), Code::FILE_NOT_FOUND_ERROR,
+       std::string()},
+      {"file: absent path", LoadFile<Settings>(std::nullopt), Code::FILE_NOT_FOUND_ERROR,
+       std::nullopt},
       {"text: empty", LoadText<Settings>(std::string()), Code::DATA_IS_NULL_ERROR, std::nullopt},
       {"text: absent", LoadText<Settings>(std::nullopt), Code::DATA_IS_NULL_ERROR, std::nullopt},
   };
@@ -287,15 +294,19 @@ TEST_F(XmlTest, FailuresToWriteOrReadAreUnknownErrorsWithTheirMessages) {
        "There is an error in XML document (2, 13). Start-end tags mismatch"},
       {"only blanks", "   ", "There is an error in XML document (1, 4). No document element found"},
       {"another root", "<Other xsi:type=\"record\"/>", "<Other xmlns=''> was not expected."},
-      {"integer that is none", "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:integer\">4x</points></Medal>",
+      {"integer that is none",
+       "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:integer\">4x</points></Medal>",
        "Input string was not in a correct format."},
-      {"boolean that is none", "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:boolean\">yes</points></Medal>",
+      {"boolean that is none",
+       "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:boolean\">yes</points></Medal>",
        "String 'yes' was not recognized as a valid Boolean."},
-      {"number where a text belongs", "<Medal xsi:type=\"record\"><label xsi:type=\"xsd:integer\">4</label></Medal>",
+      {"number where a text belongs",
+       "<Medal xsi:type=\"record\"><label xsi:type=\"xsd:integer\">4</label></Medal>",
        "type must be string, but is number"},
       {"unknown kind", "<Medal xsi:type=\"record\"><label xsi:type=\"xsd:date\">x</label></Medal>",
        "The type 'xsd:date' of the element 'label' is not known."},
-      {"out of range", "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:integer\">4294967296</points></Medal>",
+      {"out of range",
+       "<Medal xsi:type=\"record\"><points xsi:type=\"xsd:integer\">4294967296</points></Medal>",
        "Arithmetic operation resulted in an overflow."},
   };
   for (const TextCase& c : texts) {
@@ -311,10 +322,13 @@ TEST_F(XmlTest, FailuresToWriteOrReadAreUnknownErrorsWithTheirMessages) {
 TEST_F(XmlTest, TheCallbackIsRequiredAndItsExceptionsReachTheCaller) {
   const Settings settings;
   EXPECT_THROW(Xml::SaveXmlToFile(At("a.xml"), settings, nullptr), alder::NullReferenceException);
-  EXPECT_THROW(Xml::LoadXmlFromText<Settings>(std::string("<x/>"), nullptr), alder::NullReferenceException);
-  EXPECT_THROW(Xml::LoadXmlFromFile<Settings>(std::nullopt, nullptr), alder::NullReferenceException);
-  EXPECT_THROW(Xml::SaveXmlToFile(At("b.xml"), settings,
-                                  [](Code, const Xml::Message&) { throw std::runtime_error("caller's own"); }),
+  EXPECT_THROW(Xml::LoadXmlFromText<Settings>(std::string("<x/>"), nullptr),
+               alder::NullReferenceException);
+  EXPECT_THROW(Xml::LoadXmlFromFile<Settings>(std::nullopt, nullptr),
+               alder::NullReferenceException);
+  EXPECT_THROW(Xml::SaveXmlToFile(
+                   At("b.xml"), settings,
+                   [](Code, const Xml::Message&) { throw std::runtime_error("caller's own"); }),
                std::runtime_error);
   EXPECT_TRUE(fs::exists(At("b.xml")));
 }

@@ -16,9 +16,9 @@
 #include "engine/core/base/datetime.hpp"
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/log/log_type.hpp"
+#include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/framework/raw_zip.hpp"
 #include "tests/support/framework/tool_runner.hpp"
-#include "tests/support/framework/framework_fixture.hpp"
 
 namespace {
 
@@ -93,7 +93,8 @@ class ZipHelperTest : public CorvidTest {
   Texts Listing(const std::string& relative) const {
     Texts names;
     const fs::path base = At(relative);
-    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator();
+         ++it) {
       names.push_back(it->path().lexically_relative(base).string());
     }
     std::sort(names.begin(), names.end());
@@ -134,16 +135,18 @@ TEST_F(ZipHelperTest, WritesEachFolderBeforeItsFilesAndThenItsSubFoldersAsUnzipR
 
   ASSERT_TRUE(ZipHelper::Zip({At("src/Data"), At("src/top.txt")}, archive, "", &callback));
 
-  EXPECT_EQ(EntryNames(archive),
-            (Texts{"Data/", "Data/a.txt", "Data/b.txt", "Data/Another/", "Data/Another/e.txt", "Data/Sub/",
-                   "Data/Sub/c.txt", "Data/Sub/Deep/", "Data/Sub/Deep/d.txt", "top.txt"}));
+  EXPECT_EQ(EntryNames(archive), (Texts{"Data/", "Data/a.txt", "Data/b.txt", "Data/Another/",
+                                        "Data/Another/e.txt", "Data/Sub/", "Data/Sub/c.txt",
+                                        "Data/Sub/Deep/", "Data/Sub/Deep/d.txt", "top.txt"}));
   const ToolRun test = RunTool({"unzip", "-t", archive});
   EXPECT_EQ(test.exitCode, 0) << test.output;
   EXPECT_EQ(RunTool({"unzip", "-p", archive, "Data/Sub/Deep/d.txt"}).output, "dee");
   // Every entry is stamped with the local time it was made (UTC+8 here).
   const Texts listing = Lines(RunTool({"unzip", "-l", archive}).output);
   EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
-                          [](const std::string& line) { return line.find("2026-03-04 13:06") != std::string::npos; }),
+                          [](const std::string& line) {
+                            return line.find("2026-03-04 13:06") != std::string::npos;
+                          }),
             10);
 
   EXPECT_EQ(callback.events, (Texts{"pre Data/ folder",
@@ -181,16 +184,16 @@ TEST_F(ZipHelperTest, CallbackLeavingOutAFolderLeavesOutEverythingBelowIt) {
 }
 
 TEST_F(ZipHelperTest, StockCallbackLeavesOutMetaAndDsStoreFilesInAnyLetterCaseAndKeepsFolders) {
-  for (const char* name : {"keep.txt", "a.meta", "B.META", ".DS_Store", "x.Ds_Store", "data.metadata",
-                           "Folder.meta/inner.txt", "Folder.meta/inner.meta"}) {
+  for (const char* name : {"keep.txt", "a.meta", "B.META", ".DS_Store", "x.Ds_Store",
+                           "data.metadata", "Folder.meta/inner.txt", "Folder.meta/inner.meta"}) {
     Put(std::string("src/Data/") + name, "x");
   }
   ZipHelper::ZipResult stock;
 
   ASSERT_TRUE(ZipHelper::Zip({At("src/Data")}, At("out.zip"), "", &stock));
 
-  EXPECT_EQ(EntryNames(At("out.zip")),
-            (Texts{"Data/", "Data/data.metadata", "Data/keep.txt", "Data/Folder.meta/", "Data/Folder.meta/inner.txt"}));
+  EXPECT_EQ(EntryNames(At("out.zip")), (Texts{"Data/", "Data/data.metadata", "Data/keep.txt",
+                                              "Data/Folder.meta/", "Data/Folder.meta/inner.txt"}));
   EXPECT_EQ(Infos(), Texts{Tagged("Zip Finished : 压缩完成：" + At("src/Data"))});
 }
 
@@ -207,7 +210,8 @@ TEST_F(ZipHelperTest, MisuseIsReportedToTheCallbackAndLeavesNoArchive) {
   } cases[] = {
       {"null array", nullptr, At("out.zip"), "输入路径为空"},
       {"empty archive path", &files, "", "输出路径为空"},
-      {"path that is neither file nor folder", &missing, At("out.zip"), "压缩失败：" + At("src/nothing-here")},
+      {"path that is neither file nor folder", &missing, At("out.zip"),
+       "压缩失败：" + At("src/nothing-here")},
       {"empty path", &blank, At("out.zip"), "压缩失败："},
   };
   for (const Case& c : cases) {
@@ -230,8 +234,8 @@ TEST_F(ZipHelperTest, AFileThatCannotBePackedFailsTheWholeArchiveAndKeepsTheEarl
 
   EXPECT_FALSE(ZipHelper::Zip({At("src/Data")}, At("out.zip"), "", &callback));
 
-  EXPECT_EQ(Errors(), Texts{"压缩文件夹失败：System.IO.IOException: The path '" + At("src/Data/pipe") +
-                            "' is not a regular file."});
+  EXPECT_EQ(Errors(), Texts{"压缩文件夹失败：System.IO.IOException: The path '" +
+                            At("src/Data/pipe") + "' is not a regular file."});
   EXPECT_EQ(callback.finished, Texts{"压缩失败：" + At("src/Data")});
   EXPECT_EQ(Get("out.zip"), "the archive of yesterday");
   EXPECT_EQ(Listing(""), (Texts{"out.zip", "src", "src/Data", "src/Data/a.txt", "src/Data/pipe"}));
@@ -239,14 +243,16 @@ TEST_F(ZipHelperTest, AFileThatCannotBePackedFailsTheWholeArchiveAndKeepsTheEarl
 
 TEST_F(ZipHelperTest, FailureToStartTheArchiveReachesTheCaller) {
   Put("src/a.txt", "a");
-  EXPECT_THROW(ZipHelper::Zip({At("src/a.txt")}, At("no-such-folder/out.zip")), alder::DirectoryNotFoundException);
+  EXPECT_THROW(ZipHelper::Zip({At("src/a.txt")}, At("no-such-folder/out.zip")),
+               alder::DirectoryNotFoundException);
   try {
     ZipHelper::Zip({At("src/a.txt")}, At("out.zip"), "", nullptr, 10);
     ADD_FAILURE() << "a level past 9 was taken";
   } catch (const alder::ArgumentOutOfRangeException& error) {
     EXPECT_EQ(error.ParamName(), "pZipLevel");
   }
-  EXPECT_THROW(ZipHelper::Zip({At("src/a.txt")}, At("out.zip"), "", nullptr, -1), alder::ArgumentOutOfRangeException);
+  EXPECT_THROW(ZipHelper::Zip({At("src/a.txt")}, At("out.zip"), "", nullptr, -1),
+               alder::ArgumentOutOfRangeException);
   EXPECT_FALSE(Exists("out.zip"));
 }
 
@@ -291,7 +297,8 @@ TEST_F(ZipHelperTest, AnArchiveInsideTheFolderItPacksIsNotPackedIntoItself) {
   EXPECT_EQ(EntryNames(At("src/Data/self.zip")), (Texts{"Data/", "Data/a.txt"}));
 }
 
-// --- passwords ------------------------------------------------------------------------------------
+// --- passwords
+// ------------------------------------------------------------------------------------
 
 TEST_F(ZipHelperTest, APasswordEncryptsEveryFileWithAes256) {
   Put("src/Data/a.txt", "classified");
@@ -301,8 +308,9 @@ TEST_F(ZipHelperTest, APasswordEncryptsEveryFileWithAes256) {
   // Info-ZIP lists AES entries but cannot decrypt them: method 99 is the AES marker.
   const Texts details = Lines(RunTool({"zipinfo", "-v", At("out.zip")}).output);
   const auto count = [&](const std::string& text) {
-    return std::count_if(details.begin(), details.end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::count_if(details.begin(), details.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
   };
   EXPECT_EQ(count("compression method:                             unknown (99)"), 2);
   EXPECT_EQ(count("file security status:                           encrypted"), 2);
@@ -312,14 +320,16 @@ TEST_F(ZipHelperTest, APasswordEncryptsEveryFileWithAes256) {
     const ToolRun right = RunTool({*sevenZip, "t", "-ps3cret", At("out.zip")});
     EXPECT_EQ(right.exitCode, 0) << right.output;
     EXPECT_NE(RunTool({*sevenZip, "t", "-pwrong", At("out.zip")}).exitCode, 0);
-    EXPECT_NE(RunTool({*sevenZip, "l", "-slt", At("out.zip")}).output.find("Method = AES-256 Deflate"),
-              std::string::npos);
+    EXPECT_NE(
+        RunTool({*sevenZip, "l", "-slt", At("out.zip")}).output.find("Method = AES-256 Deflate"),
+        std::string::npos);
   }
 
   ASSERT_TRUE(ZipHelper::UnZipFile(At("out.zip"), At("dest"), "s3cret"));
   EXPECT_EQ(Get("dest/Data/a.txt"), "classified");
   EXPECT_EQ(Get("dest/Data/Sub/b.txt"), std::string(3000, 'b'));
-  if (!sevenZip) GTEST_SKIP() << "7-Zip is not installed: the AES archive was checked by our own reader only";
+  if (!sevenZip)
+    GTEST_SKIP() << "7-Zip is not installed: the AES archive was checked by our own reader only";
 }
 
 TEST_F(ZipHelperTest, AMissingOrWrongPasswordStopsExtractionWithLibzipsReason) {
@@ -333,7 +343,8 @@ TEST_F(ZipHelperTest, AMissingOrWrongPasswordStopsExtractionWithLibzipsReason) {
     SCOPED_TRACE(c.password);
     log.Clear();
     EXPECT_FALSE(ZipHelper::UnZipFile(At("out.zip"), At("dest"), c.password));
-    EXPECT_EQ(Errors(), Texts{"文件解压发生错误：System.IO.IOException: " + std::string(c.reason) + " : 'Data/a.txt'"});
+    EXPECT_EQ(Errors(), Texts{"文件解压发生错误：System.IO.IOException: " + std::string(c.reason) +
+                              " : 'Data/a.txt'"});
     EXPECT_FALSE(Exists("dest/Data/a.txt"));
   }
 }
@@ -341,7 +352,9 @@ TEST_F(ZipHelperTest, AMissingOrWrongPasswordStopsExtractionWithLibzipsReason) {
 TEST_F(ZipHelperTest, ReadsTheTraditionalEncryptionOfZip) {
   Put("src/Data/a.txt", "classified");
   Put("src/Data/b.txt", std::string(5000, 'q'));
-  ASSERT_EQ(RunTool({"zip", "-r", "-q", "-P", "pass word", "../crypt.zip", "Data"}, At("src")).exitCode, 0);
+  ASSERT_EQ(
+      RunTool({"zip", "-r", "-q", "-P", "pass word", "../crypt.zip", "Data"}, At("src")).exitCode,
+      0);
 
   ASSERT_TRUE(ZipHelper::UnZipFile(At("crypt.zip"), At("dest"), "pass word"));
   EXPECT_EQ(Get("dest/Data/a.txt"), "classified");
@@ -356,7 +369,8 @@ TEST_F(ZipHelperTest, ReadsTheTraditionalEncryptionOfZip) {
   EXPECT_FALSE(Exists("dest2/Data/a.txt"));
 }
 
-// --- extraction -----------------------------------------------------------------------------------
+// --- extraction
+// -----------------------------------------------------------------------------------
 
 TEST_F(ZipHelperTest, ExtractsWhatZipWroteWithAndWithoutFolderEntries) {
   Put("src/Data/a.txt", "ay");
@@ -382,8 +396,8 @@ TEST_F(ZipHelperTest, ExtractsWhatZipWroteWithAndWithoutFolderEntries) {
 
     ASSERT_TRUE(ZipHelper::UnZipFile(archive, At("dest")));
 
-    EXPECT_EQ(Listing("dest"),
-              (Texts{"Data", "Data/Sub", "Data/Sub/Deep", "Data/Sub/Deep/b.txt", "Data/a.txt", "Data/empty.txt"}));
+    EXPECT_EQ(Listing("dest"), (Texts{"Data", "Data/Sub", "Data/Sub/Deep", "Data/Sub/Deep/b.txt",
+                                      "Data/a.txt", "Data/empty.txt"}));
     EXPECT_EQ(Get("dest/Data/Sub/Deep/b.txt"), "bee");
     EXPECT_EQ(Infos(), Texts{Tagged("Zip解压完成：" + archive)});
     EXPECT_TRUE(Errors().empty());
@@ -424,7 +438,8 @@ TEST_F(ZipHelperTest, LinkEntriesAreNeverCreated) {
   EXPECT_EQ(Listing("dest"), (Texts{"Data", "Data/a.txt"}));
 
   // A link entry followed by a file "through" it: the file lands in a real folder.
-  const std::string archive = PutRaw("through.zip", {{"d", At("outside"), kLinkMode}, {"d/x.txt", "x"}});
+  const std::string archive =
+      PutRaw("through.zip", {{"d", At("outside"), kLinkMode}, {"d/x.txt", "x"}});
   ASSERT_TRUE(ZipHelper::UnZipFile(archive, At("dest2")));
   EXPECT_EQ(Listing("dest2"), (Texts{"d", "d/x.txt"}));
   EXPECT_FALSE(fs::is_symlink(At("dest2/d")));
@@ -436,8 +451,8 @@ TEST_F(ZipHelperTest, ALinkAlreadyInTheFolderIsNotWrittenThrough) {
   fs::create_directories(At("dest"));
   fs::create_directory_symlink(At("outside"), At("dest/escape"));
   fs::create_symlink(At("outside/target.txt"), At("dest/dangling.txt"));
-  const std::string archive =
-      PutRaw("a.zip", {{"escape/", ""}, {"escape/y.txt", "y"}, {"dangling.txt", "d"}, {"ok.txt", "o"}});
+  const std::string archive = PutRaw(
+      "a.zip", {{"escape/", ""}, {"escape/y.txt", "y"}, {"dangling.txt", "d"}, {"ok.txt", "o"}});
 
   ASSERT_TRUE(ZipHelper::UnZipFile(archive, At("dest"), "", /*coverFile=*/false));
   EXPECT_TRUE(Listing("outside").empty());
@@ -480,8 +495,10 @@ TEST_F(ZipHelperTest, ABlankDestinationExtractsNextToTheArchive) {
 }
 
 TEST_F(ZipHelperTest, DamagedDataStopsExtractionAndLeavesNoBrokenFile) {
-  const std::string archive = PutRaw(
-      "a.zip", {{"a.txt", "fine"}, {"b.txt", std::string(5000, 'b'), std::nullopt, 0x12345678u}, {"c.txt", "c"}});
+  const std::string archive =
+      PutRaw("a.zip", {{"a.txt", "fine"},
+                       {"b.txt", std::string(5000, 'b'), std::nullopt, 0x12345678u},
+                       {"c.txt", "c"}});
 
   EXPECT_FALSE(ZipHelper::UnZipFile(archive, At("dest")));
 
@@ -496,7 +513,8 @@ TEST_F(ZipHelperTest, AFailureToCreateTheDestinationReachesTheCaller) {
   EXPECT_THROW(ZipHelper::UnZipFile(archive, At("file/dest")), alder::IOException);
 }
 
-// --- on a worker ----------------------------------------------------------------------------------
+// --- on a worker
+// ----------------------------------------------------------------------------------
 
 TEST_F(ZipHelperTest, TheWorkerTaskHandsOnTheResult) {
   const std::string archive = PutRaw("a.zip", {{"Data/a.txt", "a"}});
@@ -517,14 +535,17 @@ TEST_F(ZipHelperTest, TheWorkerTaskHandsOnTheResult) {
   EXPECT_THROW(failed.Result(), alder::IOException);
 }
 
-// --- as a frame routine ---------------------------------------------------------------------------
+// --- as a frame routine
+// ---------------------------------------------------------------------------
 
 class ZipRoutineTest : public ZipHelperTest {
  protected:
-  std::shared_ptr<ZipHelper::UnZipOutcome> Start(const std::string& archive, const std::string& password = "") {
+  std::shared_ptr<ZipHelper::UnZipOutcome> Start(const std::string& archive,
+                                                 const std::string& password = "") {
     auto outcome = std::make_shared<ZipHelper::UnZipOutcome>();
     if (!_host) _host = BindHost();
-    _host->StartCoroutine(ZipHelper::UnZipFileCoroutine(archive, At("dest"), password, false, outcome));
+    _host->StartCoroutine(
+        ZipHelper::UnZipFileCoroutine(archive, At("dest"), password, false, outcome));
     return outcome;
   }
 
@@ -533,9 +554,11 @@ class ZipRoutineTest : public ZipHelperTest {
 };
 
 TEST_F(ZipRoutineTest, WaitsOneFrameAfterEveryFileItWrites) {
-  const std::string archive = PutRaw(
-      "a.zip",
-      {{"Data/", ""}, {"Data/1.txt", "1"}, {"skipped/../../out.txt", "x"}, {"Data/2.txt", "2"}, {"Data/3.txt", "3"}});
+  const std::string archive = PutRaw("a.zip", {{"Data/", ""},
+                                               {"Data/1.txt", "1"},
+                                               {"skipped/../../out.txt", "x"},
+                                               {"Data/2.txt", "2"},
+                                               {"Data/3.txt", "3"}});
 
   auto outcome = Start(archive);
   EXPECT_EQ(Listing("dest"), (Texts{"Data", "Data/1.txt"}));
@@ -553,7 +576,8 @@ TEST_F(ZipRoutineTest, WaitsOneFrameAfterEveryFileItWrites) {
 
 TEST_F(ZipRoutineTest, AFileThatFailsIsLoggedAndTheRestIsExtracted) {
   const std::string archive =
-      PutRaw("a.zip", {{"a.txt", "fine"}, {"b.txt", "damaged", std::nullopt, 0x12345678u}, {"c.txt", "c"}});
+      PutRaw("a.zip",
+             {{"a.txt", "fine"}, {"b.txt", "damaged", std::nullopt, 0x12345678u}, {"c.txt", "c"}});
 
   auto outcome = Start(archive);
   Frames(4);
@@ -576,7 +600,8 @@ TEST_F(ZipRoutineTest, AnArchiveThatCannotBeReadEndsTheRoutineWithItsError) {
 
   EXPECT_TRUE(outcome->IsDone);
   EXPECT_FALSE(outcome->Succeeded);
-  EXPECT_EQ(log.Texts(LogType::Exception), Texts{"IOException: Wrong password provided : 'Data/a.txt'"});
+  EXPECT_EQ(log.Texts(LogType::Exception),
+            Texts{"IOException: Wrong password provided : 'Data/a.txt'"});
   EXPECT_TRUE(Errors().empty());
   EXPECT_FALSE(Exists("dest/Data/a.txt"));
 

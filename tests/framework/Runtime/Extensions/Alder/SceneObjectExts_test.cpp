@@ -249,7 +249,8 @@ TEST_F(NamedSearchTest, ComponentsOfActiveSiblings) {
   shield->AddComponent<Marker>();
   body->AddComponent<Marker>();
   // Legs carries one too, but is inactive.
-  EXPECT_EQ(Exts::GetComponentsInPeer<Marker>(body, false), std::vector<Marker*>{shield->GetComponent<Marker>()});
+  EXPECT_EQ(Exts::GetComponentsInPeer<Marker>(body, false),
+            std::vector<Marker*>{shield->GetComponent<Marker>()});
   EXPECT_EQ(Exts::GetComponentsInPeer<Marker>(body, true),
             (std::vector<Marker*>{body->GetComponent<Marker>(), shield->GetComponent<Marker>()}));
   EXPECT_THROW(Exts::GetComponentsInPeer<Marker>(root, true), alder::NullReferenceException);

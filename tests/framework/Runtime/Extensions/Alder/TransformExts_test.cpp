@@ -70,7 +70,9 @@ TEST_F(TransformExtsTest, PerAxisChangesTouchOneComponentOfTheRightVector) {
     t->set_position({1, 2, 3});
     t->set_localScale(Vector3::one());
     c.change(t, 5.0f);
-    const Vector3 actual = c.vector == World ? t->position() : c.vector == Local ? t->localPosition() : t->localScale();
+    const Vector3 actual = c.vector == World   ? t->position()
+                           : c.vector == Local ? t->localPosition()
+                                               : t->localScale();
     ExpectNear(actual, c.expected);
   }
   t->set_localScale(Vector3::one());
@@ -99,7 +101,8 @@ class NameSearchTest : public TransformExtsTest {
 };
 
 TEST_F(NameSearchTest, ChildrensMatchByContainingTheTextReceiverIncluded) {
-  EXPECT_EQ(Exts::FindChildrens(T(root), "Item"), (Transforms{T(root), T(item), T(item1), T(bigItem)}));
+  EXPECT_EQ(Exts::FindChildrens(T(root), "Item"),
+            (Transforms{T(root), T(item), T(item1), T(bigItem)}));
   EXPECT_EQ(Exts::FindChildrens(T(root), "item"), Transforms{});
   EXPECT_EQ(Exts::FindChildrens(T(other), "Item"), Transforms{});
 }
@@ -116,7 +119,9 @@ TEST_F(NameSearchTest, ParentsByNameAndByCondition) {
   EXPECT_EQ(Exts::FindParent(T(bigItem), "Item"), T(root));
   EXPECT_EQ(Exts::FindParent(T(bigItem), "BigItem"), nullptr);
   EXPECT_EQ(Exts::FindParent(T(root), "Item"), nullptr);
-  const auto named = [](alder::Transform* t) { return t->sceneObject()->name().rfind("Item", 0) == 0; };
+  const auto named = [](alder::Transform* t) {
+    return t->sceneObject()->name().rfind("Item", 0) == 0;
+  };
   EXPECT_EQ(Exts::FindParents(T(bigItem), named), (Transforms{T(item1), T(root)}));
   EXPECT_EQ(Exts::FindParents(T(root), named), Transforms{});
 }
@@ -128,7 +133,8 @@ TEST_F(NameSearchTest, PeersAreTheActiveSiblingsInOrder) {
   EXPECT_EQ(Exts::FindPeer(T(item), "Missing"), nullptr);
   item->AddComponent<Marker>();
   item1->AddComponent<Marker>();
-  EXPECT_EQ(Exts::PeerComponets<Marker>(T(item1), false), std::vector<Marker*>{item->GetComponent<Marker>()});
+  EXPECT_EQ(Exts::PeerComponets<Marker>(T(item1), false),
+            std::vector<Marker*>{item->GetComponent<Marker>()});
   EXPECT_THROW(Exts::FindPeers(T(root), true), alder::NullReferenceException);
   EXPECT_THROW(Exts::FindPeer(T(root), "Item"), alder::NullReferenceException);
 }

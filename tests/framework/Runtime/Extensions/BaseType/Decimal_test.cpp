@@ -57,13 +57,18 @@ TEST(DecimalTest, ParseKeepsTheScaleOfTheText) {
 }
 
 TEST(DecimalTest, ParseRefusesWhatIsNoNumber) {
-  for (const char* text : {"", "  ", "1.2.3", "- 5", "1e5", "abc", ",1", "--1", "1-2", "0x10", "5 5"}) {
-    EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Decimal::Parse(text); }, kBadFormat)) << text;
+  for (const char* text :
+       {"", "  ", "1.2.3", "- 5", "1e5", "abc", ",1", "--1", "1-2", "0x10", "5 5"}) {
+    EXPECT_TRUE(ThrowsExactly<alder::FormatException>([&] { Decimal::Parse(text); }, kBadFormat))
+        << text;
     Decimal untouched(7);
     EXPECT_FALSE(Decimal::TryParse(text, untouched)) << text;
   }
-  for (const char* text : {"79228162514264337593543950336", "79228162514264337593543950335.5", "1" "00000000000000000000000000000000000000000"}) {
-    EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { Decimal::Parse(text); }, kOverflow)) << text;
+  for (const char* text : {"79228162514264337593543950336", "79228162514264337593543950335.5",
+                           "1"
+                           "00000000000000000000000000000000000000000"}) {
+    EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { Decimal::Parse(text); }, kOverflow))
+        << text;
   }
 }
 
@@ -84,13 +89,16 @@ TEST(DecimalTest, BinaryNumbersGiveTheirShortDecimalDigits) {
       {1.5e-28, "0.0000000000000000000000000002"},
       {7.9e28, "79000000000000000000000000000"},
   };
-  for (const Case& c : doubles) EXPECT_EQ(Decimal::FromDouble(c.value).ToString(), c.text) << c.value;
+  for (const Case& c : doubles)
+    EXPECT_EQ(Decimal::FromDouble(c.value).ToString(), c.text) << c.value;
   EXPECT_EQ(Decimal::FromSingle(0.1f).ToString(), "0.1");
   EXPECT_EQ(Decimal::FromSingle(1.0f / 3).ToString(), "0.3333333");
   EXPECT_EQ(Decimal::FromSingle(3e25f).ToString(), "30000000000000000000000000");
 
   for (const double value : {8e28, -8e28, std::numeric_limits<double>::infinity(), std::nan("")}) {
-    EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { Decimal::FromDouble(value); }, kOverflow)) << value;
+    EXPECT_TRUE(
+        ThrowsExactly<alder::OverflowException>([&] { Decimal::FromDouble(value); }, kOverflow))
+        << value;
   }
 }
 
@@ -137,17 +145,21 @@ TEST(DecimalTest, WholeNumbersAndTheirRange) {
 
   EXPECT_EQ(Decimal::ToInt32(Decimal::Parse("2147483647.9")), 2147483647);
   EXPECT_EQ(Decimal::ToInt32(Decimal::Parse("-2147483648.5")), -2147483647 - 1);
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Decimal::ToInt32(Decimal::Parse("2147483648")); },
-                                                      "Value was either too large or too small for an Int32."));
-  EXPECT_EQ(Decimal::ToInt64(Decimal(std::numeric_limits<std::int64_t>::min())), std::numeric_limits<std::int64_t>::min());
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { Decimal::ToInt64(Decimal::MaxValue()); },
-                                                      "Value was either too large or too small for an Int64."));
+  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+      [] { Decimal::ToInt32(Decimal::Parse("2147483648")); },
+      "Value was either too large or too small for an Int32."));
+  EXPECT_EQ(Decimal::ToInt64(Decimal(std::numeric_limits<std::int64_t>::min())),
+            std::numeric_limits<std::int64_t>::min());
+  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+      [] { Decimal::ToInt64(Decimal::MaxValue()); },
+      "Value was either too large or too small for an Int64."));
   EXPECT_EQ(Decimal(std::numeric_limits<std::int64_t>::min()).ToString(), "-9223372036854775808");
   EXPECT_EQ(Decimal(std::numeric_limits<std::uint64_t>::max()).ToString(), "18446744073709551615");
   EXPECT_EQ(Decimal(-1, -1, -1, false, 0).ToString(), Decimal::MaxValue().ToString());
   EXPECT_EQ(Decimal(12345, 0, 0, true, 3).ToString(), "-12.345");
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
-      [] { Decimal(1, 0, 0, false, 29); }, "Decimal's scale value must be between 0 and 28, inclusive."));
+      [] { Decimal(1, 0, 0, false, 29); },
+      "Decimal's scale value must be between 0 and 28, inclusive."));
 }
 
 TEST(DecimalTest, ComparesByValueNotByScale) {
@@ -155,9 +167,11 @@ TEST(DecimalTest, ComparesByValueNotByScale) {
   EXPECT_EQ(Decimal::Parse("-0.00"), Decimal());
   EXPECT_LT(Decimal::Parse("-1"), Decimal::Parse("-0.5"));
   EXPECT_LT(Decimal::Parse("-0.5"), Decimal());
-  EXPECT_LT(Decimal::Parse("0.0000000000000000000000000001"), Decimal::Parse("0.0000000000000000000000000002"));
+  EXPECT_LT(Decimal::Parse("0.0000000000000000000000000001"),
+            Decimal::Parse("0.0000000000000000000000000002"));
   EXPECT_GT(Decimal::MaxValue(), Decimal::Parse("79228162514264337593543950334"));
-  EXPECT_EQ(Decimal::MaxValue(), Decimal::Parse("79228162514264337593543950334.9"));  // rounds up to it
+  EXPECT_EQ(Decimal::MaxValue(),
+            Decimal::Parse("79228162514264337593543950334.9"));  // rounds up to it
   EXPECT_EQ(-Decimal::Parse("1.5"), Decimal::Parse("-1.5"));
 }
 

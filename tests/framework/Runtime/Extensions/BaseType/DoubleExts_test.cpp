@@ -26,14 +26,16 @@ TEST(DoubleExtsTest, Digits8CutsTowardZero) {
       {0, 0},
       {90000000000.123456789, 90000000000.12345678},  // just inside the 64-bit product
   };
-  for (const Case& c : cases) EXPECT_NEAR(DoubleExts::Digits8(c.value), c.cut, 1e-15 * (1 + std::fabs(c.cut))) << c.value;
+  for (const Case& c : cases)
+    EXPECT_NEAR(DoubleExts::Digits8(c.value), c.cut, 1e-15 * (1 + std::fabs(c.cut))) << c.value;
 }
 
 // The product x * 1e8 leaves the 64-bit range from x = 9.2e10 on; the cut then has no digits
 // left to remove, and the value must come back as it was rather than as a wrapped integer.
 TEST(DoubleExtsTest, Digits8LeavesValuesWithoutEighthPlaceUnchanged) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (const double value : {93000000000.5, 1e11, -1e11, 1e300, -std::numeric_limits<double>::max(), inf, -inf}) {
+  for (const double value :
+       {93000000000.5, 1e11, -1e11, 1e300, -std::numeric_limits<double>::max(), inf, -inf}) {
     EXPECT_EQ(DoubleExts::Digits8(value), value) << value;
   }
   EXPECT_TRUE(std::isnan(DoubleExts::Digits8(std::nan(""))));
@@ -48,10 +50,12 @@ TEST(DoubleExtsTest, ToDecimalTakesTheShortDigitsThenRoundsToEven) {
   EXPECT_EQ(DoubleExts::ToDecimal(1.005f, 2).ToString(), "1.00");
   EXPECT_EQ(DoubleExts::ToDecimal(1.0f / 3, 3).ToString(), "0.333");
 
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([] { DoubleExts::ToDecimal(1e29); },
-                                                      "Value was either too large or too small for a Decimal."));
+  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+      [] { DoubleExts::ToDecimal(1e29); },
+      "Value was either too large or too small for a Decimal."));
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
-      [] { DoubleExts::ToDecimal(1.5, 29); }, "Decimal can only round to between 0 and 28 digits of precision."));
+      [] { DoubleExts::ToDecimal(1.5, 29); },
+      "Decimal can only round to between 0 and 28 digits of precision."));
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(IConvertibleExtsTest, ConvertsBetweenTheConvertibleTypes) {
         : c.target == typeid(std::optional<Weapon>) ? typeid(Weapon)
         : c.target == typeid(std::any)              ? std::type_index(c.value.type())
                                                     : c.target;
-    EXPECT_EQ(std::type_index(converted.type()), expectedType) << Text(c.value) << " to " << c.target.name();
+    EXPECT_EQ(std::type_index(converted.type()), expectedType)
+        << Text(c.value) << " to " << c.target.name();
     EXPECT_EQ(Text(converted), c.result) << Text(c.value) << " to " << c.target.name();
   }
 }
@@ -121,7 +122,8 @@ struct Refusal {
 template <class Error>
 void ExpectRefusals(std::initializer_list<Refusal> cases) {
   for (const Refusal& c : cases) {
-    EXPECT_TRUE(ThrowsExactly<Error>([&] { IConvertibleExts::ConvertTo(c.value, c.target); }, c.message))
+    EXPECT_TRUE(
+        ThrowsExactly<Error>([&] { IConvertibleExts::ConvertTo(c.value, c.target); }, c.message))
         << Text(c.value) << " to " << c.target.name();
     std::any result = 1;
     EXPECT_FALSE(IConvertibleExts::TryConvertTo(c.value, c.target, result));
@@ -139,18 +141,23 @@ TEST(IConvertibleExtsTest, RefusesWithTheManagedErrors) {
       {std::string("maybe"), typeid(bool), "String was not recognized as a valid Boolean."},
       {std::string("ab"), typeid(char32_t), "String must be exactly one character long."},
       {std::string(""), typeid(char32_t), "String must be exactly one character long."},
-      {std::string("not a date"), typeid(alder::DateTime), "String was not recognized as a valid DateTime."},
+      {std::string("not a date"), typeid(alder::DateTime),
+       "String was not recognized as a valid DateTime."},
   });
   ExpectRefusals<alder::OverflowException>({
-      {std::string("2147483648"), typeid(std::int32_t), "Value was either too large or too small for an Int32."},
-      {std::string("-1"), typeid(std::uint8_t), "Value was either too large or too small for an unsigned byte."},
+      {std::string("2147483648"), typeid(std::int32_t),
+       "Value was either too large or too small for an Int32."},
+      {std::string("-1"), typeid(std::uint8_t),
+       "Value was either too large or too small for an unsigned byte."},
       {300, typeid(std::int8_t), "Value was either too large or too small for a signed byte."},
       {-1, typeid(std::uint16_t), "Value was either too large or too small for a UInt16."},
-      {std::numeric_limits<std::uint64_t>::max(), typeid(std::int64_t), "Value was either too large or too small for an Int64."},
+      {std::numeric_limits<std::uint64_t>::max(), typeid(std::int64_t),
+       "Value was either too large or too small for an Int64."},
       {1e10, typeid(std::int32_t), "Value was either too large or too small for an Int32."},
       {std::nan(""), typeid(std::int32_t), "Value was either too large or too small for an Int32."},
       {1e300, typeid(std::uint64_t), "Value was either too large or too small for a UInt64."},
-      {Decimal::MaxValue(), typeid(std::uint32_t), "Value was either too large or too small for a UInt32."},
+      {Decimal::MaxValue(), typeid(std::uint32_t),
+       "Value was either too large or too small for a UInt32."},
       {-1, typeid(char32_t), "Value was either too large or too small for a character."},
       {1e30, typeid(Decimal), "Value was either too large or too small for a Decimal."},
       {256, typeid(fixture::Tiny), "Value was either too large or too small for an unsigned byte."},
@@ -161,14 +168,16 @@ TEST(IConvertibleExtsTest, RefusesWithTheManagedErrors) {
       {1.5, typeid(char32_t), "Invalid cast from 'Double' to 'Char'."},
       {alder::DateTime(2026, 1, 1), typeid(int), "Invalid cast from 'DateTime' to 'Int32'."},
       {5, typeid(alder::DateTime), "Invalid cast from 'Int32' to 'DateTime'."},
-      {std::string("x"), typeid(fixture::Crate), "Invalid cast from 'System.String' to 'Tests.Crate'."},
+      {std::string("x"), typeid(fixture::Crate),
+       "Invalid cast from 'System.String' to 'Tests.Crate'."},
       {std::vector<int>{1}, typeid(int), "Object must implement IConvertible."},
   });
   ExpectRefusals<alder::ArgumentException>({
       {std::string("Purple"), typeid(Weapon), "Requested value 'Purple' was not found."},
       {std::string("Sword, Axe"), typeid(Weapon), "Requested value 'Sword, Axe' was not found."},
       {std::string("1.5"), typeid(Weapon), "Requested value '1.5' was not found."},
-      {std::string("  "), typeid(Weapon), "Must specify valid information for parsing in the string."},
+      {std::string("  "), typeid(Weapon),
+       "Must specify valid information for parsing in the string."},
   });
 }
 
@@ -182,8 +191,9 @@ TEST(IConvertibleExtsTest, NullStaysNullWhereANullCanBeHeld) {
   const std::any null;
   EXPECT_FALSE(IConvertibleExts::ConvertTo(null, typeid(int)).has_value());
   EXPECT_EQ(IConvertibleExts::ConvertTo<std::optional<int>>(null), std::nullopt);
-  EXPECT_TRUE(ThrowsExactly<alder::NullReferenceException>([&] { IConvertibleExts::ConvertTo<int>(null); },
-                                                           "Object reference not set to an instance of an object."));
+  EXPECT_TRUE(ThrowsExactly<alder::NullReferenceException>(
+      [&] { IConvertibleExts::ConvertTo<int>(null); },
+      "Object reference not set to an instance of an object."));
   std::any result = 1;
   EXPECT_TRUE(IConvertibleExts::TryConvertTo(null, typeid(int), result));
   EXPECT_FALSE(result.has_value());
@@ -205,7 +215,8 @@ TEST(IConvertibleExtsTest, TypedFormsGiveTheValueOrTheDefault) {
 
   EXPECT_EQ(IConvertibleExts::TryConvertTo<int>(std::string("12.5"), -1), -1);
   EXPECT_EQ(IConvertibleExts::TryConvertTo<int>(std::string("12"), -1), 12);
-  EXPECT_EQ(IConvertibleExts::TryConvertTo<Weapon>(std::string("Axe"), Weapon::Sword), Weapon::Sword);
+  EXPECT_EQ(IConvertibleExts::TryConvertTo<Weapon>(std::string("Axe"), Weapon::Sword),
+            Weapon::Sword);
 }
 
 }  // namespace

@@ -62,11 +62,12 @@ TEST(ObjectExtsTest, CastToRaisesForAnotherType) {
   EXPECT_EQ(*ObjectExts::CastTo<std::string>(text), "abc");
   EXPECT_EQ(ObjectExts::CastTo<std::string>(std::any()), nullptr);
   EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>(
-      [&] { ObjectExts::CastTo<Square>(text); }, "Unable to cast object of type 'System.String' to type 'Tests.Square'."));
+      [&] { ObjectExts::CastTo<Square>(text); },
+      "Unable to cast object of type 'System.String' to type 'Tests.Square'."));
   // Unboxing to another plain value is the managed "specified cast".
   const std::any number = 5;
-  EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>([&] { ObjectExts::CastTo<long long>(number); },
-                                                         "Specified cast is not valid."));
+  EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>(
+      [&] { ObjectExts::CastTo<long long>(number); }, "Specified cast is not valid."));
 }
 
 }  // namespace

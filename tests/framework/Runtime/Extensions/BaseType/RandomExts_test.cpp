@@ -43,8 +43,8 @@ TEST(RandomExtsTest, StrictNextDrawsBelowTheBound) {
   }
   // Fresh seeds for every call: all four values turn up (a repeated seed would give one).
   EXPECT_EQ(seen.size(), 4u);
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>([&] { RandomExts::StrictNext(unused, -1); },
-                                                                "'maxValue' must be greater than zero."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentOutOfRangeException>(
+      [&] { RandomExts::StrictNext(unused, -1); }, "'maxValue' must be greater than zero."));
 }
 
 TEST(RandomExtsTest, NextGaussIsBoxMullerOverTwoDraws) {
@@ -55,8 +55,8 @@ TEST(RandomExtsTest, NextGaussIsBoxMullerOverTwoDraws) {
   const Case cases[] = {{0.0, 0.25}, {0.5, 0.75}, {0.9, 0.1}, {0.999999, 0.5}};
   for (const Case& c : cases) {
     ScriptedRandom random({c.u1, c.u2});
-    const double expected =
-        10.0 + 2.0 * std::sqrt(-2.0 * std::log(1.0 - c.u1)) * std::sin(2.0 * std::numbers::pi * (1.0 - c.u2));
+    const double expected = 10.0 + 2.0 * std::sqrt(-2.0 * std::log(1.0 - c.u1)) *
+                                       std::sin(2.0 * std::numbers::pi * (1.0 - c.u2));
     EXPECT_DOUBLE_EQ(RandomExts::NextGauss(random, 10.0, 2.0), expected) << c.u1 << ", " << c.u2;
     EXPECT_EQ(random.used(), 2u);
   }

@@ -24,8 +24,10 @@ TEST(ValueTypeConvertExtsTest, TextsConvertOrGiveTheDefault) {
     const char* text;
     int converted;
   };
-  const Case cases[] = {{"12", 12}, {" -3 ", -3}, {"+0", 0}, {"12.5", 99}, {"", 99}, {"2147483648", 99}, {"1,000", 99}};
-  for (const Case& c : cases) EXPECT_EQ(ValueTypeConvertExts::ToInt32(c.text, 99), c.converted) << c.text;
+  const Case cases[] = {{"12", 12}, {" -3 ", -3},       {"+0", 0},    {"12.5", 99},
+                        {"", 99},   {"2147483648", 99}, {"1,000", 99}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ValueTypeConvertExts::ToInt32(c.text, 99), c.converted) << c.text;
 
   const std::string* null = nullptr;
   EXPECT_EQ(ValueTypeConvertExts::ToInt32(null, 7), 7);
@@ -65,7 +67,8 @@ TEST(ValueTypeConvertExtsTest, ToInt32TakesTheFloor) {
 TEST(ValueTypeConvertExtsTest, ToInt32OverflowsLikeItsDecimalTwin) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const double value : {2147483648.0, -2147483648.5, 1e300, inf, -inf, std::nan("")}) {
-    EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { ValueTypeConvertExts::ToInt32(value); }, kInt32Overflow))
+    EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+        [&] { ValueTypeConvertExts::ToInt32(value); }, kInt32Overflow))
         << value;
   }
   EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
@@ -94,13 +97,15 @@ TEST(ValueTypeConvertExtsTest, RoundsDoublesAsTheManagedMathDoes) {
       {-2.5, 0, MidpointRounding::AwayFromZero, -3},
       {1.125, 2, MidpointRounding::ToEven, 1.12},
       {1.125, 2, MidpointRounding::AwayFromZero, 1.13},
-      {1.005, 2, MidpointRounding::AwayFromZero, 1.0},  // stored below the midpoint, and still so times 100
+      {1.005, 2, MidpointRounding::AwayFromZero,
+       1.0},  // stored below the midpoint, and still so times 100
       {-0.4, 0, MidpointRounding::AwayFromZero, -0.0},
       {1234.5678, 15, MidpointRounding::ToEven, 1234.5678},
       {1e16 + 2, 2, MidpointRounding::AwayFromZero, 1e16 + 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ValueTypeConvertExts::Round(c.value, c.decimals, c.mode), c.rounded) << c.value << " to " << c.decimals;
+    EXPECT_EQ(ValueTypeConvertExts::Round(c.value, c.decimals, c.mode), c.rounded)
+        << c.value << " to " << c.decimals;
   }
   EXPECT_TRUE(std::isnan(ValueTypeConvertExts::Round(std::nan(""), 2, MidpointRounding::ToEven)));
 
@@ -113,11 +118,18 @@ TEST(ValueTypeConvertExtsTest, RoundsDoublesAsTheManagedMathDoes) {
 }
 
 TEST(ValueTypeConvertExtsTest, RoundsDecimalsAndOptionals) {
-  EXPECT_EQ(ValueTypeConvertExts::Round(Decimal::Parse("2.345"), 2, MidpointRounding::ToEven).ToString(), "2.34");
-  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<Decimal>(), 2, MidpointRounding::ToEven), std::nullopt);
-  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<double>(), 2, MidpointRounding::ToEven), std::nullopt);
-  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<double>(2.5), 0, MidpointRounding::AwayFromZero), 3.0);
-  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<Decimal>(Decimal::Parse("2.345")), 2, MidpointRounding::AwayFromZero)
+  EXPECT_EQ(
+      ValueTypeConvertExts::Round(Decimal::Parse("2.345"), 2, MidpointRounding::ToEven).ToString(),
+      "2.34");
+  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<Decimal>(), 2, MidpointRounding::ToEven),
+            std::nullopt);
+  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<double>(), 2, MidpointRounding::ToEven),
+            std::nullopt);
+  EXPECT_EQ(
+      ValueTypeConvertExts::Round(std::optional<double>(2.5), 0, MidpointRounding::AwayFromZero),
+      3.0);
+  EXPECT_EQ(ValueTypeConvertExts::Round(std::optional<Decimal>(Decimal::Parse("2.345")), 2,
+                                        MidpointRounding::AwayFromZero)
                 ->ToString(),
             "2.35");
 }

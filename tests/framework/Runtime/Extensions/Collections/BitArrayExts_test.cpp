@@ -25,9 +25,11 @@ TEST(BitArrayExtsTest, GetArrayLength) {
   struct Case {
     int n, div, cells;
   };
-  const Case cases[] = {{0, 8, 0},  {1, 8, 1},   {8, 8, 1},  {9, 8, 2},       {-5, 8, 0},
-                        {32, 32, 1}, {33, 32, 2}, {9, -8, 0}, {INT_MAX, 8, 268435456}};
-  for (const Case& c : cases) EXPECT_EQ(BitArrayExts::GetArrayLength(c.n, c.div), c.cells) << c.n << " / " << c.div;
+  const Case cases[] = {{0, 8, 0},   {1, 8, 1},  {8, 8, 1},
+                        {9, 8, 2},   {-5, 8, 0}, {32, 32, 1},
+                        {33, 32, 2}, {9, -8, 0}, {INT_MAX, 8, 268435456}};
+  for (const Case& c : cases)
+    EXPECT_EQ(BitArrayExts::GetArrayLength(c.n, c.div), c.cells) << c.n << " / " << c.div;
   EXPECT_THROW(BitArrayExts::GetArrayLength(5, 0), alder::DivideByZeroException);
   EXPECT_EQ(BitArrayExts::GetArrayLength(std::vector<bool>(17), 8), 3);
 }
@@ -72,7 +74,8 @@ TEST(BitArrayExtsTest, HexTextOfARange) {
   };
   for (const Case& c : cases) {
     if (c.text != nullptr) {
-      EXPECT_EQ(BitArrayExts::ToHex(bytes, c.offset, c.count), c.text) << c.offset << ", " << c.count;
+      EXPECT_EQ(BitArrayExts::ToHex(bytes, c.offset, c.count), c.text)
+          << c.offset << ", " << c.count;
     } else {
       EXPECT_THROW(BitArrayExts::ToHex(bytes, c.offset, c.count), alder::IndexOutOfRangeException)
           << c.offset << ", " << c.count;

@@ -64,7 +64,8 @@ TEST(ICollectionExtsTest, ReplaceWithItsOwnItemsKeepsThem) {
   ICollectionExts::Replace(list, list | std::views::reverse);
   EXPECT_EQ(list, (Texts{"c", "b", "a"}));
 
-  ICollectionExts::Replace(list, list | std::views::filter([](const std::string& s) { return s != "b"; }));
+  ICollectionExts::Replace(
+      list, list | std::views::filter([](const std::string& s) { return s != "b"; }));
   EXPECT_EQ(list, (Texts{"c", "a"}));
 
   std::set<int> set{1, 2};
@@ -107,8 +108,9 @@ TEST(ICollectionExtsTest, NullReceiverOrItemsIsANullReference) {
   EXPECT_THROW(ICollectionExts::AddRange(&list, noItems), alder::NullReferenceException);
   EXPECT_THROW(ICollectionExts::RemoveRange(noList, &items), alder::NullReferenceException);
   EXPECT_THROW(ICollectionExts::Replace(&list, noItems), alder::NullReferenceException);
-  EXPECT_THROW(CorvidFramework::StackExts::PushRange(static_cast<std::stack<std::string>*>(nullptr), &items),
-               alder::NullReferenceException);
+  EXPECT_THROW(
+      CorvidFramework::StackExts::PushRange(static_cast<std::stack<std::string>*>(nullptr), &items),
+      alder::NullReferenceException);
   ICollectionExts::AddRange(&list, &items);
   EXPECT_EQ(list, items);
 }
@@ -128,7 +130,8 @@ TEST(RangeReceiversTest, StacksAndQueuesTakeTheItemsInSequenceOrder) {
 }
 
 TEST(RangeReceiversTest, ReverseSwapsKeyAndValue) {
-  const auto reversed = CorvidFramework::KeyValuePairExts::Reverse(std::pair<int, std::string>(1, "one"));
+  const auto reversed =
+      CorvidFramework::KeyValuePairExts::Reverse(std::pair<int, std::string>(1, "one"));
   EXPECT_EQ(reversed, (std::pair<std::string, int>("one", 1)));
 }
 

@@ -33,8 +33,9 @@ template <class D>
 class DictionaryDefaultValueTest : public ::testing::Test {};
 
 using DefaultValueDictionaries =
-    ::testing::Types<std::unordered_map<std::string, int>, std::map<int, Point>, std::map<int, Widget*>,
-                     std::unordered_map<int, std::shared_ptr<Widget>>, std::map<int, std::string>>;
+    ::testing::Types<std::unordered_map<std::string, int>, std::map<int, Point>,
+                     std::map<int, Widget*>, std::unordered_map<int, std::shared_ptr<Widget>>,
+                     std::map<int, std::string>>;
 TYPED_TEST_SUITE(DictionaryDefaultValueTest, DefaultValueDictionaries);
 
 TYPED_TEST(DictionaryDefaultValueTest, MissingKeyGivesTheDefaultAndChangesNothing) {
@@ -43,8 +44,10 @@ TYPED_TEST(DictionaryDefaultValueTest, MissingKeyGivesTheDefaultAndChangesNothin
   TypeParam dict;
   dict.try_emplace(K{});
   const K missing = [] {
-    if constexpr (std::is_same_v<K, std::string>) return std::string("missing");
-    else return K{7};
+    if constexpr (std::is_same_v<K, std::string>)
+      return std::string("missing");
+    else
+      return K{7};
   }();
 
   EXPECT_TRUE(IDictionaryExts::GetValue(dict, missing) == V{});
@@ -113,11 +116,15 @@ TEST(IDictionaryExtsTest, GetOrDefaultNeverStores) {
   EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "one", factory), 1);
   EXPECT_EQ(calls, 0) << "the factory runs only for an absent key";
   EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two", factory), 8);
-  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two", [](const std::string& key) { return int(key.size()); }), 3);
+  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two",
+                                          [](const std::string& key) { return int(key.size()); }),
+            3);
 
-  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "one", std::optional<int>()), std::optional<int>(1));
+  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "one", std::optional<int>()),
+            std::optional<int>(1));
   EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two", std::optional<int>()), std::nullopt);
-  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two", std::optional<int>(4)), std::optional<int>(4));
+  EXPECT_EQ(IDictionaryExts::GetOrDefault(dict, "two", std::optional<int>(4)),
+            std::optional<int>(4));
   EXPECT_EQ(dict.size(), 1u);
 }
 
@@ -150,13 +157,15 @@ TEST(IDictionaryExtsTest, GetAndIncrementReturnsTheNewValue) {
 TEST(IDictionaryExtsTest, ForEachFollowsTheEnumerationOrder) {
   const std::map<int, std::string> dict{{2, "b"}, {1, "a"}, {3, "c"}};
   std::string seen;
-  IDictionaryExts::ForEach(dict, [&](int key, const std::string& value) { seen += std::to_string(key) + value; });
+  IDictionaryExts::ForEach(
+      dict, [&](int key, const std::string& value) { seen += std::to_string(key) + value; });
   EXPECT_EQ(seen, "1a2b3c");
 }
 
 TEST(IDictionaryExtsTest, InvertSwapsKeysAndValues) {
   const std::map<std::string, int> dict{{"a", 1}, {"b", 2}};
-  EXPECT_EQ(IDictionaryExts::Invert(dict), (std::unordered_map<int, std::string>{{1, "a"}, {2, "b"}}));
+  EXPECT_EQ(IDictionaryExts::Invert(dict),
+            (std::unordered_map<int, std::string>{{1, "a"}, {2, "b"}}));
 
   const std::map<std::string, int> shared{{"a", 1}, {"b", 1}};
   try {

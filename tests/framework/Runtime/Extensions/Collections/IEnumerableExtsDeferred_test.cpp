@@ -83,7 +83,8 @@ TEST(MatchFilterTest, NullArgumentsFailWhereTheyAreFirstNeeded) {
 
   const std::function<bool(const int&, const int&)> noCondition;
   EXPECT_TRUE(Collect(IEnumerableExts::ExceptBy(some, std::vector<int>{}, noCondition)) == some);
-  EXPECT_THROW(Collect(IEnumerableExts::ExceptBy(some, some, noCondition)), alder::NullReferenceException);
+  EXPECT_THROW(Collect(IEnumerableExts::ExceptBy(some, some, noCondition)),
+               alder::NullReferenceException);
 }
 
 // ----- Flatten -----

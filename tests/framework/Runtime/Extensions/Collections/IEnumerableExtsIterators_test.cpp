@@ -45,7 +45,8 @@ TEST(BatchTest, CutsRunsOfSizeAndAShorterRest) {
       {0, 3, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Collect(IEnumerableExts::Batch(OneTo(c.count), c.size)), c.batches) << c.count << " by " << c.size;
+    EXPECT_EQ(Collect(IEnumerableExts::Batch(OneTo(c.count), c.size)), c.batches)
+        << c.count << " by " << c.size;
   }
 }
 
@@ -82,7 +83,8 @@ TEST(BatchTest, SizeBelowOneFailsOnlyAtTheFirstItem) {
 
 TEST(ConcatTest, ReceiverThenValues) {
   const std::vector<int> front{1, 2};
-  EXPECT_EQ(Collect(IEnumerableExts::Concat(front, std::vector<int>{3, 4})), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Collect(IEnumerableExts::Concat(front, std::vector<int>{3, 4})),
+            (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(Collect(IEnumerableExts::Concat(front, std::array<int, 0>{})), front);
   EXPECT_EQ(Collect(IEnumerableExts::Concat(std::vector<int>{}, 9)), (std::vector<int>{9}));
 
@@ -129,10 +131,12 @@ TEST(ConcatTest, NullArgumentsFailWhereTheWalkNeedsThem) {
 // ----- Inverse -----
 
 TEST(InverseTest, LastToFirst) {
-  EXPECT_EQ(Collect(IEnumerableExts::Inverse(std::vector<int>{1, 2, 3})), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(Collect(IEnumerableExts::Inverse(std::vector<int>{1, 2, 3})),
+            (std::vector<int>{3, 2, 1}));
   EXPECT_TRUE(Collect(IEnumerableExts::Inverse(std::vector<int>{})).empty());
   SequenceProbe probe;
-  EXPECT_EQ(Collect(IEnumerableExts::Inverse(CountingSequence({1, 2, 3}, probe))), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(Collect(IEnumerableExts::Inverse(CountingSequence({1, 2, 3}, probe))),
+            (std::vector<int>{3, 2, 1}));
 }
 
 TEST(InverseTest, ListIsReadInPlaceOtherSequencesAreBufferedWhole) {
@@ -211,7 +215,8 @@ TEST(WalkTest, EveryEnumerationReadsTheSourcesAgain) {
   const auto batches = IEnumerableExts::Batch(source, 2);
   const auto chained = IEnumerableExts::Concat(source, more);
   const auto inverse = IEnumerableExts::Inverse(source);
-  const auto zipped = IEnumerableExts::Zip(source, source, source, [](int a, int b, int c) { return a + b + c; });
+  const auto zipped =
+      IEnumerableExts::Zip(source, source, source, [](int a, int b, int c) { return a + b + c; });
 
   EXPECT_EQ(Collect(batches), Collect(batches));
   EXPECT_EQ(Collect(chained), Collect(chained));
@@ -267,7 +272,8 @@ TEST(WalkTest, ResultsComposeWithStandardViews) {
   const std::vector<int> numbers{1, 2, 3, 4, 5};
   auto firstTwo = IEnumerableExts::Inverse(numbers) | std::views::take(2);
   EXPECT_EQ(Collect(firstTwo), (std::vector<int>{5, 4}));
-  auto doubled = IEnumerableExts::Concat(numbers, 6) | std::views::transform([](int n) { return n * 2; });
+  auto doubled =
+      IEnumerableExts::Concat(numbers, 6) | std::views::transform([](int n) { return n * 2; });
   EXPECT_EQ(Collect(doubled), (std::vector<int>{2, 4, 6, 8, 10, 12}));
   const int offset = 10;
   auto plusOffset = [offset](int a, int b, int c) { return a + b + c + offset; };

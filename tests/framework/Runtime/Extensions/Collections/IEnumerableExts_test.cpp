@@ -33,7 +33,9 @@ std::string Lower(std::string text) {
 
 struct IgnoreCase {
   bool Equals(const std::string& a, const std::string& b) const { return Lower(a) == Lower(b); }
-  int GetHashCode(const std::string& text) const { return static_cast<int>(std::hash<std::string>{}(Lower(text))); }
+  int GetHashCode(const std::string& text) const {
+    return static_cast<int>(std::hash<std::string>{}(Lower(text)));
+  }
 };
 
 struct Descending {
@@ -119,7 +121,8 @@ TEST(ToDictionaryTest, NullKeyIsAnArgumentNullError) {
 TEST(ToHashSetTest, KeepsTheFirstOfEqualItems) {
   const std::vector<std::string> words{"a", "A", "b"};
   EXPECT_EQ(Sorted(IEnumerableExts::ToHashSet(words)), (std::vector<std::string>{"A", "a", "b"}));
-  EXPECT_EQ(Sorted(IEnumerableExts::ToHashSet(words, IgnoreCase{})), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Sorted(IEnumerableExts::ToHashSet(words, IgnoreCase{})),
+            (std::vector<std::string>{"a", "b"}));
 
   const IgnoreCase ignoreCase;
   const IgnoreCase* noComparer = nullptr;
@@ -147,8 +150,10 @@ TEST(ToSortedSetTest, DistinctItemsInAscendingOrder) {
   EXPECT_EQ(std::vector<int>(descending.begin(), descending.end()), (std::vector<int>{3, 2, 1}));
 
   const std::vector<std::string> words{"pear", "fig", "plum", "apple"};
-  const auto lengths = IEnumerableExts::ToSortedSet(words, [](const std::string& w) { return w.size(); });
-  EXPECT_EQ(std::vector<std::size_t>(lengths.begin(), lengths.end()), (std::vector<std::size_t>{3, 4, 5}));
+  const auto lengths =
+      IEnumerableExts::ToSortedSet(words, [](const std::string& w) { return w.size(); });
+  EXPECT_EQ(std::vector<std::size_t>(lengths.begin(), lengths.end()),
+            (std::vector<std::size_t>{3, 4, 5}));
 }
 
 TEST(ToSetTest, NullSequenceOrKeySelectorIsAnArgumentError) {
@@ -164,7 +169,8 @@ TEST(ToSetTest, NullSequenceOrKeySelectorIsAnArgumentError) {
       {"hash set", [&] { IEnumerableExts::ToHashSet(missing); }, "source"},
       {"sorted set", [&] { IEnumerableExts::ToSortedSet(missing, nullptr); }, "source"},
       {"hash set by key", [&] { IEnumerableExts::ToHashSet(numbers, noSelector); }, "keySelector"},
-      {"sorted set by key", [&] { IEnumerableExts::ToSortedSet(numbers, noSelector); }, "keySelector"},
+      {"sorted set by key", [&] { IEnumerableExts::ToSortedSet(numbers, noSelector); },
+       "keySelector"},
   };
   for (const Case& c : cases) {
     try {
@@ -185,7 +191,8 @@ TEST(ConcatStringTest, JoinsTextFormsWithNoSeparator) {
   EXPECT_EQ(IEnumerableExts::ConcatString(std::vector<int>{1, -2, 30}), "1-230");
   EXPECT_EQ(IEnumerableExts::ConcatString(std::vector<double>{0.5, 1.0}), "0.51");
   EXPECT_EQ(IEnumerableExts::ConcatString(std::vector<bool>{true, false}), "TrueFalse");
-  const std::vector<std::shared_ptr<int>> boxes{std::make_shared<int>(4), nullptr, std::make_shared<int>(2)};
+  const std::vector<std::shared_ptr<int>> boxes{std::make_shared<int>(4), nullptr,
+                                                std::make_shared<int>(2)};
   EXPECT_EQ(IEnumerableExts::ConcatString(boxes), "42");
 }
 
@@ -198,7 +205,8 @@ TEST(IndexOfTest, FirstAndLastPositionOfAValue) {
     int first, last;
   };
   const Case cases[] = {
-      {{5, 3, 3}, 3, 1, 2}, {{}, 3, -1, -1}, {{1, 2}, 7, -1, -1}, {{3}, 3, 0, 0}, {{4, 1, 4, 1}, 4, 0, 2},
+      {{5, 3, 3}, 3, 1, 2}, {{}, 3, -1, -1},         {{1, 2}, 7, -1, -1},
+      {{3}, 3, 0, 0},       {{4, 1, 4, 1}, 4, 0, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IEnumerableExts::IndexOf(c.items, c.value), c.first) << c.value;
@@ -243,7 +251,8 @@ TEST(IndexOfTest, LastIndexOfTestsEveryItemOnce) {
 TEST(IndexOfTest, NullReceiverOrConditionIsANullReference) {
   const std::vector<int>* missing = nullptr;
   EXPECT_THROW(IEnumerableExts::IndexOf(missing, 1), alder::NullReferenceException);
-  EXPECT_THROW(IEnumerableExts::LastIndexOf(missing, [](int) { return true; }), alder::NullReferenceException);
+  EXPECT_THROW(IEnumerableExts::LastIndexOf(missing, [](int) { return true; }),
+               alder::NullReferenceException);
 
   const std::function<bool(const int&)> noCondition;
   EXPECT_EQ(IEnumerableExts::IndexOf(std::vector<int>{}, noCondition), -1);
@@ -258,7 +267,8 @@ TEST(IndexOfTest, NullReceiverOrConditionIsANullReference) {
 TEST(IndexOfTest, ErrorOfTheConditionOrSourcePassesThroughAndTheWalkIsLetGo) {
   SequenceProbe probe;
   const CountingSequence numbers({1, 2, 3}, probe);
-  EXPECT_THROW(IEnumerableExts::IndexOf(numbers, [](int n) -> bool { throw std::logic_error(std::to_string(n)); }),
+  EXPECT_THROW(IEnumerableExts::IndexOf(
+                   numbers, [](int n) -> bool { throw std::logic_error(std::to_string(n)); }),
                std::logic_error);
   EXPECT_EQ(probe.live, 0);
 
@@ -306,7 +316,8 @@ TEST(CompareChangesTest, NullSideIsEmpty) {
 
   const std::function<bool(const Entry&, const Entry&)> noCondition;
   EXPECT_NO_THROW(IEnumerableExts::CompareChanges(none, after, noCondition));
-  EXPECT_THROW(IEnumerableExts::CompareChanges(after, after, noCondition), alder::NullReferenceException);
+  EXPECT_THROW(IEnumerableExts::CompareChanges(after, after, noCondition),
+               alder::NullReferenceException);
 }
 
 TEST(CompareChangesTest, DeferredSideIsReadOnceAndGivesTheSameLists) {

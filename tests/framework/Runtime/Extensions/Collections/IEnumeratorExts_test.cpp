@@ -103,8 +103,11 @@ TEST(ToEnumerableTest, ValueEnumeratorIsCopiedIntoEveryWalkAnObjectIsShared) {
 TEST(ToEnumerableTest, FeedsTheSequenceOperators) {
   const std::vector<std::string> words{"a", "bb", "ccc"};
   auto cursor = std::make_shared<RangeEnumerator<const std::vector<std::string>>>(words);
-  const auto lengths = IEnumeratorExts::ToEnumerable(cursor, [](const auto& e) { return e.Current().size(); });
-  EXPECT_EQ(IEnumerableExts::IndexOf(lengths, [](const std::any& n) { return std::any_cast<std::size_t>(n) == 2; }), 1);
+  const auto lengths =
+      IEnumeratorExts::ToEnumerable(cursor, [](const auto& e) { return e.Current().size(); });
+  EXPECT_EQ(IEnumerableExts::IndexOf(
+                lengths, [](const std::any& n) { return std::any_cast<std::size_t>(n) == 2; }),
+            1);
 }
 
 // ----- Cast -----
@@ -186,7 +189,8 @@ TEST(EnumeratorErrorsTest, NullEnumeratorOrGetterFailsAtTheFirstAdvanceNotAtTheC
   EXPECT_THROW(numbers.MoveNext(), alder::NullReferenceException);
   const auto objects = IEnumeratorExts::ToEnumerable(noCursor);
   EXPECT_THROW(objects.begin(), alder::NullReferenceException);
-  const auto got = IEnumeratorExts::ToEnumerable(noCursor, [](ObjectCursor& e) { return e.Current(); });
+  const auto got =
+      IEnumeratorExts::ToEnumerable(noCursor, [](ObjectCursor& e) { return e.Current(); });
   EXPECT_THROW(got.begin(), alder::NullReferenceException);
 
   ObjectCursor cursor({1, 2});
@@ -194,7 +198,8 @@ TEST(EnumeratorErrorsTest, NullEnumeratorOrGetterFailsAtTheFirstAdvanceNotAtTheC
   const auto ungot = IEnumeratorExts::ToEnumerable(&cursor, noGetter);
   EXPECT_THROW(ungot.begin(), alder::NullReferenceException);
   ASSERT_TRUE(cursor.MoveNext());
-  EXPECT_EQ(std::any_cast<int>(cursor.Current()), 2) << "the first item was reached before the getter was needed";
+  EXPECT_EQ(std::any_cast<int>(cursor.Current()), 2)
+      << "the first item was reached before the getter was needed";
 }
 
 TEST(EnumeratorErrorsTest, ErrorOfTheEnumeratorFinishesOnlyTheWalk) {

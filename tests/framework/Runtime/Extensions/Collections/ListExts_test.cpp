@@ -33,8 +33,9 @@ struct Point {
 template <class L>
 class ListDefaultValueTest : public ::testing::Test {};
 
-using DefaultValueLists = ::testing::Types<std::vector<int>, std::deque<Point>, std::list<Widget*>,
-                                           std::vector<std::shared_ptr<Widget>>, std::vector<std::string>>;
+using DefaultValueLists =
+    ::testing::Types<std::vector<int>, std::deque<Point>, std::list<Widget*>,
+                     std::vector<std::shared_ptr<Widget>>, std::vector<std::string>>;
 TYPED_TEST_SUITE(ListDefaultValueTest, DefaultValueLists);
 
 TYPED_TEST(ListDefaultValueTest, NullOrEmptyListGivesTheDefaultAndStaysEmpty) {
@@ -73,7 +74,7 @@ TEST(ListExtsTest, WrapIndexFoldsIntoTheCount) {
   struct Case {
     int index, count, wrapped;
   };
-  const Case cases[] = {{7, 5, 2}, {5, 5, 0}, {3, 5, 3}, {0, 5, 0}, {-1, 5, 4},
+  const Case cases[] = {{7, 5, 2},  {5, 5, 0},  {3, 5, 3},   {0, 5, 0},       {-1, 5, 4},
                         {-5, 5, 0}, {-6, 5, 4}, {-10, 5, 0}, {INT_MIN, 7, 5}, {INT_MIN, -1, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(ListExts::WrapIndex(c.index, c.count), c.wrapped) << c.index << " over " << c.count;
@@ -125,9 +126,11 @@ TEST(ListExtsTest, ChangeIndexOfAnElementTakenFromTheListItself) {
 
 TEST(ListExtsTest, ChangeIndexByCondition) {
   std::vector<int> values{1, 4, 6, 9};
-  ListExts::ChangeIndex(values, [](int v) { return v % 2 == 0; }, 0);
+  ListExts::ChangeIndex(
+      values, [](int v) { return v % 2 == 0; }, 0);
   EXPECT_EQ(values, (std::vector<int>{4, 1, 6, 9}));
-  ListExts::ChangeIndex(values, [](int v) { return v > 100; }, 0);
+  ListExts::ChangeIndex(
+      values, [](int v) { return v > 100; }, 0);
   EXPECT_EQ(values, (std::vector<int>{4, 1, 6, 9}));
 }
 
@@ -240,7 +243,8 @@ TEST(ListExtsTest, UntypedRangesWorkOneOccurrencePerItem) {
   EXPECT_EQ(objects, (std::vector<const void*>{&z}));
 
   ListExts::ReplaceUntyped(objects, objects);
-  EXPECT_EQ(objects, (std::vector<const void*>{&z})) << "replaced by its own items, the list keeps them";
+  EXPECT_EQ(objects, (std::vector<const void*>{&z}))
+      << "replaced by its own items, the list keeps them";
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(EncodingTest, EncodesEachForm) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.encoding.GetBytes("a€😀"), c.bytes) << c.encoding.WebName();
-    if (c.encoding.GetForm() != Encoding::Form::Ascii && c.encoding.GetForm() != Encoding::Form::Latin1) {
+    if (c.encoding.GetForm() != Encoding::Form::Ascii &&
+        c.encoding.GetForm() != Encoding::Form::Latin1) {
       EXPECT_EQ(c.encoding.GetString(c.bytes), "a€😀") << c.encoding.WebName();
     }
   }
@@ -40,9 +41,11 @@ TEST(EncodingTest, EncodesEachForm) {
 
 TEST(EncodingTest, BrokenBytesReadAsReplacementCharacters) {
   EXPECT_EQ(Encoding::UTF8().GetString(Bytes{0x61, 0xFF, 0x62}), "a\uFFFDb");
-  EXPECT_EQ(Encoding::Unicode().GetString(Bytes{0x00, 0xD8, 0x61, 0x00}), "\uFFFDa");  // lone high surrogate
-  EXPECT_EQ(Encoding::Unicode().GetString(Bytes{0x61, 0x00, 0x62}), "a\uFFFD");        // half a unit at the end
-  EXPECT_EQ(Encoding::UTF32().GetString(Bytes{0x00, 0x00, 0x11, 0x00}), "\uFFFD");     // past U+10FFFF
+  EXPECT_EQ(Encoding::Unicode().GetString(Bytes{0x00, 0xD8, 0x61, 0x00}),
+            "\uFFFDa");  // lone high surrogate
+  EXPECT_EQ(Encoding::Unicode().GetString(Bytes{0x61, 0x00, 0x62}),
+            "a\uFFFD");  // half a unit at the end
+  EXPECT_EQ(Encoding::UTF32().GetString(Bytes{0x00, 0x00, 0x11, 0x00}), "\uFFFD");  // past U+10FFFF
 }
 
 TEST(EncodingTest, PreamblesAndNames) {
@@ -59,8 +62,8 @@ TEST(EncodingTest, PreamblesAndNames) {
   EXPECT_EQ(&Encoding::GetEncoding("US-ASCII"), &Encoding::ASCII());
   EXPECT_EQ(&Encoding::GetEncoding("iso-8859-1"), &Encoding::Latin1());
   EXPECT_EQ(Encoding::GetEncoding("utf-32BE").WebName(), "utf-32BE");
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([] { Encoding::GetEncoding("klingon"); },
-                                                      "'klingon' is not a supported encoding name."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [] { Encoding::GetEncoding("klingon"); }, "'klingon' is not a supported encoding name."));
 }
 
 TEST(EncodingTest, ByteOrderMarksAreRecognised) {
@@ -70,10 +73,8 @@ TEST(EncodingTest, ByteOrderMarksAreRecognised) {
     std::size_t length;
   };
   const Case cases[] = {
-      {{0xEF, 0xBB, 0xBF, 0x61}, "utf-8", 3},
-      {{0xFF, 0xFE, 0x61, 0x00}, "utf-16", 2},
-      {{0xFE, 0xFF, 0x00, 0x61}, "utf-16BE", 2},
-      {{0xFF, 0xFE, 0x00, 0x00}, "utf-32", 4},
+      {{0xEF, 0xBB, 0xBF, 0x61}, "utf-8", 3},    {{0xFF, 0xFE, 0x61, 0x00}, "utf-16", 2},
+      {{0xFE, 0xFF, 0x00, 0x61}, "utf-16BE", 2}, {{0xFF, 0xFE, 0x00, 0x00}, "utf-32", 4},
       {{0x00, 0x00, 0xFE, 0xFF}, "utf-32BE", 4},
   };
   for (const Case& c : cases) {

@@ -36,11 +36,20 @@ TEST_F(FileStreamTest, ModesCreateOpenAndCut) {
     EXPECT_EQ(file.Position(), 6);
   }
   EXPECT_EQ(dir.ReadText("old.txt"), "0123ab6789");
-  { FileStream file(dir.Path("old.txt"), FileMode::Append); file.Write(BytesOf("!")); }
+  {
+    FileStream file(dir.Path("old.txt"), FileMode::Append);
+    file.Write(BytesOf("!"));
+  }
   EXPECT_EQ(dir.ReadText("old.txt"), "0123ab6789!");
-  { FileStream file(dir.Path("old.txt"), FileMode::Truncate); EXPECT_EQ(file.Length(), 0); }
+  {
+    FileStream file(dir.Path("old.txt"), FileMode::Truncate);
+    EXPECT_EQ(file.Length(), 0);
+  }
   EXPECT_EQ(dir.ReadText("old.txt"), "");
-  { FileStream file(dir.Path("new.txt"), FileMode::OpenOrCreate, FileAccess::Write); file.Write(BytesOf("n")); }
+  {
+    FileStream file(dir.Path("new.txt"), FileMode::OpenOrCreate, FileAccess::Write);
+    file.Write(BytesOf("n"));
+  }
   EXPECT_EQ(dir.ReadText("new.txt"), "n");
   { FileStream file(dir.Path("new.txt"), FileMode::Create); }
   EXPECT_EQ(dir.ReadText("new.txt"), "");
@@ -78,18 +87,22 @@ TEST_F(FileStreamTest, RefusesWithTheManagedErrors) {
   dir.Write("there.txt", "x");
   const std::string there = dir.Path("there.txt");
 
-  EXPECT_TRUE(ThrowsExactly<alder::FileNotFoundException>([&] { FileStream(missing, FileMode::Open); },
-                                                          "Could not find file '" + missing + "'."));
+  EXPECT_TRUE(ThrowsExactly<alder::FileNotFoundException>(
+      [&] { FileStream(missing, FileMode::Open); }, "Could not find file '" + missing + "'."));
   EXPECT_TRUE(ThrowsExactly<alder::DirectoryNotFoundException>(
-      [&] { FileStream(inMissingFolder, FileMode::Create); }, "Could not find a part of the path '" + inMissingFolder + "'."));
+      [&] { FileStream(inMissingFolder, FileMode::Create); },
+      "Could not find a part of the path '" + inMissingFolder + "'."));
   EXPECT_TRUE(ThrowsExactly<alder::IOException>([&] { FileStream(there, FileMode::CreateNew); },
                                                 "The file '" + there + "' already exists."));
   EXPECT_TRUE(ThrowsExactly<alder::UnauthorizedAccessException>(
-      [&] { FileStream(dir.Path(""), FileMode::Open); }, "Access to the path '" + dir.Path("") + "' is denied."));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([&] { FileStream(there, FileMode::Append, FileAccess::Read); },
-                                                      "Combining FileMode: Append with FileAccess: Read is invalid."));
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([&] { FileStream(there, FileMode::Truncate, FileAccess::Read); },
-                                                      "Combining FileMode: Truncate with FileAccess: Read is invalid."));
+      [&] { FileStream(dir.Path(""), FileMode::Open); },
+      "Access to the path '" + dir.Path("") + "' is denied."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [&] { FileStream(there, FileMode::Append, FileAccess::Read); },
+      "Combining FileMode: Append with FileAccess: Read is invalid."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [&] { FileStream(there, FileMode::Truncate, FileAccess::Read); },
+      "Combining FileMode: Truncate with FileAccess: Read is invalid."));
 
   FileStream readOnly(there, FileMode::Open, FileAccess::Read);
   EXPECT_TRUE(ThrowsExactly<alder::NotSupportedException>([&] { readOnly.Write(BytesOf("y")); },
@@ -106,7 +119,8 @@ TEST_F(FileStreamTest, RefusesWithTheManagedErrors) {
   writeOnly.Close();
   writeOnly.Close();
   EXPECT_FALSE(writeOnly.CanWrite());
-  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>([&] { writeOnly.Length(); }, "Cannot access a closed file."));
+  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>([&] { writeOnly.Length(); },
+                                                            "Cannot access a closed file."));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(MemoryStreamTest, ClosedStreamKeepsItsBytesButRefusesUse) {
   EXPECT_EQ(memory.ToArray(), (Bytes{4, 5}));
   EXPECT_FALSE(memory.CanRead());
   Bytes one(1);
-  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>([&] { memory.Read(one); }, "Cannot access a closed Stream."));
+  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>([&] { memory.Read(one); },
+                                                            "Cannot access a closed Stream."));
 }
 
 }  // namespace

@@ -44,12 +44,14 @@ TEST_F(StreamExtsTest, ToArrayTakesEverythingAndRewinds) {
 
 TEST_F(StreamExtsTest, ReadAllLinesLeavesNoEmptyLastLine) {
   StringReader reader("one\r\ntwo\nthree\n");
-  EXPECT_EQ(StreamExts::ReadAllLines(reader, /*closeAfter=*/true), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(StreamExts::ReadAllLines(reader, /*closeAfter=*/true),
+            (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_THROW(reader.ReadLine(), alder::ObjectDisposedException);
 
   dir.Write("lines.txt", "\xEF\xBB\xBFä\nb\n");
   FileStream open(dir.Path("lines.txt"), FileMode::Open);
-  EXPECT_EQ(StreamExts::ReadAllLines(open, Encoding::UTF8(), /*closeAfter=*/false), (std::vector<std::string>{"ä", "b"}));
+  EXPECT_EQ(StreamExts::ReadAllLines(open, Encoding::UTF8(), /*closeAfter=*/false),
+            (std::vector<std::string>{"ä", "b"}));
   EXPECT_TRUE(open.CanRead());
   FileStream closed(dir.Path("lines.txt"), FileMode::Open);
   StreamExts::ReadAllLines(closed, Encoding::UTF8(), /*closeAfter=*/true);

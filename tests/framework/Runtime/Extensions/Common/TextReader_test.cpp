@@ -32,12 +32,8 @@ TEST(TextReaderTest, LinesEndAtAnyOfTheThreeBreaks) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
-      {"a\n", {"a"}},
-      {"a\n\n", {"a", ""}},
-      {"\r\n", {""}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"", {}},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}}, {"a\n", {"a"}}, {"a\n\n", {"a", ""}}, {"\r\n", {""}},
+      {"a\r\r\nb", {"a", "", "b"}},           {"", {}},
   };
   for (const Case& c : cases) {
     StringReader reader(c.text);
@@ -62,8 +58,8 @@ TEST(TextReaderTest, ClosingTheReaderClosesItsStreamUnlessLeftOpen) {
   StreamReader closing(owned);
   closing.Close();
   EXPECT_FALSE(owned.CanRead());
-  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>([&] { closing.ReadLine(); },
-                                                            "Cannot read from a closed TextReader."));
+  EXPECT_TRUE(ThrowsExactly<alder::ObjectDisposedException>(
+      [&] { closing.ReadLine(); }, "Cannot read from a closed TextReader."));
 
   MemoryStream kept(Bytes{'x'});
   StreamReader leaving(kept, Encoding::UTF8(), /*leaveOpen=*/true);

@@ -23,8 +23,10 @@ class LocalZone {
     setenv("TZ", zone, 1);
   }
   ~LocalZone() {
-    if (_previous) setenv("TZ", _previous->c_str(), 1);
-    else unsetenv("TZ");
+    if (_previous)
+      setenv("TZ", _previous->c_str(), 1);
+    else
+      unsetenv("TZ");
   }
 
  private:
@@ -38,13 +40,13 @@ TEST(DateTimeExtsTest, WeeksCountFromTheWeekHoldingTheFirstOfJanuary) {
     int week;
   };
   const Case cases[] = {
-      {DateTime(2023, 1, 1), DayOfWeek::Sunday, 1},    // a Sunday
+      {DateTime(2023, 1, 1), DayOfWeek::Sunday, 1},  // a Sunday
       {DateTime(2023, 1, 7), DayOfWeek::Sunday, 1},
       {DateTime(2023, 1, 8), DayOfWeek::Sunday, 2},
       {DateTime(2023, 12, 31), DayOfWeek::Sunday, 53},
-      {DateTime(2023, 1, 1), DayOfWeek::Monday, 1},    // Sunday closes the first Monday week
+      {DateTime(2023, 1, 1), DayOfWeek::Monday, 1},  // Sunday closes the first Monday week
       {DateTime(2023, 1, 2), DayOfWeek::Monday, 2},
-      {DateTime(2022, 1, 1), DayOfWeek::Sunday, 1},    // a Saturday: week 1 is one day long
+      {DateTime(2022, 1, 1), DayOfWeek::Sunday, 1},  // a Saturday: week 1 is one day long
       {DateTime(2022, 1, 2), DayOfWeek::Sunday, 2},
       {DateTime(2024, 12, 31), DayOfWeek::Sunday, 53},
       {DateTime(2021, 1, 3), DayOfWeek::Saturday, 2},
@@ -63,7 +65,8 @@ TEST(DateTimeExtsTest, FixedTexts) {
   EXPECT_EQ(DateTimeExts::GetDateTime(moment, -365), "2025-12-26 08:05:09");
   EXPECT_EQ(DateTimeExts::GetDateTimeF(moment), "2026-12-26 08:05:09:1234567");
   EXPECT_EQ(DateTimeExts::GetDateTimeF(DateTime(2026, 1, 2)), "2026-01-02 00:00:00:0000000");
-  EXPECT_THROW(DateTimeExts::GetDateTime(DateTime::MaxValue, 1), alder::ArgumentOutOfRangeException);
+  EXPECT_THROW(DateTimeExts::GetDateTime(DateTime::MaxValue, 1),
+               alder::ArgumentOutOfRangeException);
 }
 
 TEST(DateTimeExtsTest, OffsetFromUtcIsTheZonesNotASpan) {

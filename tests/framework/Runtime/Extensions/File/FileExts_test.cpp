@@ -30,7 +30,8 @@ using CorvidFramework::test::ThrowsExactly;
 // The number of file descriptors this process holds: a file left open shows up here.
 std::size_t OpenDescriptors() {
   std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 
@@ -62,7 +63,8 @@ TEST_F(FileExtsTest, CopyToFileTakesTheRestOfTheStreamAsTheWholeFile) {
     MemoryStream source(data);
     source.Seek(c.start, SeekOrigin::Begin);
     FileExts::CopyToFile(source, dir.Path("copy.bin"), c.bufferSize);
-    EXPECT_EQ(dir.Read("copy.bin"), Bytes(data.begin() + c.start, data.end())) << c.start << ", " << c.bufferSize;
+    EXPECT_EQ(dir.Read("copy.bin"), Bytes(data.begin() + c.start, data.end()))
+        << c.start << ", " << c.bufferSize;
   }
   MemoryStream fresh(BytesOf("abc"));
   FileExts::CopyToFile(fresh, dir.Path("new.bin"), 2);
@@ -76,8 +78,9 @@ TEST_F(FileExtsTest, CopyToFileBufferSizes) {
   EXPECT_EQ(dir.ReadText("zero.bin"), "");  // a buffer of no bytes reads nothing
 
   const std::size_t before = OpenDescriptors();
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { FileExts::CopyToFile(source, dir.Path("minus.bin"), -1); },
-                                                      "Arithmetic operation resulted in an overflow."));
+  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+      [&] { FileExts::CopyToFile(source, dir.Path("minus.bin"), -1); },
+      "Arithmetic operation resulted in an overflow."));
   EXPECT_TRUE(std::filesystem::exists(dir.Path("minus.bin")));
   EXPECT_EQ(OpenDescriptors(), before);
 }
@@ -85,15 +88,16 @@ TEST_F(FileExtsTest, CopyToFileBufferSizes) {
 TEST_F(FileExtsTest, CopyToFileClosesTheFileWhenTheCopyFails) {
   FailingStream source(BytesOf("0123456789"));
   const std::size_t before = OpenDescriptors();
-  EXPECT_TRUE(ThrowsExactly<alder::IOException>([&] { FileExts::CopyToFile(source, dir.Path("part.bin"), 16); },
-                                                "The device is not ready."));
+  EXPECT_TRUE(ThrowsExactly<alder::IOException>(
+      [&] { FileExts::CopyToFile(source, dir.Path("part.bin"), 16); }, "The device is not ready."));
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_EQ(dir.ReadText("part.bin"), "0123");
 
   const std::string nowhere = dir.Path("no/such/file.bin");
   MemoryStream any(BytesOf("x"));
-  EXPECT_TRUE(ThrowsExactly<alder::DirectoryNotFoundException>([&] { FileExts::CopyToFile(any, nowhere, 16); },
-                                                               "Could not find a part of the path '" + nowhere + "'."));
+  EXPECT_TRUE(ThrowsExactly<alder::DirectoryNotFoundException>(
+      [&] { FileExts::CopyToFile(any, nowhere, 16); },
+      "Could not find a part of the path '" + nowhere + "'."));
 }
 
 TEST_F(FileExtsTest, CopyToFileAsyncCopiesOnAWorker) {
@@ -118,11 +122,11 @@ TEST_F(FileExtsTest, CopyToFileAsyncDeliversEveryErrorThroughItsTask) {
   alder::Task<void> unopened = FileExts::CopyToFileAsync(any, nowhere, 16);  // does not throw
   ASSERT_TRUE(unopened.IsCompleted());
   EXPECT_TRUE(unopened.IsFaulted());
-  EXPECT_TRUE(ThrowsExactly<alder::DirectoryNotFoundException>([&] { unopened.Result(); },
-                                                               "Could not find a part of the path '" + nowhere + "'."));
+  EXPECT_TRUE(ThrowsExactly<alder::DirectoryNotFoundException>(
+      [&] { unopened.Result(); }, "Could not find a part of the path '" + nowhere + "'."));
   alder::Task<void> negative = FileExts::CopyToFileAsync(any, dir.Path("minus.bin"), -5);
-  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>([&] { negative.Result(); },
-                                                      "Arithmetic operation resulted in an overflow."));
+  EXPECT_TRUE(ThrowsExactly<alder::OverflowException>(
+      [&] { negative.Result(); }, "Arithmetic operation resulted in an overflow."));
 
   FailingStream failing(BytesOf("0123456789"));
   const std::size_t before = OpenDescriptors();
@@ -130,7 +134,8 @@ TEST_F(FileExtsTest, CopyToFileAsyncDeliversEveryErrorThroughItsTask) {
   broken.Wait();
   // Completed means closed: the file is no longer held once the task reports its failure.
   EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_TRUE(ThrowsExactly<alder::IOException>([&] { broken.Result(); }, "The device is not ready."));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::IOException>([&] { broken.Result(); }, "The device is not ready."));
 }
 
 TEST_F(FileExtsTest, SaveFileWritesTheWholeMemoryStream) {
@@ -166,7 +171,8 @@ TEST_F(FileHashTest, DigestsMatchTheStandardTools) {
     const char* algo;
     const std::string& digest;
   };
-  for (const Case c : {Case{"md5", md5}, Case{"MD5", md5}, Case{"Md5", md5}, Case{"sha1", sha1}, Case{"SHA1", sha1}}) {
+  for (const Case c : {Case{"md5", md5}, Case{"MD5", md5}, Case{"Md5", md5}, Case{"sha1", sha1},
+                       Case{"SHA1", sha1}}) {
     FileStream file(dir.Path("data.bin"), FileMode::Open);
     EXPECT_EQ(FileExts::HashFile(file, c.algo), c.digest) << c.algo;
   }

@@ -78,11 +78,13 @@ struct Unlisted {};
 }  // namespace fixture
 
 ALDER_TYPE(fixture::IUsable, void, "Tests.Reflection.IUsable");
-ALDER_TYPE(fixture::Item, void, "Tests.Reflection.Item", fields(name), methods(Value, Count, Rename, Fail),
-           overload(Add, int(int, int)), overload(Add, double(double, double)));
-ALDER_TYPE(fixture::Weapon, fixture::Item, "Tests.Reflection.Weapon", fields(damage), methods(Damage, Kinds, Reload),
-           interfaces(fixture::IUsable));
-ALDER_TYPE(fixture::Sword, fixture::Weapon, "Tests.Reflection.Sword", fields(sharpness), traits(fixture::Marker));
+ALDER_TYPE(fixture::Item, void, "Tests.Reflection.Item", fields(name),
+           methods(Value, Count, Rename, Fail), overload(Add, int(int, int)),
+           overload(Add, double(double, double)));
+ALDER_TYPE(fixture::Weapon, fixture::Item, "Tests.Reflection.Weapon", fields(damage),
+           methods(Damage, Kinds, Reload), interfaces(fixture::IUsable));
+ALDER_TYPE(fixture::Sword, fixture::Weapon, "Tests.Reflection.Sword", fields(sharpness),
+           traits(fixture::Marker));
 ALDER_TYPE(fixture::MagicWeapon, fixture::Weapon, "Tests.Reflection.MagicWeapon");
 ALDER_TYPE(fixture::Wand, fixture::MagicWeapon, "Tests.Reflection.Wand");
 ALDER_TYPE(fixture::Potion, fixture::Item, "Tests.Reflection.Potion", interfaces(fixture::IUsable));
@@ -90,8 +92,10 @@ ALDER_TYPE(fixture::Potion, fixture::Item, "Tests.Reflection.Potion", interfaces
 CORVID_ATTRIBUTE(fixture::Weapon, CorvidFramework::DescriptionAttribute("Any weapon"));
 CORVID_ATTRIBUTE(fixture::Sword, CorvidFramework::DescriptionAttribute("A sharp blade"));
 CORVID_ATTRIBUTE(fixture::Item, fixture::Cost{5});
-CORVID_MEMBER_ATTRIBUTE(fixture::Item, name, CorvidFramework::DescriptionAttribute("Shown in the shop"));
-CORVID_MEMBER_ATTRIBUTE(fixture::Item, Value, CorvidFramework::DescriptionAttribute("Price in gold"));
+CORVID_MEMBER_ATTRIBUTE(fixture::Item, name,
+                        CorvidFramework::DescriptionAttribute("Shown in the shop"));
+CORVID_MEMBER_ATTRIBUTE(fixture::Item, Value,
+                        CorvidFramework::DescriptionAttribute("Price in gold"));
 
 namespace {
 
@@ -118,11 +122,13 @@ TEST(TypeExtsTest, AssignabilityFollowsBasesAndInterfaces) {
     bool assignable;
   };
   const Case cases[] = {
-      {"Sword", "Weapon", true}, {"Sword", "Item", true},     {"Sword", "IUsable", true}, {"Potion", "IUsable", true},
-      {"Item", "Item", true},    {"Weapon", "Sword", false}, {"Potion", "Weapon", false}, {"IUsable", "Item", false},
+      {"Sword", "Weapon", true},   {"Sword", "Item", true},    {"Sword", "IUsable", true},
+      {"Potion", "IUsable", true}, {"Item", "Item", true},     {"Weapon", "Sword", false},
+      {"Potion", "Weapon", false}, {"IUsable", "Item", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TypeExts::IsAssignableTo(T(c.type), T(c.other)), c.assignable) << c.type << " to " << c.other;
+    EXPECT_EQ(TypeExts::IsAssignableTo(T(c.type), T(c.other)), c.assignable)
+        << c.type << " to " << c.other;
     EXPECT_EQ(TypeExts::Is(T(c.type), T(c.other)), c.assignable) << c.type << " is " << c.other;
   }
   EXPECT_TRUE(TypeExts::Is<fixture::Weapon>(T("Wand")));
@@ -138,10 +144,14 @@ TEST(TypeExtsTest, ShortAssemblyNameIsTheCodeModule) {
 }
 
 TEST(TypeExtsTest, ConcreteSubtypesLeaveOutTheBaseAndAbstractClasses) {
-  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("Item"))), (std::vector<std::string>{"Potion", "Sword", "Wand", "Weapon"}));
-  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("Weapon"))), (std::vector<std::string>{"Sword", "Wand"}));
-  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("MagicWeapon"))), (std::vector<std::string>{"Wand"}));
-  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("IUsable"))), (std::vector<std::string>{"Potion", "Sword", "Wand", "Weapon"}));
+  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("Item"))),
+            (std::vector<std::string>{"Potion", "Sword", "Wand", "Weapon"}));
+  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("Weapon"))),
+            (std::vector<std::string>{"Sword", "Wand"}));
+  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("MagicWeapon"))),
+            (std::vector<std::string>{"Wand"}));
+  EXPECT_EQ(Names(TypeExts::GetConcreteSubtypes(T("IUsable"))),
+            (std::vector<std::string>{"Potion", "Sword", "Wand", "Weapon"}));
   EXPECT_TRUE(Names(TypeExts::GetConcreteSubtypes(T("Sword"))).empty());
 
   // The filter runs when the view is walked, over the list as it is then.
@@ -162,21 +172,26 @@ TEST(TypeExtsTest, InvokeMethodMatchesTheArgumentTypesExactly) {
 
   // No conversions: an int and a double match neither overload, a char pointer is no string.
   EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Add", {1, 2.0}), alder::NullReferenceException);
-  EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Rename", {"Excalibur"}), alder::NullReferenceException);
+  EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Rename", {"Excalibur"}),
+               alder::NullReferenceException);
   EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Missing", {}), alder::NullReferenceException);
-  EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Rename", {std::any()}), alder::NullReferenceException);
-  EXPECT_THROW(TypeExts::InvokeMethod(CorvidFramework::Util::ObjectPointer(), "Add", {1, 2}), alder::NullReferenceException);
+  EXPECT_THROW(TypeExts::InvokeMethod(&sword, "Rename", {std::any()}),
+               alder::NullReferenceException);
+  EXPECT_THROW(TypeExts::InvokeMethod(CorvidFramework::Util::ObjectPointer(), "Add", {1, 2}),
+               alder::NullReferenceException);
 
   EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>(
-      [&] { TypeExts::InvokeMethod<std::string>(&sword, "Add", {1, 2}); },
+      [&] {
+        TypeExts::InvokeMethod<std::string>(&sword, "Add", {1, 2});
+      },
       "Unable to cast object of type 'System.Int32' to type 'System.String'."));
   try {
     TypeExts::InvokeMethod(&sword, "Fail", {});
     ADD_FAILURE() << "nothing thrown";
   } catch (const CorvidFramework::TargetInvocationException& error) {
     EXPECT_STREQ(error.what(), "Exception has been thrown by the target of an invocation.");
-    EXPECT_TRUE(ThrowsExactly<alder::InvalidOperationException>([&] { std::rethrow_exception(error.InnerException()); },
-                                                                "broken"));
+    EXPECT_TRUE(ThrowsExactly<alder::InvalidOperationException>(
+        [&] { std::rethrow_exception(error.InnerException()); }, "broken"));
   }
 }
 
@@ -187,32 +202,37 @@ TEST(TypeExtsTest, FieldsAndPropertiesAreTheClassesOwn) {
   for (const alder::FieldInfo* field : TypeExts::GetFields(&sword)) names.push_back(field->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"sharpness"}));
   names.clear();
-  for (const alder::MethodInfo* property : TypeExts::GetProperties(&weapon)) names.push_back(property->Name());
+  for (const alder::MethodInfo* property : TypeExts::GetProperties(&weapon))
+    names.push_back(property->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Damage", "Kinds"}));
   EXPECT_TRUE(TypeExts::GetProperties(&sword).empty());
-  EXPECT_THROW(TypeExts::GetFields(CorvidFramework::Util::ObjectPointer()), alder::NullReferenceException);
+  EXPECT_THROW(TypeExts::GetFields(CorvidFramework::Util::ObjectPointer()),
+               alder::NullReferenceException);
 }
 
 TEST(TypeExtsTest, MemberValuesByName) {
   fixture::Sword sword;
-  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "Damage"), 14);   // the property
-  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "damage"), 7);    // the field: exact case first
-  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "DAMAGE"), 14);   // then any case, property first
+  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "Damage"), 14);  // the property
+  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "damage"), 7);   // the field: exact case first
+  EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "DAMAGE"), 14);  // then any case, property first
   EXPECT_EQ(TypeExts::GetField<int>(&sword, "sharpness"), 3);
   EXPECT_EQ(TypeExts::GetField<std::string>(&sword, "name"), "item");
   EXPECT_EQ(TypeExts::GetProperty<int>(&sword, "Value"), 10);
 
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([&] { TypeExts::GetProperty<int>(&sword, "nope"); },
-                                                      "'nope' is not a member of type 'Tests.Reflection.Sword'"));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [&] { TypeExts::GetProperty<int>(&sword, "nope"); },
+      "'nope' is not a member of type 'Tests.Reflection.Sword'"));
   // A static property is no member of the instance.
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([&] { TypeExts::GetProperty<int>(&sword, "Count"); },
-                                                      "'Count' is not a member of type 'Tests.Reflection.Sword'"));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [&] { TypeExts::GetProperty<int>(&sword, "Count"); },
+      "'Count' is not a member of type 'Tests.Reflection.Sword'"));
   EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>(
       [&] { TypeExts::GetProperty<std::string>(&sword, "Damage"); },
       "Unable to cast object of type 'System.Int32' to type 'System.String'."));
-  EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>([&] { TypeExts::GetField<long long>(&sword, "damage"); },
-                                                         "Specified cast is not valid."));
-  EXPECT_THROW(TypeExts::GetProperty<int>(CorvidFramework::Util::ObjectPointer(), "Damage"), alder::NullReferenceException);
+  EXPECT_TRUE(ThrowsExactly<alder::InvalidCastException>(
+      [&] { TypeExts::GetField<long long>(&sword, "damage"); }, "Specified cast is not valid."));
+  EXPECT_THROW(TypeExts::GetProperty<int>(CorvidFramework::Util::ObjectPointer(), "Damage"),
+               alder::NullReferenceException);
 }
 
 TEST(TypeExtsTest, DescriptionsCountOnlyWhereDeclared) {
@@ -245,12 +265,14 @@ TEST(TypeExtsTest, AttributesIncludeInheritedOnesAndTraits) {
   EXPECT_EQ(TypeExts::GetAttribute<fixture::Marker>(T("Weapon")), nullptr);
   EXPECT_EQ(TypeExts::GetAttribute<fixture::Cost>(T("IUsable")), nullptr);
 
-  const DescriptionAttribute* value = TypeExts::GetAttribute<DescriptionAttribute>(T("Item")->GetMethod("Value"));
+  const DescriptionAttribute* value =
+      TypeExts::GetAttribute<DescriptionAttribute>(T("Item")->GetMethod("Value"));
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->Description(), "Price in gold");
   EXPECT_EQ(TypeExts::GetAttribute<DescriptionAttribute>(T("Weapon")->GetField("damage")), nullptr);
-  EXPECT_THROW(TypeExts::GetAttribute<DescriptionAttribute>(static_cast<const alder::FieldInfo*>(nullptr)),
-               alder::ArgumentNullException);
+  EXPECT_THROW(
+      TypeExts::GetAttribute<DescriptionAttribute>(static_cast<const alder::FieldInfo*>(nullptr)),
+      alder::ArgumentNullException);
 }
 
 TEST(TypeExtsTest, StringResourcesOfTheCodeModule) {
@@ -259,20 +281,24 @@ TEST(TypeExtsTest, StringResourcesOfTheCodeModule) {
   EXPECT_EQ(TypeExts::GetStringRes(T("Sword"), "Farewell", "Tests.Strings"), std::nullopt);
   EXPECT_TRUE(ThrowsExactly<CorvidFramework::MissingManifestResourceException>(
       [] { TypeExts::GetStringRes(T("Sword"), "Greeting", "Tests.Missing"); },
-      "Could not find any resources appropriate for the specified culture or the neutral culture.  Make sure "
-      "\"Tests.Missing.resources\" was correctly embedded or linked into assembly \"Tests\" at compile time, or that "
+      "Could not find any resources appropriate for the specified culture or the neutral culture.  "
+      "Make sure "
+      "\"Tests.Missing.resources\" was correctly embedded or linked into assembly \"Tests\" at "
+      "compile time, or that "
       "all the satellite assemblies required are loadable and fully signed."));
 }
 
 TEST(TypeExtsTest, ManifestStringsByNamespaceAndPath) {
   ModuleResources::AddManifestResource("Tests", "Tests.Reflection.Data.levels.txt",
                                        CorvidFramework::Encoding::Latin1().GetBytes("café"));
-  ModuleResources::AddManifestResource("Tests", "Tests.Reflection.marked.txt", {0xFF, 0xFE, 'o', 0, 'k', 0});
+  ModuleResources::AddManifestResource("Tests", "Tests.Reflection.marked.txt",
+                                       {0xFF, 0xFE, 'o', 0, 'k', 0});
   EXPECT_EQ(TypeExts::GetManifestString(T("Sword"), "iso-8859-1", "Data/levels.txt"), "café");
   EXPECT_EQ(TypeExts::GetManifestString(T("Sword"), "utf-8", "marked.txt"), "ok");  // the mark wins
   EXPECT_EQ(TypeExts::GetManifestString(T("Sword"), "utf-8", "Data/missing.txt"), "");
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([] { TypeExts::GetManifestString(T("Sword"), "klingon", "x"); },
-                                                      "'klingon' is not a supported encoding name."));
+  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+      [] { TypeExts::GetManifestString(T("Sword"), "klingon", "x"); },
+      "'klingon' is not a supported encoding name."));
 }
 
 }  // namespace

@@ -29,16 +29,17 @@ TEST(RegexTest, ReplacementSyntax) {
       {"b", "abc", "[$_]", "a[abc]c"},
       {"(a)(b)?", "ac", "[$+]", "[]c"},
       {"b", "abc", "$$", "a$c"},
-      {"(b)", "abc", "$2$", "a$2$c"},        // no group 2: written as it stands
+      {"(b)", "abc", "$2$", "a$2$c"},  // no group 2: written as it stands
       {"(b)", "abc", "${nope}", "a${nope}c"},
       {"(b)", "abc", "$x", "a$xc"},
-      {"(b)", "abc", "$12", "a$12c"},         // all the digits name the group
-      {"x*", "ab", "-", "-a-b-"},             // empty matches, one character apart
+      {"(b)", "abc", "$12", "a$12c"},  // all the digits name the group
+      {"x*", "ab", "-", "-a-b-"},      // empty matches, one character apart
       {"a*", "baaac", "-", "-b--c-"},
       {"é", "café é", "e", "cafe e"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Regex(c.pattern).Replace(c.input, c.replacement), c.output) << c.pattern << " on " << c.input;
+    EXPECT_EQ(Regex(c.pattern).Replace(c.input, c.replacement), c.output)
+        << c.pattern << " on " << c.input;
   }
 }
 
@@ -53,7 +54,8 @@ TEST(RegexTest, OptionsAndMatching) {
 
 TEST(RegexTest, MalformedPatternsAreArgumentErrors) {
   EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
-      [] { Regex("a[b"); }, "Invalid pattern 'a[b' at offset 3. missing terminating ] for character class."));
+      [] { Regex("a[b"); },
+      "Invalid pattern 'a[b' at offset 3. missing terminating ] for character class."));
   EXPECT_THROW(Regex("(?<x"), alder::ArgumentException);
 }
 

@@ -97,19 +97,17 @@ TEST(StringExtsTest, BetweenTheLastMarkers) {
     const char* part;
   };
   const Case cases[] = {
-      {"a[bc]d", "[", "]", false, "bc"},
-      {"a[bc]d", "[", "]", true, "[bc]"},
-      {"[x] and [yz]", "[", "]", false, "yz"},
-      {"<<a>>", "<<", ">>", false, "a"},
-      {"<<a>>", "<<", ">>", true, "<<a>>"},
-      {"[]", "[", "]", false, ""},
+      {"a[bc]d", "[", "]", false, "bc"},       {"a[bc]d", "[", "]", true, "[bc]"},
+      {"[x] and [yz]", "[", "]", false, "yz"}, {"<<a>>", "<<", ">>", false, "a"},
+      {"<<a>>", "<<", ">>", true, "<<a>>"},    {"[]", "[", "]", false, ""},
       {"a中[文]b", "[", "]", false, "文"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringExts::Between(c.text, c.start, c.end, c.include), c.part) << c.text;
   }
-  EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>([] { StringExts::Between("a|b|c", "|", "|", false); },
-                                                      "Start string can't equals a end string."));
+  EXPECT_TRUE(
+      ThrowsExactly<alder::ArgumentException>([] { StringExts::Between("a|b|c", "|", "|", false); },
+                                              "Start string can't equals a end string."));
 }
 
 // A missing marker used to slip through: with `start` absent its index -1 plus the marker's
@@ -161,9 +159,11 @@ TEST(StringExtsTest, ParsesDatesGuidsAndBytes) {
   EXPECT_EQ(StringExts::ToDateTime("not a date"), alder::DateTime::MinValue);
   EXPECT_EQ(StringExts::ToDateTime(""), alder::DateTime::MinValue);
 
-  EXPECT_EQ(StringExts::ToGuid("{0F8FAD5B-D9CB-469F-A165-70867728950E}").ToString(), "0f8fad5b-d9cb-469f-a165-70867728950e");
-  EXPECT_TRUE(ThrowsExactly<alder::FormatException>([] { StringExts::ToGuid("nope"); },
-                                                    "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx)."));
+  EXPECT_EQ(StringExts::ToGuid("{0F8FAD5B-D9CB-469F-A165-70867728950E}").ToString(),
+            "0f8fad5b-d9cb-469f-a165-70867728950e");
+  EXPECT_TRUE(ThrowsExactly<alder::FormatException>(
+      [] { StringExts::ToGuid("nope"); },
+      "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx)."));
 
   EXPECT_EQ(StringExts::ToByteArray("a中"), (std::vector<std::uint8_t>{0x61, 0xE4, 0xB8, 0xAD}));
   EXPECT_TRUE(StringExts::ToByteArray("").empty());
@@ -171,7 +171,8 @@ TEST(StringExtsTest, ParsesDatesGuidsAndBytes) {
 
 TEST(StringExtsTest, ReplacesThroughTheExpression) {
   EXPECT_EQ(StringExts::Replace("a1b22c333", Regex("[0-9]+"), "#"), "a#b#c#");
-  EXPECT_EQ(StringExts::Replace("John Smith", Regex("(?<first>\\w+) (?<last>\\w+)"), "${last}, $1"), "Smith, John");
+  EXPECT_EQ(StringExts::Replace("John Smith", Regex("(?<first>\\w+) (?<last>\\w+)"), "${last}, $1"),
+            "Smith, John");
 }
 
 TEST(StringExtsTest, ToDBCFoldsFullWidthForms) {
@@ -181,8 +182,8 @@ TEST(StringExtsTest, ToDBCFoldsFullWidthForms) {
   };
   const Case cases[] = {
       {"ＡＢＣ１２３\u3000！", "ABC123 !"},
-      {"\uFF01\uFF5E", "!~"},        // the ends of the range
-      {"\uFF3F\uFF40", "_`"},        // where the UTF-8 forms change their middle byte
+      {"\uFF01\uFF5E", "!~"},            // the ends of the range
+      {"\uFF3F\uFF40", "_`"},            // where the UTF-8 forms change their middle byte
       {"\uFF00\uFF5F", "\uFF00\uFF5F"},  // just outside the range: unchanged
       {"中文，ａｂｃ", "中文,abc"},
       {"plain", "plain"},

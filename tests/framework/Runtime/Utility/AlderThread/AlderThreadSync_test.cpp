@@ -95,7 +95,8 @@ TEST_F(AlderThreadSyncTest, SendRethrowsTheActionsExceptionInTheWorker) {
   std::future<std::string> seen = failure.get_future();
   std::thread worker([&] {
     try {
-      Alder::SendToAlderThread([](std::any) { throw alder::InvalidOperationException("no table"); });
+      Alder::SendToAlderThread(
+          [](std::any) { throw alder::InvalidOperationException("no table"); });
       failure.set_value("no exception");
     } catch (const alder::InvalidOperationException& e) {
       failure.set_value(e.Message());
@@ -121,11 +122,13 @@ TEST_F(AlderThreadSyncTest, OnTheMainThreadSendRunsAtOnceAndPostWaitsForTheFrame
 
 TEST_F(AlderThreadSyncTest, APostedActionsExceptionIsLoggedAndTheOthersStillRun) {
   int ran = 0;
-  Alder::PostToAlderThread([](std::any) { throw alder::InvalidOperationException("bad hand-off"); });
+  Alder::PostToAlderThread(
+      [](std::any) { throw alder::InvalidOperationException("bad hand-off"); });
   Alder::PostToAlderThread([&](std::any) { ++ran; });
   Step();
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(log.Texts(alder::LogType::Exception), std::vector<std::string>{"InvalidOperationException: bad hand-off"});
+  EXPECT_EQ(log.Texts(alder::LogType::Exception),
+            std::vector<std::string>{"InvalidOperationException: bad hand-off"});
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ using Trace = std::vector<std::string>;
 
 Trace* gTrace = nullptr;
 
-void Mark(const std::string& name) { gTrace->push_back(name + "@" + std::to_string(alder::Time::frameCount())); }
+void Mark(const std::string& name) {
+  gTrace->push_back(name + "@" + std::to_string(alder::Time::frameCount()));
+}
 Alder::Action Marker(std::string name) {
   return [name] { Mark(name); };
 }
@@ -68,7 +70,8 @@ struct RoutineCall {
 
 void PrintTo(const RoutineCall& c, std::ostream* os) { *os << c.name; }
 
-class RoutineCallTableTest : public RoutineCallTest, public ::testing::WithParamInterface<RoutineCall> {};
+class RoutineCallTableTest : public RoutineCallTest,
+                             public ::testing::WithParamInterface<RoutineCall> {};
 
 TEST_P(RoutineCallTableTest, RunsItsStepsInTheExpectedFrames) {
   Run(GetParam().start(), 6);
@@ -81,20 +84,29 @@ TEST_P(RoutineCallTableTest, RunsItsStepsInTheExpectedFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, RoutineCallTableTest,
     ::testing::Values(
-        RoutineCall{"Routine", [] { return Alder::StartCoroutine(Steps("r", 2)); }, {"r0@0", "r1@1", "end@2"}},
+        RoutineCall{"Routine",
+                    [] { return Alder::StartCoroutine(Steps("r", 2)); },
+                    {"r0@0", "r1@1", "end@2"}},
         RoutineCall{"Handler", [] { return Alder::StartCoroutine(Marker("h")); }, {"h@0", "end@1"}},
-        RoutineCall{"HandlerThenCallback", [] { return Alder::StartCoroutine(Marker("h"), Marker("c")); },
+        RoutineCall{"HandlerThenCallback",
+                    [] { return Alder::StartCoroutine(Marker("h"), Marker("c")); },
                     {"h@0", "c@2", "end@2"}},
-        RoutineCall{"AfterAnotherRoutine",
-                    [] { return Alder::StartCoroutine(Alder::StartCoroutine(Steps("r", 2)), Marker("c")); },
-                    {"r0@0", "r1@1", "c@2", "end@2"}},
-        RoutineCall{"Delay", [] { return Alder::DelayCoroutine(0.5f, Marker("c")); }, {"c@2", "end@2"}},
+        RoutineCall{
+            "AfterAnotherRoutine",
+            [] { return Alder::StartCoroutine(Alder::StartCoroutine(Steps("r", 2)), Marker("c")); },
+            {"r0@0", "r1@1", "c@2", "end@2"}},
+        RoutineCall{
+            "Delay", [] { return Alder::DelayCoroutine(0.5f, Marker("c")); }, {"c@2", "end@2"}},
         RoutineCall{"Predicate",
-                    [] { return Alder::PredicateCoroutine([] { return alder::Time::frameCount() >= 3; }, Marker("c")); },
+                    [] {
+                      return Alder::PredicateCoroutine(
+                          [] { return alder::Time::frameCount() >= 3; }, Marker("c"));
+                    },
                     {"c@3", "end@3"}},
         RoutineCall{"PredicateThenNested",
                     [] {
-                      return Alder::PredicateNestCoroutine([] { return alder::Time::frameCount() >= 2; }, Marker("n"));
+                      return Alder::PredicateNestCoroutine(
+                          [] { return alder::Time::frameCount() >= 2; }, Marker("n"));
                     },
                     {"n@2", "end@4"}},
         RoutineCall{"NullCallbacksAreSkipped",
@@ -136,7 +148,8 @@ TEST_F(RoutineCallTest, StopCoroutineEndsOneRoutineAndStopAllEndsEveryRoutineOfT
   Alder::StartCoroutine(Steps("a", 5));
   Alder::DelayCoroutine(0.25f, Marker("delayed"));
   // Routines of other components are not the helper's.
-  auto* elsewhere = alder::SceneObject::Create("Elsewhere")->AddComponent<CorvidFramework::test::TestHost>();
+  auto* elsewhere =
+      alder::SceneObject::Create("Elsewhere")->AddComponent<CorvidFramework::test::TestHost>();
   elsewhere->StartCoroutine(Steps("elsewhere", 3));
   Alder::StopAllCoroutines();
   Step(0.25f);

@@ -37,7 +37,8 @@ class TaskHostTest : public CorvidFramework::test::CorvidTest {
   }
 
   Alder::Action Record(std::string name) {
-    return [this, name] { trace.push_back(name + "@" + std::to_string(alder::Time::frameCount())); };
+    return
+        [this, name] { trace.push_back(name + "@" + std::to_string(alder::Time::frameCount())); };
   }
 
   CorvidFramework::test::TestHost* host = nullptr;
@@ -63,18 +64,21 @@ TEST_P(DelayTaskTest, RunsOnceAtTheFirstRefreshWhoseScaledTimeReachesTheDelay) {
   alder::Time::set_timeScale(c.timeScale);
   Alder::AddDelayTask(c.delay, Record("task"));
   Frames(10, c.dt);
-  if (c.expectedFrame < 0) EXPECT_TRUE(trace.empty());
-  else EXPECT_EQ(trace, Trace{"task@" + std::to_string(c.expectedFrame)});
+  if (c.expectedFrame < 0)
+    EXPECT_TRUE(trace.empty());
+  else
+    EXPECT_EQ(trace, Trace{"task@" + std::to_string(c.expectedFrame)});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Delays, DelayTaskTest,
-    ::testing::Values(DelayCase{"zero", 0, 0.25f, 1, 1}, DelayCase{"negative", -1, 0.25f, 1, 1},
-                      DelayCase{"reachedExactly", 0.5f, 0.25f, 1, 2}, DelayCase{"overshot", 0.5f, 0.2f, 1, 3},
-                      DelayCase{"halfTimeScale", 0.5f, 0.25f, 0.5f, 4},
-                      DelayCase{"longFramesClampedToAThird", 0.5f, 1.0f, 1, 2},
-                      DelayCase{"timeStopped", 0.1f, 0.25f, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Delays, DelayTaskTest,
+                         ::testing::Values(DelayCase{"zero", 0, 0.25f, 1, 1},
+                                           DelayCase{"negative", -1, 0.25f, 1, 1},
+                                           DelayCase{"reachedExactly", 0.5f, 0.25f, 1, 2},
+                                           DelayCase{"overshot", 0.5f, 0.2f, 1, 3},
+                                           DelayCase{"halfTimeScale", 0.5f, 0.25f, 0.5f, 4},
+                                           DelayCase{"longFramesClampedToAThird", 0.5f, 1.0f, 1, 2},
+                                           DelayCase{"timeStopped", 0.1f, 0.25f, 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskHostTest, DueDelayTasksRunInTheOrderTheyWereAdded) {
   Alder::AddDelayTask(0.3f, Record("late"));
@@ -88,7 +92,7 @@ TEST_F(TaskHostTest, RemovedOrStoppedDelayTasksNeverRun) {
   const auto removed = Alder::AddDelayTask(0.5f, Record("removed"));
   Alder::AddDelayTask(0.5f, Record("kept"));
   Alder::RemoveDelayTask(removed);
-  Alder::RemoveDelayTask(removed);   // already gone
+  Alder::RemoveDelayTask(removed);    // already gone
   Alder::RemoveDelayTask(123456789);  // never there
   Frames(3, 0.25f);
   Alder::AddDelayTask(0.5f, Record("stopped"));
@@ -118,20 +122,24 @@ struct ConditionCase {
 
 void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
-class ConditionTaskTest : public TaskHostTest, public ::testing::WithParamInterface<ConditionCase> {};
+class ConditionTaskTest : public TaskHostTest,
+                          public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(ConditionTaskTest, RunsTheActionOnceTheConditionHoldsWithinTheTimeout) {
   const ConditionCase& c = GetParam();
   int tests = 0;
   Alder::Predicate condition;
-  if (c.condition) condition = [&tests, &c] {
-    ++tests;
-    return c.condition();
-  };
+  if (c.condition)
+    condition = [&tests, &c] {
+      ++tests;
+      return c.condition();
+    };
   Alder::AddConditionTask(condition, Record("action"), c.timeout);
   Frames(6, 0.25f);
-  if (c.expectedActionFrame < 0) EXPECT_TRUE(trace.empty());
-  else EXPECT_EQ(trace, Trace{"action@" + std::to_string(c.expectedActionFrame)});
+  if (c.expectedActionFrame < 0)
+    EXPECT_TRUE(trace.empty());
+  else
+    EXPECT_EQ(trace, Trace{"action@" + std::to_string(c.expectedActionFrame)});
   EXPECT_EQ(tests, c.expectedTests);
 }
 
@@ -144,11 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"negativeTimeoutDropsUntested", [] { return true; }, -2, -1, 0},
         // 0.25 s is still inside a 0.5 s timeout; at 0.5 s it has passed and nothing is asked.
         ConditionCase{"timesOut", [] { return false; }, 0.5f, -1, 1},
-        ConditionCase{"holdsJustBeforeTheTimeout", [] { return alder::Time::frameCount() >= 3; }, 1.0f, 3, 3}),
+        ConditionCase{"holdsJustBeforeTheTimeout", [] { return alder::Time::frameCount() >= 3; },
+                      1.0f, 3, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskHostTest, ConditionThatThrowsIsLoggedAndItsActionRuns) {
-  Alder::AddConditionTask([]() -> bool { throw alder::InvalidOperationException("not ready"); }, Record("action"));
+  Alder::AddConditionTask([]() -> bool { throw alder::InvalidOperationException("not ready"); },
+                          Record("action"));
   Frames(2);
   EXPECT_EQ(trace, Trace{"action@1"});
   EXPECT_TRUE(log.Contains(alder::LogType::Error, "System.InvalidOperationException: not ready"));
@@ -179,9 +189,10 @@ TEST_F(TaskHostTest, AThrowingActionIsLoggedAndTheRefreshGoesOn) {
   Alder::AddConditionTask(nullptr, Record("condition after"));
   Frames(3);
   EXPECT_EQ(trace, (Trace{"after@1", "condition after@1"}));
-  EXPECT_EQ(log.Texts(alder::LogType::Error),
-            (std::vector<std::string>{"System.InvalidOperationException: boom", "System.Exception: plain",
-                                      "System.ArgumentException: bad argument"}));
+  EXPECT_EQ(
+      log.Texts(alder::LogType::Error),
+      (std::vector<std::string>{"System.InvalidOperationException: boom", "System.Exception: plain",
+                                "System.ArgumentException: bad argument"}));
 }
 
 // ---- tasks changed by actions during a refresh -------------------------------------------
@@ -197,12 +208,16 @@ struct KindOps {
 
 KindOps OpsFor(Kind kind) {
   if (kind == Kind::Delay)
-    return {[](bool due, Alder::Action action) { return Alder::AddDelayTask(due ? 0.0f : 100.0f, action); },
+    return {[](bool due, Alder::Action action) {
+              return Alder::AddDelayTask(due ? 0.0f : 100.0f, action);
+            },
             [](std::int64_t id) { Alder::RemoveDelayTask(id); }, [] { Alder::StopAllDelayTask(); }};
   return {[](bool due, Alder::Action action) {
-            return Alder::AddConditionTask(due ? Alder::Predicate() : Alder::Predicate([] { return false; }), action);
+            return Alder::AddConditionTask(
+                due ? Alder::Predicate() : Alder::Predicate([] { return false; }), action);
           },
-          [](std::int64_t id) { Alder::RemoveConditionTask(id); }, [] { Alder::StopAllConditionTask(); }};
+          [](std::int64_t id) { Alder::RemoveConditionTask(id); },
+          [] { Alder::StopAllConditionTask(); }};
 }
 
 struct RefreshChange {
@@ -301,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, RefreshChangeTest,
                          ::testing::Combine(::testing::Values(Kind::Delay, Kind::Condition),
                                             ::testing::ValuesIn(kRefreshChanges)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == Kind::Delay ? "Delay_" : "Condition_") +
+                           return std::string(std::get<0>(info.param) == Kind::Delay
+                                                  ? "Delay_"
+                                                  : "Condition_") +
                                   std::get<1>(info.param).name;
                          });
 
@@ -341,7 +358,8 @@ TEST_F(TaskHostTest, AThrowingActionTaskIsLoggedAndTheNextRunsInTheNextFrame) {
   Alder::AddCoroutineActionTask(Record("next"));
   Frames(3);
   EXPECT_EQ(trace, Trace{"next@1"});
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "System.InvalidOperationException: action failed"));
+  EXPECT_TRUE(
+      log.Contains(alder::LogType::Error, "System.InvalidOperationException: action failed"));
 }
 
 // However the runner is stopped, later action tasks must get a runner of their own; the task
@@ -365,20 +383,21 @@ TEST_P(RunnerStopTest, LaterActionTasksStillRun) {
   EXPECT_EQ(trace, (Trace{"a@0", "pending@2", "later@3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, RunnerStopTest,
-    ::testing::Values(RunnerStop{"UtilAlderStopAllCoroutines", [](auto&) { Alder::StopAllCoroutines(); }},
-                      RunnerStop{"EngineStopAllCoroutinesOnTheHelper",
-                                 [](auto&) {
-                                   alder::ActorBehaviour* helper = Alder::CoroutineHelper();
-                                   helper->StopAllCoroutines();
-                                 }},
-                      RunnerStop{"HostDeactivatedAndReactivated",
-                                 [](CorvidFramework::test::TestHost& host) {
-                                   host.sceneObject()->SetActive(false);
-                                   host.sceneObject()->SetActive(true);
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stops, RunnerStopTest,
+                         ::testing::Values(RunnerStop{"UtilAlderStopAllCoroutines",
+                                                      [](auto&) { Alder::StopAllCoroutines(); }},
+                                           RunnerStop{"EngineStopAllCoroutinesOnTheHelper",
+                                                      [](auto&) {
+                                                        alder::ActorBehaviour* helper =
+                                                            Alder::CoroutineHelper();
+                                                        helper->StopAllCoroutines();
+                                                      }},
+                                           RunnerStop{"HostDeactivatedAndReactivated",
+                                                      [](CorvidFramework::test::TestHost& host) {
+                                                        host.sceneObject()->SetActive(false);
+                                                        host.sceneObject()->SetActive(true);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskHostTest, AnActionTaskThatStopsAllRoutinesAndQueuesAnotherStillGetsItRun) {
   Alder::AddCoroutineActionTask([this] {
@@ -442,7 +461,8 @@ TEST_F(UnboundTaskHostTest, WithoutAHostNothingIsScheduledAndTheModuleCenterSays
   EXPECT_FALSE(static_cast<bool>(Alder::StartCoroutine([&ran] { ran = true; })));
   Frames(2);
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(log.Contains(alder::LogType::Error, "ModuleCenter 未初始化。使用 ModuleCenter.Initialize"));
+  EXPECT_TRUE(
+      log.Contains(alder::LogType::Error, "ModuleCenter 未初始化。使用 ModuleCenter.Initialize"));
 }
 
 }  // namespace coroutine_helper_test

@@ -130,9 +130,7 @@ TEST(EditorCoroutineTest, NestedRoutinesRunInsideAndTheParentResumesInTheStepThe
     std::vector<Journal> steps;
   };
   const Case cases[] = {
-      {"one level",
-       &Outer,
-       {{"outer-1"}, {"inner-1"}, {"inner-2", "outer-2"}, {"outer-3"}}},
+      {"one level", &Outer, {{"outer-1"}, {"inner-1"}, {"inner-2", "outer-2"}, {"outer-3"}}},
       {"two levels ending together",
        &Deep,
        {{"deep-1"}, {"middle"}, {"inner-1"}, {"inner-2", "deep-2"}}},
