@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include "engine/core/log/log_type.hpp"
 #include "engine/core/log/logger.hpp"

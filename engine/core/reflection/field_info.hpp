@@ -17,6 +17,14 @@ class TypeInfo;
 struct JsonWriteContext;
 struct JsonReadContext;
 
+namespace detail {
+// How a field's value type crosses JSON (json_field_codec.hpp); a null entry where it cannot.
+struct FieldJsonCodec {
+  void (*write)(const void* value, nlohmann::json& out, const JsonWriteContext& context) = nullptr;
+  void (*read)(const nlohmann::json& json, void* value, const JsonReadContext& context) = nullptr;
+};
+}  // namespace detail
+
 class FieldInfo {
  public:
   FieldInfo(const FieldInfo&) = delete;
@@ -60,9 +68,8 @@ class FieldInfo {
   // Assigns the field of `source` to the field of `target` (both of the declaring type).
   virtual void CopyValue(void* target, const void* source) const = 0;
 
-  virtual nlohmann::json ToJson(const void* instance, const JsonWriteContext& context) const = 0;
-  virtual void FromJson(void* instance, const nlohmann::json& json,
-                        const JsonReadContext& context) const = 0;
+  nlohmann::json ToJson(const void* instance, const JsonWriteContext& context) const;
+  void FromJson(void* instance, const nlohmann::json& json, const JsonReadContext& context) const;
 
   // Passes every live Ref held by the field (inside containers and registered records too)
   // through `map` and stores the result.
@@ -70,12 +77,16 @@ class FieldInfo {
 
  protected:
   FieldInfo(std::string name, std::type_index valueType, const TypeInfo& declaringType,
-            const TypeInfo* referencedType, bool mayHoldReferences)
+            const TypeInfo* referencedType, bool mayHoldReferences, detail::FieldJsonCodec json)
       : _name(std::move(name)),
         _valueType(valueType),
         _declaringType(&declaringType),
         _referencedType(referencedType),
-        _mayHoldReferences(mayHoldReferences) {}
+        _mayHoldReferences(mayHoldReferences),
+        _json(json) {}
+
+  // NotSupportedException: "Field 'name' of type 'V' cannot be <what>."
+  [[noreturn]] void ThrowUnsupported(const char* what) const;
 
  private:
   std::string _name;
@@ -83,6 +94,7 @@ class FieldInfo {
   const TypeInfo* _declaringType;
   const TypeInfo* _referencedType;
   bool _mayHoldReferences;
+  detail::FieldJsonCodec _json;
 };
 
 }  // namespace alder

@@ -1,7 +1,8 @@
 #pragma once
 // JSON form of the math types: objects keyed by member name ({"x","y"} for Vector2, {"r","g",
 // "b","a"} for Color, {"center","extents"} for Bounds, ...), and AnimationCurve as
-// {"keys":[{"time","value","inTangent","outTangent"}, ...]}. Included by json_codec.hpp.
+// {"keys":[{"time","value","inTangent","outTangent"}, ...]}. Included by json_codec.hpp; fields
+// reach these through JsonOwnCodec (json_codec_math.cpp).
 #include <array>
 #include <utility>
 
@@ -11,14 +12,12 @@
 #include "engine/core/math/bounds.hpp"
 #include "engine/core/math/color.hpp"
 #include "engine/core/math/color32.hpp"
-#include "engine/core/math/matrix4x4.hpp"
 #include "engine/core/math/quaternion.hpp"
 #include "engine/core/math/rect.hpp"
 #include "engine/core/math/vector2.hpp"
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/math/vector4.hpp"
 #include "engine/core/reflection/json_codec.hpp"
-#include "engine/core/reflection/plain_value.hpp"
 
 namespace alder {
 
@@ -122,28 +121,5 @@ struct JsonCodec<AnimationCurve> {
     out.set_keys(std::move(keys));
   }
 };
-
-template <>
-inline constexpr bool kPlainValue<Vector2> = true;
-template <>
-inline constexpr bool kPlainValue<Vector3> = true;
-template <>
-inline constexpr bool kPlainValue<Vector4> = true;
-template <>
-inline constexpr bool kPlainValue<Quaternion> = true;
-template <>
-inline constexpr bool kPlainValue<Color> = true;
-template <>
-inline constexpr bool kPlainValue<Color32> = true;
-template <>
-inline constexpr bool kPlainValue<Rect> = true;
-template <>
-inline constexpr bool kPlainValue<Bounds> = true;
-template <>
-inline constexpr bool kPlainValue<Keyframe> = true;
-template <>
-inline constexpr bool kPlainValue<AnimationCurve> = true;
-template <>
-inline constexpr bool kPlainValue<Matrix4x4> = true;
 
 }  // namespace alder

@@ -1,14 +1,13 @@
 #pragma once
-// FieldInfo for a data member `V Self::*`, made by the registration builder.
+// FieldInfo for a data member `V Self::*`, made by the registration builder. Its JSON codec is
+// reached through function pointers (json_field_codec.hpp), so this needs no JSON library.
 #include <any>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/base/standard_messages.hpp"
 #include "engine/core/reflection/any_conversion.hpp"
 #include "engine/core/reflection/field_info.hpp"
-#include "engine/core/reflection/json_codec.hpp"
+#include "engine/core/reflection/json_field_codec.hpp"
 #include "engine/core/reflection/reference_walk.hpp"
 #include "engine/core/reflection/reflection_errors.hpp"
 
@@ -18,7 +17,8 @@ template <class Self, class V>
 class MemberField final : public FieldInfo {
  public:
   MemberField(const char* name, V Self::*member, const TypeInfo& declaringType)
-      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>()),
+      : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>(),
+                  FieldJsonCodecOf<V>()),
         _member(member) {}
 
   void* Address(void* instance) const noexcept override {
@@ -29,7 +29,7 @@ class MemberField final : public FieldInfo {
     if constexpr (std::is_copy_constructible_v<V>) {
       return std::any(std::in_place_type<V>, Value(instance));
     } else {
-      Unsupported("read into std::any");
+      ThrowUnsupported("read into std::any");
     }
   }
 
@@ -37,7 +37,7 @@ class MemberField final : public FieldInfo {
     if constexpr (std::is_copy_assignable_v<V>) {
       Value(instance) = AnyValue<V>(value).get();
     } else {
-      Unsupported("assigned");
+      ThrowUnsupported("assigned");
     }
   }
 
@@ -45,24 +45,7 @@ class MemberField final : public FieldInfo {
     if constexpr (std::is_copy_assignable_v<V>) {
       Value(target) = Value(source);
     } else {
-      Unsupported("copied");
-    }
-  }
-
-  nlohmann::json ToJson(const void* instance, const JsonWriteContext& context) const override {
-    if constexpr (JsonWritable<V>) {
-      return JsonCodec<V>::ToJson(Value(instance), context);
-    } else {
-      Unsupported("written as JSON");
-    }
-  }
-
-  void FromJson(void* instance, const nlohmann::json& json,
-                const JsonReadContext& context) const override {
-    if constexpr (JsonReadable<V>) {
-      JsonCodec<V>::FromJson(json, Value(instance), context);
-    } else {
-      Unsupported("read from JSON");
+      ThrowUnsupported("copied");
     }
   }
 
@@ -78,10 +61,6 @@ class MemberField final : public FieldInfo {
   const V& Value(const void* instance) const {
     if (!instance) ThrowTargetRequired(StandardMessage::FieldTargetRequired);
     return static_cast<const Self*>(instance)->*_member;
-  }
-  [[noreturn]] void Unsupported(const char* what) const {
-    ThrowNotSupported("Field '" + Name() + "' of type '" + ValueTypeName() + "' cannot be " + what +
-                      ".");
   }
 
   V Self::*_member;

@@ -1,5 +1,7 @@
 #include "framework/Runtime/Utility/UtilIOObjectGraph.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/standard_errors.hpp"
 
@@ -9,12 +11,15 @@ namespace {
 constexpr const char* kNotAnObjectGraph = "The input stream is not a valid binary format.";
 }
 
-std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName,
-                                          const nlohmann::json& value) {
-  return nlohmann::json::to_msgpack(nlohmann::json::array({typeName, value}));
+std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const void* value,
+                                          void (*write)(const void* value, nlohmann::json& out)) {
+  nlohmann::json json;
+  write(value, json);
+  return nlohmann::json::to_msgpack(nlohmann::json::array({typeName, json}));
 }
 
-nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName) {
+void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName,
+                       void* value, void (*read)(const nlohmann::json& json, void* value)) {
   nlohmann::json graph;
   try {
     // Not strict: whatever follows the first value is not ours to read.
@@ -28,7 +33,7 @@ nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std:
   if (written != typeName) {
     throw alder::UnableToCastError(written, typeName);
   }
-  return std::move(graph[1]);
+  read(graph[1], value);
 }
 
 }  // namespace CorvidFramework::Util::detail

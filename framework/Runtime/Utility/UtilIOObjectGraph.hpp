@@ -17,29 +17,38 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/reflection/json_codec.hpp"
+#include "engine/core/reflection/json_field_codec.hpp"
 #include "engine/core/reflection/type_registry.hpp"
 
 namespace CorvidFramework::Util {
 
+// The value crosses as a pointer and a function that writes or reads its JSON form, so that
+// sources including this never compile the JSON library.
 namespace detail {
-std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const nlohmann::json& value);
-// The value, after checking that the graph was written for `typeName`.
-nlohmann::json UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName);
+std::vector<std::uint8_t> PackObjectGraph(const std::string& typeName, const void* value,
+                                          void (*write)(const void* value, nlohmann::json& out));
+// Reads the value after checking that the graph was written for `typeName`.
+void UnpackObjectGraph(std::span<const std::uint8_t> bytes, const std::string& typeName,
+                       void* value, void (*read)(const nlohmann::json& json, void* value));
 }  // namespace detail
 
 template <class T>
 std::vector<std::uint8_t> SerializeObjectGraph(const T& value) {
-  return detail::PackObjectGraph(alder::TypeRegistry::Get<T>().FullName(), alder::ToJson(value));
+  return detail::PackObjectGraph(alder::TypeRegistry::Get<T>().FullName(), &value,
+                                 [](const void* self, nlohmann::json& out) {
+                                   alder::WriteJson(*static_cast<const T*>(self), out);
+                                 });
 }
 
 template <class T>
 T DeserializeObjectGraph(std::span<const std::uint8_t> bytes) {
   T value{};
-  alder::FromJson(detail::UnpackObjectGraph(bytes, alder::TypeRegistry::Get<T>().FullName()),
-                  value);
+  detail::UnpackObjectGraph(bytes, alder::TypeRegistry::Get<T>().FullName(), &value,
+                            [](const nlohmann::json& json, void* self) {
+                              alder::ReadJson(json, *static_cast<T*>(self));
+                            });
   return value;
 }
 
