@@ -167,8 +167,7 @@ void Pack(MessagePackWriter& writer, const Json::JsonData& json) {
 std::string MessagePackSerializer::ToJson(std::span<const std::uint8_t> bytes) {
   const msgpack::object_handle value = UnpackFirst(bytes);
   std::string out;
-  AppendJson(out, value.get(),
-             kJsonBytesPerByte * bytes.size() + kJsonSlack);
+  AppendJson(out, value.get(), kJsonBytesPerByte * bytes.size() + kJsonSlack);
   return out;
 }
 

@@ -27,8 +27,7 @@ class MessagePackSerializer {
   // How deep arrays and maps may nest in bytes read: every reader of a value recurses once per
   // level, and this keeps it far inside the smallest thread stack we run on.
   static constexpr std::size_t kMaxDepth = 512;
-  static constexpr const char* kTooDeepMessage =
-      "MessagePack value nested deeper than 512 levels.";
+  static constexpr const char* kTooDeepMessage = "MessagePack value nested deeper than 512 levels.";
   // ToJson's text may be this many times as long as the bytes, plus kJsonSlack: ordinary values
   // never come near it (a control character in a text, six bytes of JSON per byte, is the
   // most), but a map key that is itself a map is escaped again at every level and doubles.
