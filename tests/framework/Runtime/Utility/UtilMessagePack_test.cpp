@@ -250,6 +250,46 @@ TEST(MessagePackSegment, NestedSerializationDoesNotOverwriteTheOuterOne) {
   }
 }
 
+// Writes every text as nil, and asks the standard resolver for the rest.
+class NilTextFormatter : public CorvidFramework::Serialization::IMessagePackFormatter<std::string> {
+ public:
+  void Serialize(CorvidFramework::Serialization::MessagePackWriter& writer, const std::string&,
+                 const CorvidFramework::Serialization::IFormatterResolver&) const override {
+    writer.pack_nil();
+  }
+  std::string Deserialize(
+      const msgpack::object&,
+      const CorvidFramework::Serialization::IFormatterResolver&) const override {
+    return {};
+  }
+};
+class NilTextResolver : public CorvidFramework::Serialization::IFormatterResolver {
+ public:
+  const void* GetFormatter(
+      const CorvidFramework::Serialization::FormatterQuery& query) const override {
+    if (const void* text = query.Answer(_text)) return text;
+    return CorvidFramework::Serialization::StandardResolver::Instance().GetFormatter(query);
+  }
+  const char* Name() const noexcept override { return "NilTextResolver"; }
+
+ private:
+  NilTextFormatter _text;
+};
+
+// A record's formatter keeps its members' formatters for the resolver whose answers are fixed;
+// any other resolver is still asked for every member.
+TEST(MessagePackResolvers, RecordMembersFollowTheResolverOfEachCall) {
+  using CorvidFramework::Serialization::MessagePackSerializer;
+  const Entry entry{"u", 1, {"t"}, std::nullopt, true};
+  const NilTextResolver nilTexts;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(MessagePackSerializer::Serialize(entry), PackedByMsgpack(entry));
+    EXPECT_EQ(MessagePackSerializer::ToJson(MessagePackSerializer::Serialize(entry, nilTexts)),
+              "[null,1,[null],null,true]");
+  }
+}
+
 TEST(MessagePackErrors, ExactTexts) {
   struct Case {
     std::string error;
