@@ -56,17 +56,19 @@ TEST_F(AssetMapFilesTest, WithoutAPersistedFileTheBuiltInMapIsUsed) {
 
 TEST_F(AssetMapFilesTest, UnreadablePersistedFileFallsBackToTheBuiltInMap) {
   struct Case {
-    const char* persisted;
+    std::string persisted;
     const char* reason;
   };
   const Case cases[] = {
       {"{\"Hero\":", "Invalid JSON text at byte 9."},
+      {R"({"Hero":{"Size":1e400}})", "Invalid JSON text at byte 21."},
+      {"{\"Hero\":" + std::string(600, '['), "JSON text nested deeper than 512 levels."},
       {R"({"Hero":{"AssetPath":"not a list"}})",
        "Can't assign a JSON string to the member "
        "'CorvidFramework.Core.AssetBundleMap.AssetMapping.AssetPath'."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.persisted);
+    SCOPED_TRACE(c.persisted.substr(0, 40));
     ResetFramework();
     log.Clear();
     WriteResource("AssetBundleMap.json", kBuiltInMap);

@@ -10,7 +10,9 @@
 //
 // Malformed text throws JsonException "Invalid JSON text at byte {0}." where {0} counts the
 // bytes this read had taken, from 1, up to and including the one that made the text invalid (a
-// text that ends too early points one past its end).
+// text that ends too early points one past its end). A number beyond the range of a double
+// (1e400) is malformed too, pointing at its last digit. Objects and arrays nested deeper than
+// kMaxDepth (JsonException.hpp) throw JsonException "JSON text nested deeper than 512 levels.".
 #include <istream>
 #include <sstream>
 #include <string>

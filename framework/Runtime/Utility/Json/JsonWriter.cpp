@@ -169,6 +169,7 @@ void JsonWriter::BeforeContainerEnd(bool closingObject) {
 }
 
 void JsonWriter::WriteObjectStart() {
+  if (_frames.size() >= kMaxDepth) throw JsonException(kTooDeepMessage);
   BeforeValue();
   _text.push_back('{');
   _frames.push_back({true, false, false});
@@ -180,6 +181,7 @@ void JsonWriter::WriteObjectEnd() {
 }
 
 void JsonWriter::WriteArrayStart() {
+  if (_frames.size() >= kMaxDepth) throw JsonException(kTooDeepMessage);
   BeforeValue();
   _text.push_back('[');
   _frames.push_back({false, false, false});

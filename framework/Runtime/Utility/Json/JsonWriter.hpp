@@ -22,7 +22,9 @@
 //   infinity, which JSON cannot hold, as null (and null reads back into a real as NaN).
 //
 // Misuse (a value where an object expects a member name, a name outside an object, a closing
-// token that does not match, a second value at the top) throws JsonException.
+// token that does not match, a second value at the top) throws JsonException, and so does an
+// object or array opened deeper than kMaxDepth (JsonException.hpp): "JSON text nested deeper
+// than 512 levels.", which also keeps the walks that feed a writer from running off the stack.
 #include <concepts>
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 // Reading takes the members the array has, in order; members past its end keep the values of
 // the record's constructor and elements past the last member are ignored, so a record may grow
 // at its end. nil reads as a default record.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -32,8 +33,10 @@ class ArrayRecordFormatter : public IMessagePackFormatter<T> {
  public:
   void Serialize(MessagePackWriter& writer, const T& value,
                  const IFormatterResolver& resolver) const override {
+    const void* const* kept = KeptFormatters(resolver);
     writer.pack_array(static_cast<std::uint32_t>(sizeof...(Members)));
-    (WriteMember<Members>(writer, value, resolver), ...);
+    std::size_t index = 0;
+    (WriteMember<Members>(writer, value, resolver, kept, index++), ...);
   }
 
   T Deserialize(const msgpack::object& reader, const IFormatterResolver& resolver) const override {
@@ -52,11 +55,47 @@ class ArrayRecordFormatter : public IMessagePackFormatter<T> {
 
  private:
   template <auto Member>
+  using MemberValue = typename detail::MemberPointer<decltype(Member)>::Value;
+
+  template <auto Member>
   static void WriteMember(MessagePackWriter& writer, const T& value,
-                          const IFormatterResolver& resolver) {
-    using V = typename detail::MemberPointer<decltype(Member)>::Value;
-    resolver.GetFormatterWithVerify<V>().Serialize(writer, value.*Member, resolver);
+                          const IFormatterResolver& resolver, const void* const* kept,
+                          std::size_t index) {
+    using V = MemberValue<Member>;
+    const IMessagePackFormatter<V>& formatter =
+        kept != nullptr ? *static_cast<const IMessagePackFormatter<V>*>(kept[index])
+                        : resolver.GetFormatterWithVerify<V>();
+    formatter.Serialize(writer, value.*Member, resolver);
   }
+
+  // The members' formatters as the first fixed-answer resolver to ask gave them, or nullptr
+  // for any other resolver (which is asked member by member, value by value). A list of
+  // records looked its members' formatters up for every record, which cost more than writing
+  // them.
+  const void* const* KeptFormatters(const IFormatterResolver& resolver) const {
+    const IFormatterResolver* owner = _keptFor.load(std::memory_order_acquire);
+    if (owner == &resolver) return _kept;
+    if (owner != nullptr || !resolver.AnswersAreFixed()) return nullptr;
+    if (!_keptFor.compare_exchange_strong(owner, Filling(), std::memory_order_acq_rel))
+      return nullptr;
+    try {
+      std::size_t index = 0;
+      ((_kept[index++] = &resolver.GetFormatterWithVerify<MemberValue<Members>>()), ...);
+    } catch (...) {
+      _keptFor.store(nullptr, std::memory_order_release);
+      throw;
+    }
+    _keptFor.store(&resolver, std::memory_order_release);
+    return _kept;
+  }
+  // Marks the kept formatters as being filled by one thread.
+  static const IFormatterResolver* Filling() noexcept {
+    return reinterpret_cast<const IFormatterResolver*>(&_fillingTag);
+  }
+  static inline const char _fillingTag = 0;
+
+  mutable std::atomic<const IFormatterResolver*> _keptFor{nullptr};
+  mutable const void* _kept[sizeof...(Members) > 0 ? sizeof...(Members) : 1] = {};
 
   template <auto Member>
   static void ReadMember(const msgpack::object_array& items, std::size_t index, T& value,

@@ -6,45 +6,79 @@ namespace CorvidFramework::Serialization {
 
 namespace {
 
-struct ThreadBuffer {
+struct ThreadArrays {
   std::shared_ptr<std::vector<std::uint8_t>> array;
-  bool claimed = false;
+  bool arrayClaimed = false;
+  std::vector<std::uint8_t> scratch;
+  bool scratchClaimed = false;
 };
 
-ThreadBuffer& CurrentThreadBuffer() {
-  thread_local ThreadBuffer buffer;
-  return buffer;
+ThreadArrays& CurrentThreadArrays() {
+  thread_local ThreadArrays arrays;
+  return arrays;
 }
 
 }  // namespace
 
-MessagePackBuffer::MessagePackBuffer() {
-  ThreadBuffer& thread = CurrentThreadBuffer();
-  if (!thread.claimed) {
+MessagePackBuffer::MessagePackBuffer(Use use) {
+  if (use == Use::ForCopy) {
+    UseScratch();
+    return;
+  }
+  ThreadArrays& thread = CurrentThreadArrays();
+  if (!thread.arrayClaimed) {
     if (!thread.array)
       thread.array = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
-    thread.claimed = true;
-    _ownsThreadBuffer = true;
-    _array = thread.array;
+    thread.arrayClaimed = true;
+    _holdsThreadArray = true;
+    _threadArray = thread.array;
   } else {
-    _array = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
+    _threadArray = std::make_shared<std::vector<std::uint8_t>>(kThreadBufferSize);
   }
-  _data = _array->data();
-  _capacity = _array->size();
+  _data = _threadArray->data();
+  _capacity = _threadArray->size();
 }
 
 MessagePackBuffer::~MessagePackBuffer() {
-  if (_ownsThreadBuffer) CurrentThreadBuffer().claimed = false;
+  ThreadArrays& thread = CurrentThreadArrays();
+  if (_holdsThreadArray) thread.arrayClaimed = false;
+  if (_holdsScratch) {
+    thread.scratchClaimed = false;
+    if (thread.scratch.size() > kScratchKept) std::vector<std::uint8_t>().swap(thread.scratch);
+  }
+}
+
+void MessagePackBuffer::UseScratch() {
+  ThreadArrays& thread = CurrentThreadArrays();
+  if (!thread.scratchClaimed) {
+    thread.scratchClaimed = true;
+    _holdsScratch = true;
+    _scratch = &thread.scratch;
+  } else {
+    _scratch = &_own;
+  }
+  _data = _scratch->data();
+  _capacity = _scratch->size();
 }
 
 void MessagePackBuffer::Grow(std::size_t more) {
   const std::size_t needed = _size + more;
-  auto larger = std::make_shared<std::vector<std::uint8_t>>(std::max(needed, _array->size() * 2));
-  std::copy_n(_array->begin(), _size, larger->begin());
-  // The thread keeps its own buffer; the larger array leaves with this one result.
-  _array = std::move(larger);
-  _data = _array->data();
-  _capacity = _array->size();
+  if (_scratch == nullptr) {
+    // Outgrown the 65,536-byte array: the rest goes on in scratch, which the thread keeps.
+    const std::uint8_t* const written = _data;
+    UseScratch();
+    if (_scratch->size() < needed) _scratch->resize(std::max(needed, 2 * kThreadBufferSize));
+    std::copy_n(written, _size, _scratch->data());
+  } else {
+    _scratch->resize(std::max({needed, 2 * _scratch->size(), kThreadBufferSize}));
+  }
+  _data = _scratch->data();
+  _capacity = _scratch->size();
+}
+
+MessagePackSegment MessagePackBuffer::Segment() const {
+  if (_scratch == nullptr) return {_threadArray, _size};
+  return {std::make_shared<const std::vector<std::uint8_t>>(_data, _data + _size), _size};
 }
 
 }  // namespace CorvidFramework::Serialization

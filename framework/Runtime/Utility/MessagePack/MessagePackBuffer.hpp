@@ -1,8 +1,8 @@
 #pragma once
 // Where a serialization writes: the calling thread's reused output buffer, a 65,536-byte array
-// made (zero-filled) on the thread's first serialization. A value that does not fit moves, for
-// that one serialization, into a larger array of its own, which is handed over with the result
-// and never becomes the thread's buffer. A serialization started while another runs on the
+// made (zero-filled) on the thread's first serialization. A value that does not fit is handed
+// over in an array of its own, exactly as long as the value, which never becomes the thread's
+// buffer. A serialization started while another runs on the
 // same thread (a formatter that serializes) writes into an array of its own too, so it cannot
 // overwrite the outer one.
 //
@@ -42,36 +42,53 @@ class MessagePackSegment {
 };
 
 // The output stream of msgpack-cxx's packer (it calls write for every token).
+//
+// A buffer writes either into the thread's 65,536-byte array (ForSegment, what SerializeUnsafe
+// hands out) or into the thread's scratch array (ForCopy, for callers that copy the value out
+// exactly). The scratch array grows to the largest value the thread has written and stays, up
+// to kScratchKept bytes, so a thread that serializes large records again and again neither
+// allocates nor zero-fills per call; a value that outgrows the 65,536-byte array continues in
+// the scratch array and leaves in an exact copy. A buffer opened while another of the thread
+// holds the array it wants writes into an array of its own.
 class MessagePackBuffer {
  public:
   static constexpr std::size_t kThreadBufferSize = 65536;
+  static constexpr std::size_t kScratchKept = std::size_t{8} << 20;
 
-  // Claims the thread's buffer, or an array of its own when the buffer is already claimed.
-  MessagePackBuffer();
+  enum class Use { ForSegment, ForCopy };
+
+  explicit MessagePackBuffer(Use use);
   ~MessagePackBuffer();
   MessagePackBuffer(const MessagePackBuffer&) = delete;
   MessagePackBuffer& operator=(const MessagePackBuffer&) = delete;
 
   void write(const char* data, std::size_t size) {
     if (size > _capacity - _size) Grow(size);
-    std::memcpy(_data + _size, data, size);
+    // An empty bin or str comes with the null data() of an empty vector.
+    if (size != 0) std::memcpy(_data + _size, data, size);
     _size += size;
   }
 
   std::size_t Size() const noexcept { return _size; }
   std::span<const std::uint8_t> Written() const noexcept { return {_data, _size}; }
-  // The array written into, for a segment of the result.
-  MessagePackSegment Segment() const { return {_array, _size}; }
+  // The thread's array while the value fits it, else an exact copy of the value.
+  MessagePackSegment Segment() const;
 
  private:
   void Grow(std::size_t more);
+  void UseScratch();
 
-  std::shared_ptr<std::vector<std::uint8_t>> _array;
-  // The array's storage, kept apart so that every write is one test and one copy.
+  // The thread's 65,536-byte array, while this buffer writes into it.
+  std::shared_ptr<std::vector<std::uint8_t>> _threadArray;
+  // The array grown into: the thread's scratch array, or _own when that is taken.
+  std::vector<std::uint8_t>* _scratch = nullptr;
+  std::vector<std::uint8_t> _own;
+  // The storage written into, kept apart so that every write is one test and one copy.
   std::uint8_t* _data = nullptr;
   std::size_t _capacity = 0;
   std::size_t _size = 0;
-  bool _ownsThreadBuffer = false;
+  bool _holdsThreadArray = false;
+  bool _holdsScratch = false;
 };
 
 }  // namespace CorvidFramework::Serialization

@@ -136,6 +136,8 @@ class IFormatterResolver {
   // Throws FormatterNotRegisteredException when no formatter serves T.
   template <class T>
   const IMessagePackFormatter<T>& GetFormatterWithVerify() const;
+  // Its answer for a type never changes, so a formatter may keep the answers it was given.
+  bool AnswersAreFixed() const noexcept { return _memoSlot >= 0; }
 
  protected:
   // For the serializer's process-wide resolvers, whose answer for a type never changes: their

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/base/exceptions.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
 #include "framework/Runtime/Utility/Json/JsonReader.hpp"
@@ -59,7 +60,7 @@ void AppendBase64(std::string& out, const char* data, std::size_t size) {
   out.push_back('"');
 }
 
-void AppendJson(std::string& out, const msgpack::object& value) {
+void AppendJson(std::string& out, const msgpack::object& value, std::size_t limit) {
   switch (value.type) {
     case msgpack::type::NIL:
       out += "null";
@@ -98,7 +99,7 @@ void AppendJson(std::string& out, const msgpack::object& value) {
       out.push_back('[');
       for (std::uint32_t i = 0; i < value.via.array.size; ++i) {
         if (i > 0) out.push_back(',');
-        AppendJson(out, value.via.array.ptr[i]);
+        AppendJson(out, value.via.array.ptr[i], limit);
       }
       out.push_back(']');
       break;
@@ -108,19 +109,23 @@ void AppendJson(std::string& out, const msgpack::object& value) {
         if (i > 0) out.push_back(',');
         const msgpack::object& key = value.via.map.ptr[i].key;
         if (key.type == msgpack::type::STR || key.type == msgpack::type::BIN) {
-          AppendJson(out, key);
+          AppendJson(out, key, limit);
         } else {
           // JSON names are texts; the key's own JSON goes inside the quotes.
           std::string inner;
-          AppendJson(inner, key);
+          AppendJson(inner, key, limit);
           AppendText(out, inner.data(), inner.size());
         }
         out.push_back(':');
-        AppendJson(out, value.via.map.ptr[i].val);
+        AppendJson(out, value.via.map.ptr[i].val, limit);
       }
       out.push_back('}');
       break;
   }
+  // Checked at every value, keys' own texts too, so a key escaped again at every level of
+  // keys stops at about twice the limit of work.
+  if (out.size() > limit)
+    throw alder::InvalidOperationException(MessagePackSerializer::kJsonTooLargeMessage);
 }
 
 void Pack(MessagePackWriter& writer, const Json::JsonData& json) {
@@ -162,13 +167,13 @@ void Pack(MessagePackWriter& writer, const Json::JsonData& json) {
 std::string MessagePackSerializer::ToJson(std::span<const std::uint8_t> bytes) {
   const msgpack::object_handle value = UnpackFirst(bytes);
   std::string out;
-  AppendJson(out, value.get());
+  AppendJson(out, value.get(), kJsonBytesPerByte * bytes.size() + kJsonSlack);
   return out;
 }
 
 std::vector<std::uint8_t> MessagePackSerializer::FromJson(std::string_view json) {
   const Json::JsonData tree = Json::detail::ParseData(json);
-  MessagePackBuffer buffer;
+  MessagePackBuffer buffer(MessagePackBuffer::Use::ForCopy);
   MessagePackWriter writer(buffer);
   Pack(writer, tree);
   const std::span<const std::uint8_t> written = buffer.Written();

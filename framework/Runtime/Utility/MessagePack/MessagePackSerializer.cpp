@@ -64,13 +64,22 @@ void MessagePackSerializer::SetDefaultResolver(const IFormatterResolver& resolve
 }
 
 msgpack::object_handle MessagePackSerializer::UnpackFirst(std::span<const std::uint8_t> bytes) {
+  // Every element, entry or byte a header claims takes at least one byte of the input (an
+  // entry two), so a claim beyond these is a value the input cannot finish: refused before the
+  // unpacker reserves room for it.
+  const std::size_t size = bytes.size();
+  const msgpack::unpack_limit limits(size, size / 2, size, size, size, kMaxDepth);
   std::size_t offset = 0;
   try {
-    return msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset);
+    return msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), size, offset, nullptr,
+                           nullptr, limits);
   } catch (const msgpack::insufficient_bytes&) {
     throw alder::EndOfStreamException();
+  } catch (const msgpack::depth_size_overflow&) {
+    throw alder::InvalidOperationException(kTooDeepMessage);
+  } catch (const msgpack::size_overflow&) {
+    throw alder::EndOfStreamException();
   } catch (const msgpack::unpack_error&) {
-    // The unused code 0xC1, or a length beyond the unpacker's limits.
     throw alder::InvalidOperationException("Invalid MessagePack code was detected.");
   }
 }

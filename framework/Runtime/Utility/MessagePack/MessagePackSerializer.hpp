@@ -4,10 +4,13 @@
 // Util::MessagePack is the framework's door to it; call that, not this.
 //
 // Errors: a type no resolver serves throws FormatterNotRegisteredException; bytes that end
-// before their first value is complete throw the engine's EndOfStreamException; bytes that are
-// not MessagePack (the unused code 0xC1) InvalidOperationException
-// "Invalid MessagePack code was detected."; a value of another kind than the formatter reads
+// before their first value is complete (a header claiming more elements or bytes than follow
+// it among them) throw the engine's EndOfStreamException; bytes that are not MessagePack (the
+// unused code 0xC1) InvalidOperationException "Invalid MessagePack code was detected."; arrays
+// and maps nested deeper than kMaxDepth InvalidOperationException "MessagePack value nested
+// deeper than 512 levels."; a value of another kind than the formatter reads
 // InvalidOperationException "Unexpected MessagePack {kind} where {wanted} was expected.".
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +24,18 @@ namespace CorvidFramework::Serialization {
 
 class MessagePackSerializer {
  public:
+  // How deep arrays and maps may nest in bytes read: every reader of a value recurses once per
+  // level, and this keeps it far inside the smallest thread stack we run on.
+  static constexpr std::size_t kMaxDepth = 512;
+  static constexpr const char* kTooDeepMessage = "MessagePack value nested deeper than 512 levels.";
+  // ToJson's text may be this many times as long as the bytes, plus kJsonSlack: ordinary values
+  // never come near it (a control character in a text, six bytes of JSON per byte, is the
+  // most), but a map key that is itself a map is escaped again at every level and doubles.
+  static constexpr std::size_t kJsonBytesPerByte = 16;
+  static constexpr std::size_t kJsonSlack = 65536;
+  static constexpr const char* kJsonTooLargeMessage =
+      "MessagePack value too large to render as JSON text.";
+
   MessagePackSerializer() = delete;
 
   // StandardResolver until something else is set.
@@ -31,7 +46,7 @@ class MessagePackSerializer {
   template <class T>
   static MessagePackSegment SerializeUnsafe(
       const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
-    MessagePackBuffer buffer;
+    MessagePackBuffer buffer(MessagePackBuffer::Use::ForSegment);
     MessagePackWriter writer(buffer);
     resolver.GetFormatterWithVerify<T>().Serialize(writer, obj, resolver);
     return buffer.Segment();
@@ -40,7 +55,7 @@ class MessagePackSerializer {
   template <class T>
   static std::vector<std::uint8_t> Serialize(
       const T& obj, const IFormatterResolver& resolver = DefaultResolver()) {
-    MessagePackBuffer buffer;
+    MessagePackBuffer buffer(MessagePackBuffer::Use::ForCopy);
     MessagePackWriter writer(buffer);
     resolver.GetFormatterWithVerify<T>().Serialize(writer, obj, resolver);
     const std::span<const std::uint8_t> written = buffer.Written();
@@ -59,7 +74,8 @@ class MessagePackSerializer {
   // arrays, bin as quoted Base64, ext as [type,"Base64"], reals in the invariant text form (NaN
   // and the infinities as null). Texts escape '"', '\', backspace, form feed, line feed,
   // carriage return and tab, the other control characters as \u00XX, and keep every other
-  // character as it is.
+  // character as it is. A text that would pass kJsonBytesPerByte times the bytes plus
+  // kJsonSlack throws InvalidOperationException kJsonTooLargeMessage.
   static std::string ToJson(std::span<const std::uint8_t> bytes);
   // JSON text as MessagePack: objects as maps in text order, integers in the shortest form,
   // reals as float64.

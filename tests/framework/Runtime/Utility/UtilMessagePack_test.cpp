@@ -88,8 +88,8 @@ TEST(MessagePackBytes, SameAsMsgpackCxxForEveryBuiltInKind) {
         std::string(256, 'y'), std::string(70000, 'z')}) {
     EXPECT_EQ(MessagePack::Serialize(text), PackedByMsgpack(text)) << text.size();
   }
-  EXPECT_EQ(MessagePack::Serialize(Bytes{1, 2, 3}), PackedByMsgpack(Bytes{1, 2, 3}))
-      << "byte arrays are bin";
+  for (const Bytes& bytes : {Bytes{}, Bytes{1, 2, 3}})
+    EXPECT_EQ(MessagePack::Serialize(bytes), PackedByMsgpack(bytes)) << "byte arrays are bin";
   EXPECT_EQ(MessagePack::Serialize(std::vector<int>{1, -2, 300}),
             PackedByMsgpack(std::vector<int>{1, -2, 300}));
   EXPECT_EQ(MessagePack::Serialize(std::map<std::string, int>{{"a", 1}, {"b", 2}}),
@@ -238,10 +238,56 @@ struct CorvidFramework::Serialization::MessagePackFormatterOf<Envelope> {
 namespace {
 
 TEST(MessagePackSegment, NestedSerializationDoesNotOverwriteTheOuterOne) {
-  const Envelope envelope{{"inner", 9, {"t"}, 4LL, true}};
-  const Bytes bytes = MessagePack::Serialize(envelope);
-  EXPECT_EQ(MessagePack::Deserialize<Envelope>(bytes).inner, envelope.inner);
-  EXPECT_EQ(MessagePack::BytesToJson(bytes).substr(0, 10), R"(["sealed",)");
+  // The inner value small (the thread's buffer) and oversized (past it, while the outer one
+  // holds the thread's scratch array), the outer one exact and as a segment.
+  for (const std::size_t urlSize : {std::size_t{5}, std::size_t{70000}}) {
+    SCOPED_TRACE(urlSize);
+    const Envelope envelope{{std::string(urlSize, 'u'), 9, {"t"}, 4LL, true}};
+    const Bytes bytes = MessagePack::Serialize(envelope);
+    EXPECT_EQ(MessagePack::Deserialize<Envelope>(bytes).inner, envelope.inner);
+    EXPECT_EQ(MessagePack::BytesToJson(bytes).substr(0, 10), R"(["sealed",)");
+    EXPECT_EQ(MessagePack::SerializeUnsafe(envelope).ToArray(), bytes);
+  }
+}
+
+// Writes every text as nil, and asks the standard resolver for the rest.
+class NilTextFormatter : public CorvidFramework::Serialization::IMessagePackFormatter<std::string> {
+ public:
+  void Serialize(CorvidFramework::Serialization::MessagePackWriter& writer, const std::string&,
+                 const CorvidFramework::Serialization::IFormatterResolver&) const override {
+    writer.pack_nil();
+  }
+  std::string Deserialize(
+      const msgpack::object&,
+      const CorvidFramework::Serialization::IFormatterResolver&) const override {
+    return {};
+  }
+};
+class NilTextResolver : public CorvidFramework::Serialization::IFormatterResolver {
+ public:
+  const void* GetFormatter(
+      const CorvidFramework::Serialization::FormatterQuery& query) const override {
+    if (const void* text = query.Answer(_text)) return text;
+    return CorvidFramework::Serialization::StandardResolver::Instance().GetFormatter(query);
+  }
+  const char* Name() const noexcept override { return "NilTextResolver"; }
+
+ private:
+  NilTextFormatter _text;
+};
+
+// A record's formatter keeps its members' formatters for the resolver whose answers are fixed;
+// any other resolver is still asked for every member.
+TEST(MessagePackResolvers, RecordMembersFollowTheResolverOfEachCall) {
+  using CorvidFramework::Serialization::MessagePackSerializer;
+  const Entry entry{"u", 1, {"t"}, std::nullopt, true};
+  const NilTextResolver nilTexts;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(MessagePackSerializer::Serialize(entry), PackedByMsgpack(entry));
+    EXPECT_EQ(MessagePackSerializer::ToJson(MessagePackSerializer::Serialize(entry, nilTexts)),
+              "[null,1,[null],null,true]");
+  }
 }
 
 TEST(MessagePackErrors, ExactTexts) {
@@ -275,6 +321,73 @@ TEST(MessagePackErrors, ExactTexts) {
        "resolver:StandardResolver"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.error, c.expected);
+}
+
+// Headers claim more than the bytes can hold, nesting runs deep, keys nest in keys: each is
+// refused with the serializer's error, by reading and by rendering, before memory or stack run
+// out.
+TEST(MessagePackErrors, HostileBytesAreRefused) {
+  const auto nested = [](std::size_t depth, std::uint8_t open, Bytes tail) {
+    Bytes bytes(depth, open);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  // Every level a one-entry map whose key is the next level: 49 bytes once made 33 MB of JSON.
+  Bytes keysInKeys(23, 0x81);
+  keysInKeys.push_back(0xa1);
+  keysInKeys.push_back('"');
+  keysInKeys.resize(48, 0xc0);
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"array32 of 2^32-1",
+       {0xdd, 0xff, 0xff, 0xff, 0xff},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"map32 of 2^32-1",
+       {0xdf, 0xff, 0xff, 0xff, 0xff, 0x01, 0x02},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"array16 beyond the bytes",
+       {0xdc, 0x00, 0x10, 0xc0, 0xc0},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"str32 of 2^32-1",
+       {0xdb, 0xff, 0xff, 0xff, 0xff, 'a'},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"bin32 of 2^32-1",
+       {0xc6, 0xff, 0xff, 0xff, 0xff, 0x00},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"ext32 of 2^32-1",
+       {0xc9, 0xff, 0xff, 0xff, 0xff, 0x01, 0x00},
+       "EndOfStreamException: Attempted to read past the end of the stream."},
+      {"513 nested arrays", nested(513, 0x91, {0xc0}),
+       "InvalidOperationException: MessagePack value nested deeper than 512 levels."},
+      {"50,000 nested arrays", nested(50000, 0x91, {0xc0}),
+       "InvalidOperationException: MessagePack value nested deeper than 512 levels."},
+      {"513 nested maps", nested(513, 0x81, Bytes(514, 0xc0)),
+       "InvalidOperationException: MessagePack value nested deeper than 512 levels."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorText([&] { MessagePack::Deserialize<std::any>(c.bytes); }), c.expected)
+        << c.what;
+    EXPECT_EQ(ErrorText([&] { MessagePack::BytesToJson(c.bytes); }), c.expected) << c.what;
+  }
+  EXPECT_EQ(ErrorText([&] { MessagePack::BytesToJson(keysInKeys); }),
+            "InvalidOperationException: MessagePack value too large to render as JSON text.");
+
+  EXPECT_EQ(ErrorText([] { MessagePack::JsonToBytes(std::string(50000, '[')); }),
+            "JsonException: JSON text nested deeper than 512 levels.");
+
+  // Right at the bounds is still a value.
+  const Bytes deepest = nested(512, 0x91, {0xc0});
+  EXPECT_EQ(MessagePack::BytesToJson(deepest),
+            std::string(512, '[') + "null" + std::string(512, ']'));
+  EXPECT_EQ(MessagePack::BytesToJson(Bytes{0xdc, 0x00, 0x02, 0xc0, 0xc0}), "[null,null]");
+  // Keys that are maps keep their JSON inside quotes, escaped again at each level.
+  EXPECT_EQ(MessagePack::BytesToJson(Bytes{0x81, 0x81, 0x81, 0x01, 0x02, 0x03, 0x04}),
+            R"({"{\"{\\\"1\\\":2}\":3}":4})");
 }
 
 TEST(MessagePackJson, RendersAndParses) {

@@ -490,6 +490,75 @@ TEST_F(PlainJsonHooks, ImportersReachRecordMembers) {
   EXPECT_EQ(part.a, "yes");
 }
 
+// Numbers past the range of a double and nesting past 512 levels are malformed text for every
+// reader, as the version record and the asset maps treat malformed text; writing refuses the
+// same depth, so no walk of a tree recurses without bound.
+TEST(PlainJsonErrors, HugeNumbersAndDeepNestingAreMalformed) {
+  const auto deep = [](std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  const std::string tooDeep = "JsonException: JSON text nested deeper than 512 levels.";
+  struct Case {
+    const char* what;
+    std::string error;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1e400", ErrorText([] { PlainJson::ToObject("1e400"); }),
+       "JsonException: Invalid JSON text at byte 5."},
+      {"-1e999 into a double", ErrorText([] { PlainJson::ToObject<double>("-1e999"); }),
+       "JsonException: Invalid JSON text at byte 6."},
+      {"in a record", ErrorText([] {
+         PlainJson::ToObject<GameVersion>(R"({"Version":"1","HotUpdateVersion":[1e400]})");
+       }),
+       "JsonException: Invalid JSON text at byte 40."},
+      {"run-time type", ErrorText([] {
+         PlainJson::ToObject(R"({"Version":1E999})", alder::TypeRegistry::Get<GameVersion>());
+       }),
+       "JsonException: Invalid JSON text at byte 16."},
+      {"from a stream", ErrorText([] {
+         JsonReader reader("[1] [1e400]");
+         PlainJson::ToObject(reader);
+         PlainJson::ToObject(reader);
+       }),
+       "JsonException: Invalid JSON text at byte 7."},
+      {"513 levels", ErrorText([&] { PlainJson::ToObject(deep(513)); }), tooDeep},
+      {"50,000 levels unclosed", ErrorText([] { PlainJson::ToObject(std::string(50000, '[')); }),
+       tooDeep},
+      {"deep in a record member",
+       ErrorText([&] { PlainJson::ToObject<GameVersion>(R"({"SubPackage":)" + deep(600) + "}"); }),
+       tooDeep},
+      {"deep into a wrapper", ErrorText([&] {
+         std::vector<std::string> journal;
+         PlainJson::ToWrapper([&] { return std::make_shared<RecordingWrapper>(&journal); },
+                              deep(513));
+       }),
+       tooDeep},
+      {"deep from a stream", ErrorText([&] {
+         std::istringstream in(R"({"a":)" + deep(513) + "}");
+         PlainJson::ToObject(in);
+       }),
+       tooDeep},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.error, c.expected) << c.what;
+
+  // 512 levels read and write.
+  EXPECT_EQ(PlainJson::ToJson(PlainJson::ToObject(deep(512))), deep(512));
+
+  // A tree built in memory far deeper than any text may be: refused, not a crash.
+  JsonData tree = JsonData::array();
+  JsonData* innermost = &tree;
+  for (int level = 1; level < 50000; ++level) {
+    innermost->push_back(JsonData::array());
+    innermost = &innermost->back();
+  }
+  EXPECT_EQ(ErrorText([&] { PlainJson::ToJson(tree); }), tooDeep);
+  JsonWriter writer;
+  for (int level = 0; level < 512; ++level)
+    writer.WriteObjectStart(), writer.WritePropertyName("a");
+  EXPECT_EQ(ErrorText([&] { writer.WriteArrayStart(); }), tooDeep);
+}
+
 TEST(PlainJsonUntyped, AnyHoldsKnownValues) {
   const std::vector<std::any> values{std::any(1),
                                      std::any(std::string("s")),
