@@ -1,8 +1,9 @@
 // The whole update path against nginx on 127.0.0.1, serving what alder-pack built from the test
 // content set (v1 installed on the device, v2 on the server): first install with a
 // sub-package, an update of the two changed bundles, files that are missing or corrupt on the
-// server, a cut and resumed archive download, a server that ignores Range, and restarts of the
-// process between steps (every module and record gone, the persisted state read from disk).
+// server, a cut and resumed archive download, a server that ignores Range, a process killed
+// between the record writes, and restarts of the process between steps (every module and record
+// gone, the persisted state read from disk).
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 #include "tests/support/framework/hot_update_fixture.hpp"
 #include "tests/support/framework/tool_runner.hpp"
@@ -259,6 +261,60 @@ TEST_F(HotUpdateEndToEndTest, ACutArchiveDownloadIsResumedAfterARestart) {
   EXPECT_EQ(resumed.completed, 1);
   EXPECT_EQ(ReadFile(ArchiveStored()), archive);
   EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
+}
+
+// The completion step writes the bundle map and the version record. Whichever prefix of those
+// writes reached the disk before the process died, the next start ends on the new version
+// serving the new content, and stays there.
+TEST_F(HotUpdateEndToEndTest, AProcessKilledBetweenTheRecordWritesIsRepairedAtTheNextStart) {
+  for (int written : {0, 1, 2}) {
+    SCOPED_TRACE("killed after " + std::to_string(written) + " of the record writes");
+    Restart();
+    fs::remove_all(persistent);
+    fs::create_directories(persistent);
+    Launch();
+    int writes = 0;
+    Core::HotUpdateRecords::SetPersistHookForTests(
+        [&](const std::string&) { return writes++ < written; });
+    UpdateBundles();
+    EXPECT_EQ(writes, 2);
+
+    RestartAndLaunch();
+    const Outcome repair = UpdateBundles();
+
+    EXPECT_EQ(repair.completed, 1);
+    EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+    EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+    ASSERT_TRUE(fs::exists(persistent / "AssetBundleMap.json"));
+    EXPECT_EQ(PersistedMap().at("title").Updated, "1");
+    RestartAndLaunch();
+    EXPECT_TRUE(hot->CheckHotUpdate().first.empty());
+    EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+    EXPECT_EQ(log.Texts(LogType::Error), std::vector<std::string>{});
+  }
+}
+
+// A persisted map that cannot be read gives way to the built-in one (the old content); the
+// version recorded with it goes too, so the next check compares with the server again and
+// finds the stored bundles.
+TEST_F(HotUpdateEndToEndTest, AnUnreadablePersistedMapSendsTheNextCheckBackToTheServer) {
+  ASSERT_EQ(UpdateBundles().completed, 1);
+  WriteFile(persistent / "AssetBundleMap.json", "{\"Hero\":");
+  log.Clear();
+
+  RestartAndLaunch();
+
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"AssetBundleMap读取失败，改用内置的AssetBundleMap：" +
+                                     (persistent / "AssetBundleMap.json").string() +
+                                     " Invalid JSON text at byte 9."});
+  EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
+  EXPECT_EQ(TextOf("title"), ContentText("v1", "ui/title.txt"));
+  const Outcome repair = UpdateBundles();
+  EXPECT_EQ(repair.completed, 1);
+  EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+  EXPECT_EQ(PersistedMap().at("title").Updated, "1");
 }
 
 TEST_F(HotUpdateEndToEndTest, AServerIgnoringRangeGivesTheWholeArchiveOnce) {
