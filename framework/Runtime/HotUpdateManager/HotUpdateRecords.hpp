@@ -36,10 +36,11 @@ std::optional<GameVersion> LoadBuiltInVersion();
 // is one, else the built-in map).
 void ReloadBundleMap();
 
-// The version record is true only together with the bundle map it was recorded with: every
-// writer persists the map before the version, and whoever finds the map unusable drops the
-// version (DropLocalVersion), so the next start settles on the built-in record and its check
-// compares against the server again.
+// The version record is true only together with the bundle map it was recorded with, and on
+// disk it never claims more than that map: a completed update persists the map before it raises
+// the version, a repair lowers the version before it changes the map (StoredBundleRepair), and
+// whoever finds the map unusable drops the version (DropLocalVersion), so the next start settles
+// on the built-in record and its check compares against the server again.
 void SaveLocalVersion();
 void SaveBundleMap(const AssetBundleMap::MappingTable& mappings);
 void DropLocalVersion();

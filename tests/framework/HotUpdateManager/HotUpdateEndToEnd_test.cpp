@@ -317,6 +317,64 @@ TEST_F(HotUpdateEndToEndTest, AnUnreadablePersistedMapSendsTheNextCheckBackToThe
   EXPECT_EQ(PersistedMap().at("title").Updated, "1");
 }
 
+// A stored bundle damaged on the device: the load that meets it fails, the file goes aside, the
+// same run falls back to the packaged copy, and the next start's check fetches it again.
+TEST_F(HotUpdateEndToEndTest, ADamagedHotUpdateBundleIsFetchedAgainByTheNextCheck) {
+  ASSERT_EQ(UpdateBundles().completed, 1);
+  std::string damaged = ReadFile(StoredBundle("ui.bundle"));
+  damaged[damaged.size() / 2] ^= 0x5a;
+  WriteFile(StoredBundle("ui.bundle"), damaged);
+  RestartAndLaunch();
+  log.Clear();
+
+  EXPECT_EQ(TextOf("title"), "<none>");
+  const std::string path = StoredBundle("ui.bundle").string();
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"Asset bundle '" + path + "' is damaged: CRC mismatch"});
+  EXPECT_EQ(log.Texts(LogType::Warning),
+            std::vector<std::string>{"本地资源包已损坏，已移出，将重新下载：" + path});
+  EXPECT_EQ(ReadFile(persistent / "HotUpdate" / "Damaged" / "ui.bundle"), damaged);
+  EXPECT_FALSE(fs::exists(StoredBundle("ui.bundle")));
+  EXPECT_EQ(TextOf("title"), ContentText("v1", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.0");
+
+  RestartAndLaunch();
+  EXPECT_EQ(hot->CheckHotUpdate().first,
+            (HotUpdateManager::ChangedBundles{{"button", "1.0.1/AssetBundles/Android/ui.bundle"},
+                                              {"title", "1.0.1/AssetBundles/Android/ui.bundle"}}));
+  EXPECT_EQ(UpdateBundles().completed, 1);
+  EXPECT_EQ(ReadFile(StoredBundle("ui.bundle")), ServedBundle("1.0.1", "ui.bundle"));
+  EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+  EXPECT_EQ(PersistedMap().at("jump").Updated, "1");
+}
+
+TEST_F(HotUpdateEndToEndTest, ADamagedSubPackageBundleIsInstalledAgain) {
+  ASSERT_EQ(InstallPackage("extra").completed, 1);
+  const fs::path stored = persistent / "Package" / "AssetBundles" / "Android" / "extra.bundle";
+  std::string damaged = ReadFile(stored);
+  damaged.resize(damaged.size() / 2);
+  WriteFile(stored, damaged);
+  RestartAndLaunch();
+  log.Clear();
+
+  EXPECT_EQ(TextOf("bonus"), "<none>");
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"Asset bundle '" + stored.string() +
+                                     "' is damaged: index size exceeds the file"});
+  EXPECT_EQ(log.Texts(LogType::Warning),
+            std::vector<std::string>{"本地资源包已损坏，已移出，将重新下载：" + stored.string()});
+  EXPECT_EQ(ReadFile(persistent / "Package" / "Damaged" / "extra.bundle"), damaged);
+  EXPECT_FALSE(fs::exists(ArchiveStored()));
+  EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{"extra"});
+
+  RestartAndLaunch();
+  EXPECT_EQ(hot->CheckPackageUpdate({"extra"}), std::vector<std::string>{"extra"});
+  EXPECT_EQ(InstallPackage("extra").completed, 1);
+  EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
+  EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{});
+}
+
 TEST_F(HotUpdateEndToEndTest, AServerIgnoringRangeGivesTheWholeArchiveOnce) {
   const std::string archive = ReadFile(served / "Package_extra.zip");
   WriteFile(ArchiveStored(), archive.substr(0, archive.size() / 3));
