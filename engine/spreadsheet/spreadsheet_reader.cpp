@@ -1,5 +1,6 @@
 #include "engine/spreadsheet/spreadsheet_reader.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/base/exceptions.hpp"
@@ -25,7 +26,7 @@ SpreadsheetReader::SpreadsheetReader(const std::string& path, SpreadsheetLimits 
     if (EndsWith(path, ".xlsx")) {
       _source = detail::OpenXlsx(path, limits);
     } else if (EndsWith(path, ".xls")) {
-      _source = detail::OpenXls(path);
+      _source = detail::OpenXls(path, limits);
     } else {
       _error = "Not a workbook name (.xls or .xlsx): " + path;
       return;
@@ -51,51 +52,60 @@ const std::string& SpreadsheetReader::SheetName() const noexcept {
 bool SpreadsheetReader::NextSheet() {
   if (_sheet + 1 >= SheetCount()) return false;
   ++_sheet;
-  _loaded = false;
-  _rows.clear();
-  _width = 0;
-  _row = -1;
+  Forget();
   return true;
 }
 
 bool SpreadsheetReader::NextRow() {
   EnsureLoaded();
-  if (_row + 1 >= static_cast<std::ptrdiff_t>(_rows.size())) {
-    _row = static_cast<std::ptrdiff_t>(_rows.size());
+  const auto rowCount = static_cast<std::ptrdiff_t>(_grid ? _grid->rowCount : 0);
+  if (_row + 1 >= rowCount) {
+    _row = rowCount;
     return false;
   }
   ++_row;
+  while (_stored < _grid->rows.size() &&
+         static_cast<std::ptrdiff_t>(_grid->rows[_stored].index) < _row)
+    ++_stored;
   return true;
 }
 
 int SpreadsheetReader::FieldCount() {
   EnsureLoaded();
-  return _width;
+  return _grid ? _grid->width : 0;
 }
 
 const std::string& SpreadsheetReader::GetString(int i) {
   EnsureLoaded();
-  if (i < 0 || i >= _width) throw ArgumentOutOfRangeException("i");
-  if (_row < 0 || _row >= static_cast<std::ptrdiff_t>(_rows.size()))
+  if (i < 0 || i >= FieldCount()) throw ArgumentOutOfRangeException("i");
+  if (_row < 0 || _row >= static_cast<std::ptrdiff_t>(_grid->rowCount))
     throw InvalidOperationException("No current row: call NextRow first.");
-  const auto& row = _rows[static_cast<std::size_t>(_row)];
-  return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : EmptyText();
+  if (_stored >= _grid->rows.size() ||
+      static_cast<std::ptrdiff_t>(_grid->rows[_stored].index) != _row)
+    return EmptyText();
+  const std::vector<detail::SheetCell>& cells = _grid->rows[_stored].cells;
+  const auto found = std::lower_bound(
+      cells.begin(), cells.end(), i,
+      [](const detail::SheetCell& cell, int column) { return cell.column < column; });
+  return found != cells.end() && found->column == i ? found->text : EmptyText();
 }
 
 void SpreadsheetReader::Close() {
   _source.reset();
-  _rows.clear();
-  _width = 0;
-  _row = -1;
   _sheet = 0;
+  Forget();
+}
+
+void SpreadsheetReader::Forget() {
+  _grid.reset();
+  _row = -1;
+  _stored = 0;
   _loaded = false;
 }
 
 void SpreadsheetReader::EnsureLoaded() {
   if (_loaded || _sheet >= SheetCount()) return;
-  detail::SheetGrid grid = _source->ReadSheet(_sheet);
-  _rows = std::move(grid.rows);
-  _width = grid.width;
+  _grid = std::make_unique<detail::SheetGrid>(_source->ReadSheet(_sheet));
   _loaded = true;
 }
 

@@ -24,11 +24,18 @@
 // content is damaged throws alder::FormatException then, naming the sheet and the file.
 // The ".xlsx" reader never inflates more than `limits` allows and reads only parts of its own
 // archive, whatever paths the workbook's relationships name.
+//
+// Sheets are held sparsely (only cells with text), so their extent costs nothing: one cell at
+// column XFD is one cell. A sheet beyond its format's extent (".xlsx": 1048576 rows, 16384
+// columns; ".xls": 65536 rows, 256 columns, whatever FreeXL reads from the file) or holding
+// more than `limits.maxCells` cells throws alder::FormatException when it is read:
+//   "Sheet '<name>' cannot be read (<why>): <path>", <why> one of "row number <n>",
+//   "more than 16384 columns", "<n> rows, more than the format's 65536",
+//   "<n> columns, more than the format's 256", "more than <maxCells> cells".
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace alder {
 
@@ -36,11 +43,13 @@ struct SpreadsheetLimits {
   std::size_t maxEntries = 10000;                      // entries in the archive
   std::uint64_t maxPartBytes = 64ull * 1024 * 1024;    // one inflated part
   std::uint64_t maxTotalBytes = 256ull * 1024 * 1024;  // all parts inflated by one reader
+  std::uint64_t maxCells = 1000000;  // cells of one sheet (about 60 bytes each while read)
 };
 
 namespace detail {
 class WorkbookSource;
-}
+struct SheetGrid;
+}  // namespace detail
 
 class SpreadsheetReader {
  public:
@@ -69,12 +78,14 @@ class SpreadsheetReader {
  private:
   void EnsureLoaded();
 
+  void Forget();
+
   std::unique_ptr<detail::WorkbookSource> _source;
   std::string _error;
   int _sheet = 0;
-  std::vector<std::vector<std::string>> _rows;
-  int _width = 0;
+  std::unique_ptr<detail::SheetGrid> _grid;  // the current sheet once read
   std::ptrdiff_t _row = -1;
+  std::size_t _stored = 0;  // the first stored row at or after _row
   bool _loaded = false;
 };
 

@@ -2,6 +2,7 @@
 // by position; texts come out UTF-8 already.
 #include <freexl.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@ namespace alder::detail {
 
 namespace {
 
+// The largest sheet of the format (BIFF8).
+constexpr unsigned int kMaxRows = 65536;
+constexpr unsigned short kMaxColumns = 256;
+
 class XlsWorkbook final : public WorkbookSource {
  public:
-  explicit XlsWorkbook(const std::string& path) : _path(path) {
+  XlsWorkbook(const std::string& path, const SpreadsheetLimits& limits)
+      : _path(path), _limits(limits) {
     const int opened = freexl_open(path.c_str(), &_handle);
     if (opened != FREEXL_OK) {
       // FreeXL may hand back a half-built handle on failure; it is ours to close.
@@ -49,20 +55,32 @@ class XlsWorkbook final : public WorkbookSource {
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(_handle, &rows, &columns) != FREEXL_OK)
       throw FormatException("Cannot size sheet '" + name + "' of " + _path);
-    SheetGrid grid;
-    grid.width = columns;
-    grid.rows.resize(rows);
+    const auto fail = [&](const std::string& why) {
+      return FormatException("Sheet '" + name + "' cannot be read (" + why + "): " + _path);
+    };
+    // FreeXL takes the sheet's extent from the file as written; no real BIFF8 sheet is larger.
+    if (rows > kMaxRows)
+      throw fail(std::to_string(rows) + " rows, more than the format's " +
+                 std::to_string(kMaxRows));
+    if (columns > kMaxColumns)
+      throw fail(std::to_string(columns) + " columns, more than the format's " +
+                 std::to_string(kMaxColumns));
+    SheetGridBuilder grid;
+    grid.ExtendRows(rows);
+    grid.ExtendWidth(columns);
+    std::uint64_t cellCount = 0;
     for (unsigned int r = 0; r < rows; ++r) {
-      std::vector<std::string>& row = grid.rows[r];
-      row.resize(columns);
       for (unsigned short c = 0; c < columns; ++c) {
         FreeXL_CellValue cell;
         if (freexl_get_cell_value(_handle, r, c, &cell) != FREEXL_OK)
           throw FormatException("Cannot read a cell of sheet '" + name + "' of " + _path);
-        row[c] = CellText(cell);
+        if (cell.type == FREEXL_CELL_NULL) continue;
+        if (++cellCount > _limits.maxCells)
+          throw fail("more than " + std::to_string(_limits.maxCells) + " cells");
+        grid.Add(r, c, CellText(cell));
       }
     }
-    return grid;
+    return grid.Finish();
   }
 
  private:
@@ -90,14 +108,15 @@ class XlsWorkbook final : public WorkbookSource {
   }
 
   std::string _path;
+  SpreadsheetLimits _limits;
   const void* _handle = nullptr;
   std::vector<std::string> _names;
 };
 
 }  // namespace
 
-std::unique_ptr<WorkbookSource> OpenXls(const std::string& path) {
-  return std::make_unique<XlsWorkbook>(path);
+std::unique_ptr<WorkbookSource> OpenXls(const std::string& path, const SpreadsheetLimits& limits) {
+  return std::make_unique<XlsWorkbook>(path, limits);
 }
 
 }  // namespace alder::detail

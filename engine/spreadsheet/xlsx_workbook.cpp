@@ -4,6 +4,7 @@
 // date comes out as its serial number.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -68,7 +69,8 @@ struct Relationship {
 
 class XlsxWorkbook final : public WorkbookSource {
  public:
-  XlsxWorkbook(const std::string& path, const SpreadsheetLimits& limits) : _package(path, limits) {
+  XlsxWorkbook(const std::string& path, const SpreadsheetLimits& limits)
+      : _package(path, limits), _limits(limits) {
     std::string workbookPart;
     for (const auto& [id, relationship] : ReadRelationships("")) {
       if (EndsWith(relationship.type, "/officeDocument") && !relationship.part.empty()) {
@@ -107,16 +109,16 @@ class XlsxWorkbook final : public WorkbookSource {
     pugi::xml_document document;
     Parse(part, document);
 
-    SheetGrid grid;
+    SheetGridBuilder grid;
+    std::uint64_t cellCount = 0;
     long rowNumber = 0;
     for (pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
       const pugi::xml_attribute r = row.attribute("r");
       rowNumber = r ? r.as_llong() : rowNumber + 1;
       if (rowNumber < 1 || rowNumber > kMaxRows)
         throw fail("row number " + std::to_string(rowNumber));
-      if (static_cast<std::size_t>(rowNumber) > grid.rows.size())
-        grid.rows.resize(static_cast<std::size_t>(rowNumber));
-      std::vector<std::string>& cells = grid.rows[static_cast<std::size_t>(rowNumber - 1)];
+      const std::size_t rowIndex = static_cast<std::size_t>(rowNumber - 1);
+      grid.ExtendRows(rowIndex + 1);
       int column = -1;
       for (pugi::xml_node cell : row.children("c")) {
         const pugi::xml_attribute reference = cell.attribute("r");
@@ -129,13 +131,12 @@ class XlsxWorkbook final : public WorkbookSource {
         }
         if (column >= kMaxColumns)
           throw fail("more than " + std::to_string(kMaxColumns) + " columns");
-        if (static_cast<std::size_t>(column) >= cells.size())
-          cells.resize(static_cast<std::size_t>(column) + 1);
-        cells[static_cast<std::size_t>(column)] = CellText(cell, fail);
-        grid.width = std::max(grid.width, column + 1);
+        if (++cellCount > _limits.maxCells)
+          throw fail("more than " + std::to_string(_limits.maxCells) + " cells");
+        grid.Add(rowIndex, column, CellText(cell, fail));
       }
     }
-    return grid;
+    return grid.Finish();
   }
 
  private:
@@ -198,6 +199,7 @@ class XlsxWorkbook final : public WorkbookSource {
   }
 
   XlsxPackage _package;
+  SpreadsheetLimits _limits;
   std::vector<std::string> _names;
   std::vector<std::string> _sheetParts;
   std::vector<std::string> _sharedStrings;

@@ -14,6 +14,8 @@ namespace alder::test {
 inline std::atomic<long> g_allocationCount{0};
 // The largest single allocation so far; tests reset it to 0 before the code they watch.
 inline std::atomic<std::size_t> g_largestAllocation{0};
+// Bytes asked for so far (never decreased by frees): what a piece of work costs in all.
+inline std::atomic<std::size_t> g_allocatedBytes{0};
 
 // Allocations made while `body` runs (on any thread).
 template <class F>
@@ -28,6 +30,7 @@ long AllocationsDuring(F&& body) {
 // Every form that frees with the plain delete is replaced, so allocation and release stay paired.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   alder::test::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+  alder::test::g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
   std::size_t seen = alder::test::g_largestAllocation.load(std::memory_order_relaxed);
   while (size > seen && !alder::test::g_largestAllocation.compare_exchange_weak(
                             seen, size, std::memory_order_relaxed)) {

@@ -47,20 +47,23 @@ bool Matches(const std::string& file, const AssetBundleMap::AssetMapping& expect
   return expected.MD5 && FileTools::CreateMd5ForFile(file) == *expected.MD5;
 }
 
-// Every changed bundle arrived: the local record takes the remote version and the remote map
-// (with the fetched entries marked) becomes the bundle map.
+// Every changed bundle arrived: the remote map (with the fetched entries marked) becomes the
+// bundle map, then the local record takes the remote version. The map is persisted first: a
+// process killed between the two writes keeps the old version, whose next check finds every
+// bundle stored and records the version then. The other order would leave the new version
+// over the old map, and no later check would ever look again.
 void RecordCompletedUpdate(const HotUpdateManager::ChangedBundles& requested) {
-  GameVersion& local = GameConfig::LocalGameVersion();
-  local.Version = GameConfig::RemoteGameVersion().Version;
-  local.HotUpdateVersion = std::vector<std::string>{};
-  HotUpdateRecords::SaveLocalVersion();
   AssetBundleMap::MappingTable& remoteMap = GameConfig::RemoteAssetBundleMap();
   for (const auto& [name, relative] : requested) {
     const auto found = remoteMap.find(name);
     if (found != remoteMap.end()) found->second.Updated = "1";
   }
-  AssetBundleMap::set_Mappings(remoteMap);
   HotUpdateRecords::SaveBundleMap(remoteMap);
+  AssetBundleMap::set_Mappings(remoteMap);
+  GameVersion& local = GameConfig::LocalGameVersion();
+  local.Version = GameConfig::RemoteGameVersion().Version;
+  local.HotUpdateVersion = std::vector<std::string>{};
+  HotUpdateRecords::SaveLocalVersion();
 }
 
 // Some files failed: the version stays, so the next check asks for the rest; the bundles that

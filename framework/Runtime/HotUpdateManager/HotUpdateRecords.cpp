@@ -1,10 +1,12 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
 
 #include <exception>
+#include <utility>
 
 #include "engine/assets/resources.hpp"
 #include "engine/assets/text_asset.hpp"
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/test_reset.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetMapFiles.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameConfig.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
@@ -42,13 +44,32 @@ std::string DownloadingFolder() { return HotUpdateFolder() + "/Downloading"; }
 
 void ReloadBundleMap() { AssetBundleMap::set_Mappings(AssetMapFiles::ReadAssetBundleMap()); }
 
+namespace {
+
+PersistHook& Hook() {
+  static PersistHook hook;
+  return hook;
+}
+
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, [] { Hook() = nullptr; });
+
+void Persist(const std::string& path, const std::string& text) {
+  if (Hook() && !Hook()(path)) return;
+  FileTools::SafeWriteAllText(path, text);
+}
+
+}  // namespace
+
 void SaveLocalVersion() {
-  FileTools::SafeWriteAllText(VersionFilePath(),
-                              Util::PlainJson::ToJson(GameConfig::LocalGameVersion()));
+  Persist(VersionFilePath(), Util::PlainJson::ToJson(GameConfig::LocalGameVersion()));
 }
 
 void SaveBundleMap(const AssetBundleMap::MappingTable& mappings) {
-  FileTools::SafeWriteAllText(BundleMapFilePath(), Util::PlainJson::ToJson(mappings));
+  Persist(BundleMapFilePath(), Util::PlainJson::ToJson(mappings));
 }
+
+void DropLocalVersion() { FileTools::SafeDeleteFile(VersionFilePath()); }
+
+void SetPersistHookForTests(PersistHook hook) { Hook() = std::move(hook); }
 
 }  // namespace CorvidFramework::Core::HotUpdateRecords

@@ -10,6 +10,7 @@
 //
 // Persisted files are written with FileTools::SafeWriteAllText, which puts a finished file in
 // place in one rename, so a crash leaves the old record or the new one.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,7 +36,19 @@ std::optional<GameVersion> LoadBuiltInVersion();
 // is one, else the built-in map).
 void ReloadBundleMap();
 
+// The version record is true only together with the bundle map it was recorded with, and on
+// disk it never claims more than that map: a completed update persists the map before it raises
+// the version, a repair lowers the version before it changes the map (StoredBundleRepair), and
+// whoever finds the map unusable drops the version (DropLocalVersion), so the next start settles
+// on the built-in record and its check compares against the server again.
 void SaveLocalVersion();
 void SaveBundleMap(const AssetBundleMap::MappingTable& mappings);
+void DropLocalVersion();
+
+// Asked before each write of SaveLocalVersion / SaveBundleMap with the file's path; false skips
+// the write. Tests stop the process between two writes with it (a hook that refuses from the
+// k-th write on leaves the disk as a kill after k writes would). Reset between tests.
+using PersistHook = std::function<bool(const std::string& path)>;
+void SetPersistHookForTests(PersistHook hook);
 
 }  // namespace CorvidFramework::Core::HotUpdateRecords

@@ -1,8 +1,9 @@
 // The whole update path against nginx on 127.0.0.1, serving what alder-pack built from the test
 // content set (v1 installed on the device, v2 on the server): first install with a
 // sub-package, an update of the two changed bundles, files that are missing or corrupt on the
-// server, a cut and resumed archive download, a server that ignores Range, and restarts of the
-// process between steps (every module and record gone, the persisted state read from disk).
+// server, a cut and resumed archive download, a server that ignores Range, a process killed
+// between the record writes, and restarts of the process between steps (every module and record
+// gone, the persisted state read from disk).
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Download/Downloader.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 #include "tests/support/framework/hot_update_fixture.hpp"
 #include "tests/support/framework/tool_runner.hpp"
@@ -259,6 +261,118 @@ TEST_F(HotUpdateEndToEndTest, ACutArchiveDownloadIsResumedAfterARestart) {
   EXPECT_EQ(resumed.completed, 1);
   EXPECT_EQ(ReadFile(ArchiveStored()), archive);
   EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
+}
+
+// The completion step writes the bundle map and the version record. Whichever prefix of those
+// writes reached the disk before the process died, the next start ends on the new version
+// serving the new content, and stays there.
+TEST_F(HotUpdateEndToEndTest, AProcessKilledBetweenTheRecordWritesIsRepairedAtTheNextStart) {
+  for (int written : {0, 1, 2}) {
+    SCOPED_TRACE("killed after " + std::to_string(written) + " of the record writes");
+    Restart();
+    fs::remove_all(persistent);
+    fs::create_directories(persistent);
+    Launch();
+    int writes = 0;
+    Core::HotUpdateRecords::SetPersistHookForTests(
+        [&](const std::string&) { return writes++ < written; });
+    UpdateBundles();
+    EXPECT_EQ(writes, 2);
+
+    RestartAndLaunch();
+    const Outcome repair = UpdateBundles();
+
+    EXPECT_EQ(repair.completed, 1);
+    EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+    EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+    ASSERT_TRUE(fs::exists(persistent / "AssetBundleMap.json"));
+    EXPECT_EQ(PersistedMap().at("title").Updated, "1");
+    RestartAndLaunch();
+    EXPECT_TRUE(hot->CheckHotUpdate().first.empty());
+    EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+    EXPECT_EQ(log.Texts(LogType::Error), std::vector<std::string>{});
+  }
+}
+
+// A persisted map that cannot be read gives way to the built-in one (the old content); the
+// version recorded with it goes too, so the next check compares with the server again and
+// finds the stored bundles.
+TEST_F(HotUpdateEndToEndTest, AnUnreadablePersistedMapSendsTheNextCheckBackToTheServer) {
+  ASSERT_EQ(UpdateBundles().completed, 1);
+  WriteFile(persistent / "AssetBundleMap.json", "{\"Hero\":");
+  log.Clear();
+
+  RestartAndLaunch();
+
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"AssetBundleMap读取失败，改用内置的AssetBundleMap：" +
+                                     (persistent / "AssetBundleMap.json").string() +
+                                     " Invalid JSON text at byte 9."});
+  EXPECT_EQ(GameConfig::LocalGameVersion().Version, "1.0.0");
+  EXPECT_EQ(TextOf("title"), ContentText("v1", "ui/title.txt"));
+  const Outcome repair = UpdateBundles();
+  EXPECT_EQ(repair.completed, 1);
+  EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+  EXPECT_EQ(PersistedMap().at("title").Updated, "1");
+}
+
+// A stored bundle damaged on the device: the load that meets it fails, the file goes aside, the
+// same run falls back to the packaged copy, and the next start's check fetches it again.
+TEST_F(HotUpdateEndToEndTest, ADamagedHotUpdateBundleIsFetchedAgainByTheNextCheck) {
+  ASSERT_EQ(UpdateBundles().completed, 1);
+  std::string damaged = ReadFile(StoredBundle("ui.bundle"));
+  damaged[damaged.size() / 2] ^= 0x5a;
+  WriteFile(StoredBundle("ui.bundle"), damaged);
+  RestartAndLaunch();
+  log.Clear();
+
+  EXPECT_EQ(TextOf("title"), "<none>");
+  const std::string path = StoredBundle("ui.bundle").string();
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"Asset bundle '" + path + "' is damaged: CRC mismatch"});
+  EXPECT_EQ(log.Texts(LogType::Warning),
+            std::vector<std::string>{"本地资源包已损坏，已移出，将重新下载：" + path});
+  EXPECT_EQ(ReadFile(persistent / "HotUpdate" / "Damaged" / "ui.bundle"), damaged);
+  EXPECT_FALSE(fs::exists(StoredBundle("ui.bundle")));
+  EXPECT_EQ(TextOf("title"), ContentText("v1", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.0");
+
+  RestartAndLaunch();
+  EXPECT_EQ(hot->CheckHotUpdate().first,
+            (HotUpdateManager::ChangedBundles{{"button", "1.0.1/AssetBundles/Android/ui.bundle"},
+                                              {"title", "1.0.1/AssetBundles/Android/ui.bundle"}}));
+  EXPECT_EQ(UpdateBundles().completed, 1);
+  EXPECT_EQ(ReadFile(StoredBundle("ui.bundle")), ServedBundle("1.0.1", "ui.bundle"));
+  EXPECT_EQ(TextOf("title"), ContentText("v2", "ui/title.txt"));
+  EXPECT_EQ(PersistedVersion().Version, "1.0.1");
+  EXPECT_EQ(PersistedMap().at("jump").Updated, "1");
+}
+
+TEST_F(HotUpdateEndToEndTest, ADamagedSubPackageBundleIsInstalledAgain) {
+  ASSERT_EQ(InstallPackage("extra").completed, 1);
+  const fs::path stored = persistent / "Package" / "AssetBundles" / "Android" / "extra.bundle";
+  std::string damaged = ReadFile(stored);
+  damaged.resize(damaged.size() / 2);
+  WriteFile(stored, damaged);
+  RestartAndLaunch();
+  log.Clear();
+
+  EXPECT_EQ(TextOf("bonus"), "<none>");
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"Asset bundle '" + stored.string() +
+                                     "' is damaged: index size exceeds the file"});
+  EXPECT_EQ(log.Texts(LogType::Warning),
+            std::vector<std::string>{"本地资源包已损坏，已移出，将重新下载：" + stored.string()});
+  EXPECT_EQ(ReadFile(persistent / "Package" / "Damaged" / "extra.bundle"), damaged);
+  EXPECT_FALSE(fs::exists(ArchiveStored()));
+  EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{"extra"});
+
+  RestartAndLaunch();
+  EXPECT_EQ(hot->CheckPackageUpdate({"extra"}), std::vector<std::string>{"extra"});
+  EXPECT_EQ(InstallPackage("extra").completed, 1);
+  EXPECT_EQ(TextOf("bonus"), ContentText("v1", "extra/bonus.txt"));
+  EXPECT_EQ(PersistedVersion().SubPackage, std::vector<std::string>{});
 }
 
 TEST_F(HotUpdateEndToEndTest, AServerIgnoringRangeGivesTheWholeArchiveOnce) {

@@ -16,6 +16,7 @@
 #include "framework/Runtime/AssetManager/DownloadRequest/DownloadRequest.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Common/URLSetting.hpp"
+#include "framework/Runtime/HotUpdateManager/StoredBundleRepair.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 namespace CorvidFramework::Core {
@@ -173,6 +174,9 @@ void AssetBundleLoader::PollLoad() {
 }
 
 void AssetBundleLoader::FinishLoad(alder::AssetBundle* content) {
+  // A stored hot-update or sub-package file that does not load is set up to be fetched again.
+  if (!content && !assetBundlePath.empty() && !IsRemotePath())
+    StoredBundleRepair::OnLoadFailed(assetBundlePath);
   assetBundleContent = content;
   GetAssetPaths();
   assetBundleLoadState = LoaderState::FINISHED;

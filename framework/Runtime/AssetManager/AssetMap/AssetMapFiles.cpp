@@ -10,6 +10,7 @@
 #include "engine/core/app/application.hpp"
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Common/FileTools.hpp"
+#include "framework/Runtime/HotUpdateManager/HotUpdateRecords.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
 
@@ -74,6 +75,9 @@ AssetBundleMap::MappingTable AssetMapFiles::ReadAssetBundleMap() {
     } else {
       LogPersistedFallback(path, kUnreadableFile);
     }
+    // The persisted version was recorded together with this map: kept over the built-in map it
+    // would tell every later check that the bundles of that version are in place.
+    HotUpdateRecords::DropLocalVersion();
   }
   return ReadBuiltIn<AssetBundleMap::MappingTable>("AssetBundleMap");
 }
