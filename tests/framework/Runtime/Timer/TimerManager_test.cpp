@@ -235,13 +235,12 @@ TEST_F(TimerManagerTest, CallbacksThatAddAndRemoveTimersNeitherSkipNorRepeatOne)
   std::vector<std::string> fired;
   std::vector<std::string> completed;
   std::vector<int> id(5);
-  const auto note = [&](const char* name) {
-    fired.push_back(std::to_string(frame) + name);
-  };
+  const auto note = [&](const char* name) { fired.push_back(std::to_string(frame) + name); };
   id[0] = timers->AddTimer(owner, 0, 0, -1, [&] {
     note("A");
     timers->RemoveTimer(id[2]);  // later in this walk: it does not fire now
-    timers->AddTimer(owner, 0, 0, 2, [&] { note("F"); }, [&] { completed.push_back("F"); });
+    timers->AddTimer(
+        owner, 0, 0, 2, [&] { note("F"); }, [&] { completed.push_back("F"); });
   });
   id[1] = timers->AddTimer(owner, 0, 0, -1, [&] {
     note("B");
