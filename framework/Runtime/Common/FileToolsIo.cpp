@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <optional>
@@ -196,15 +197,29 @@ void CreateDirectories(const fs::path& folder) {
 
 std::vector<std::uint8_t> ReadAllBytes(const fs::path& path) {
   ReadOnlyFile file(path);
+  // One buffer of the file's size, and the end found by a read into a small one: growing the
+  // full buffer to learn that nothing follows would cost twice the file.
   std::vector<std::uint8_t> bytes(file.SizeHint());
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(std::max<std::size_t>(bytes.size() * 2, 4096));
+  while (filled < bytes.size()) {
     const std::size_t got = file.Read(bytes.data() + filled, bytes.size() - filled);
     if (got == 0) break;
     filled += got;
   }
-  bytes.resize(filled);
+  if (filled < bytes.size()) {
+    bytes.resize(filled);
+    return bytes;
+  }
+  // Pipes and /proc files report no size, and a file may grow while it is read: the rest comes
+  // in steps of growing size.
+  std::array<std::uint8_t, 16 * 1024> probe;
+  for (;;) {
+    const std::size_t got = file.Read(probe.data(), probe.size());
+    if (got == 0) break;
+    if (bytes.capacity() - bytes.size() < got)
+      bytes.reserve(std::max(bytes.size() + got, bytes.capacity() * 2));
+    bytes.insert(bytes.end(), probe.begin(), probe.begin() + static_cast<std::ptrdiff_t>(got));
+  }
   return bytes;
 }
 

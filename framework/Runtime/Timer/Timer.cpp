@@ -15,19 +15,4 @@ Timer::Timer(OwnerHandle handle, int id, float step, float delay, int field,
       OnComplete(std::move(onComplete)),
       IsFrameTimer(isFrameTimer) {}
 
-bool Timer::Update(float dt) {
-  if (!isDelayCompleted) {
-    Delay -= dt;
-    if (Delay > 0) return false;
-    isDelayCompleted = true;
-    // The overshoot past the delay is dropped: steps count from this update.
-    elapsedTime = 0;
-    return true;
-  }
-  elapsedTime += dt;
-  if (Step > elapsedTime) return false;
-  elapsedTime -= Step;
-  return true;
-}
-
 }  // namespace CorvidFramework::Core

@@ -33,8 +33,22 @@ class Timer {
   bool IsFrameTimer;
 
   // Advances by `dt` (seconds, or frames); true when a firing step is reached. At most one step
-  // per call: a backlog is worked off one step per update.
-  bool Update(float dt);
+  // per call: a backlog is worked off one step per update. Inline: the manager runs it for every
+  // live timer each frame.
+  bool Update(float dt) {
+    if (!isDelayCompleted) {
+      Delay -= dt;
+      if (Delay > 0) return false;
+      isDelayCompleted = true;
+      // The overshoot past the delay is dropped: steps count from this update.
+      elapsedTime = 0;
+      return true;
+    }
+    elapsedTime += dt;
+    if (Step > elapsedTime) return false;
+    elapsedTime -= Step;
+    return true;
+  }
 };
 
 }  // namespace CorvidFramework::Core

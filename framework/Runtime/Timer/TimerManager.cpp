@@ -35,8 +35,9 @@ int TimerManager::Register(OwnerHandle handle, float step, float delay, int fiel
                            bool isFrameTimer) {
   ALDER_ASSERT_MAIN_THREAD();
   const int id = NewTimerId();
-  addTimes.emplace(id, Timer(std::move(handle), id, step, delay, field, std::move(onSecond),
-                             std::move(onComplete), isFrameTimer));
+  _places.emplace(id, Place{addTimes.size(), true});
+  addTimes.emplace_back(std::move(handle), id, step, delay, field, std::move(onSecond),
+                        std::move(onComplete), isFrameTimer);
   return id;
 }
 
@@ -45,50 +46,83 @@ int TimerManager::NewTimerId() {
   // new timer, so draw again.
   for (;;) {
     const int id = _idSourceForTests ? _idSourceForTests() : static_cast<int>(_idSource());
-    if (!times.contains(id) && !addTimes.contains(id)) return id;
+    if (!_places.contains(id)) return id;
   }
+}
+
+Timer* TimerManager::Find(int id) {
+  const auto place = _places.find(id);
+  if (place == _places.end()) return nullptr;
+  const auto [index, pending] = place->second;
+  return pending ? &addTimes[index] : &*times[index];
 }
 
 void TimerManager::RemoveTimer(int id) {
   ALDER_ASSERT_MAIN_THREAD();
-  if (auto live = times.find(id); live != times.end()) live->second.IsFinish = true;
-  if (auto pending = addTimes.find(id); pending != addTimes.end()) pending->second.IsFinish = true;
+  if (Timer* timer = Find(id)) timer->IsFinish = true;
 }
 
-void TimerManager::OnTimerComplete(int id) {
-  if (auto live = times.find(id); live != times.end()) {
-    if (live->second.OnComplete) live->second.OnComplete();
-    live->second.IsFinish = true;
+void TimerManager::OnTimerComplete(Timer& timer) {
+  if (timer.OnComplete) timer.OnComplete();
+  timer.IsFinish = true;
+}
+
+void TimerManager::JoinPendingTimers() {
+  if (addTimes.empty()) return;
+  for (Timer& timer : addTimes) {
+    _places.find(timer.ID)->second = Place{times.size(), false};
+    times.emplace_back(std::move(timer));
   }
-  if (auto pending = addTimes.find(id); pending != addTimes.end()) pending->second.IsFinish = true;
+  addTimes.clear();
 }
 
 void TimerManager::OnUpdate() {
   ALDER_ASSERT_MAIN_THREAD();
-  // Moves the nodes themselves: joining the live map allocates nothing.
-  times.merge(addTimes);
-  addTimes.clear();
-  if (!isFocus || times.empty()) return;
+  JoinPendingTimers();
+  if (!isFocus || times.size() == _emptySlots) return;
   // Room for every live timer to finish in this walk: growing it then would allocate.
   if (deleteTimes.capacity() < times.size()) deleteTimes.reserve(times.size());
 
   const float deltaTime = alder::Time::deltaTime();
   const auto frameStep = static_cast<float>(frameTime);
-  // Callbacks may add timers (they wait in addTimes) or remove them (a flag): the live map does
-  // not change while it is walked.
-  for (auto& [id, timer] : times) {
+  // Callbacks may add timers (they wait in addTimes) or remove them (a flag): `times` does not
+  // change while it is walked, so each timer is visited once and references stay valid.
+  const std::size_t count = times.size();
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    if (!times[slot]) continue;
+    Timer& timer = *times[slot];
     if (!timer.Update(timer.IsFrameTimer ? frameStep : deltaTime)) continue;
     if (timer.IsFinish || !timer.Handle.IsAlive()) {
-      deleteTimes.push_back(id);
+      deleteTimes.push_back(slot);
       continue;
     }
     const int field = timer.Field;
     if (field > 0) --timer.Field;
     if (timer.OnSecond) timer.OnSecond();
-    if (field == 1 || field == 0) OnTimerComplete(id);
+    if (field == 1 || field == 0) OnTimerComplete(timer);
   }
-  for (int id : deleteTimes) times.erase(id);
+  DropFinishedTimers();
+}
+
+void TimerManager::DropFinishedTimers() {
+  for (const std::size_t slot : deleteTimes) {
+    _places.erase(times[slot]->ID);
+    times[slot].reset();
+  }
+  _emptySlots += deleteTimes.size();
   deleteTimes.clear();
+  if (_emptySlots * 2 < times.size()) return;
+  std::size_t kept = 0;
+  for (std::optional<Timer>& slot : times) {
+    if (!slot) continue;
+    if (&slot != &times[kept]) {
+      _places.find(slot->ID)->second.index = kept;
+      times[kept] = std::move(slot);
+    }
+    ++kept;
+  }
+  times.resize(kept);
+  _emptySlots = 0;
 }
 
 std::int64_t TimerManager::GetLocalTime() const {
@@ -128,12 +162,15 @@ void TimerManager::OnApplicationFocus() {
 
 void TimerManager::Pause() {
   const std::int64_t now = GetLocalTime() - initTime;
-  for (auto& [id, timer] : times) timer.StartTime = now;
+  for (std::optional<Timer>& timer : times)
+    if (timer) timer->StartTime = now;
 }
 
 void TimerManager::Restart() {
   const std::int64_t now = GetLocalTime() - initTime;
-  for (auto& [id, timer] : times) {
+  for (std::optional<Timer>& slot : times) {
+    if (!slot) continue;
+    Timer& timer = *slot;
     if (timer.IsFinish || timer.StartTime == 0) continue;
     const std::int64_t away = now - timer.StartTime;
     timer.StartTime = 0;
@@ -144,7 +181,7 @@ void TimerManager::Restart() {
     } else {
       // Gone longer than its firings last: it completes now, without the missed OnSecond calls.
       timer.Field = 0;
-      OnTimerComplete(id);
+      OnTimerComplete(timer);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -67,15 +68,29 @@ class TimerManager final : public ModuleSingleton<TimerManager>, public IModule 
   int Register(OwnerHandle handle, float step, float delay, int field, alder::Action<> onSecond,
                alder::Action<> onComplete, bool isFrameTimer);
   int NewTimerId();
-  void OnTimerComplete(int id);
+  Timer* Find(int id);
+  void OnTimerComplete(Timer& timer);
+  void JoinPendingTimers();
+  void DropFinishedTimers();
   void OnApplicationFocus();
   void OnNotApplicationFocus();
 
-  std::unordered_map<int, Timer> times;
-  std::unordered_map<int, Timer> addTimes;
-  // Ids to drop at the end of the update. Each live timer is visited once per update, so a list
-  // serves as the set; it keeps room for all of them.
-  std::vector<int> deleteTimes;
+  // The live timers in registration order, which is the order they fire in. A dropped timer
+  // leaves an empty slot the walk skips; the slots are closed up once they are as many as the
+  // live timers, so a drop costs O(1) amortised and the order never changes.
+  std::vector<std::optional<Timer>> times;
+  // Registered since the last update, in order: they join the end of `times`.
+  std::vector<Timer> addTimes;
+  // Slots of `times` to empty at the end of the update. Each live timer is visited once per
+  // update, so a list serves as the set; it keeps room for all of them.
+  std::vector<std::size_t> deleteTimes;
+  // Where each registered id lives: its slot in `times`, or its place in `addTimes`.
+  struct Place {
+    std::size_t index;
+    bool pending;
+  };
+  std::unordered_map<int, Place> _places;
+  std::size_t _emptySlots = 0;
   std::int64_t initTime = 0;
   std::int64_t serverTime = 0;
   std::int64_t tempTime = 0;

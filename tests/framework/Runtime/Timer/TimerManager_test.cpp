@@ -207,6 +207,66 @@ TEST_F(TimerManagerTest, ATimerAddedByACallbackStartsAtTheNextUpdate) {
   EXPECT_THAT(secondFrames, ElementsAre(2));
 }
 
+TEST_F(TimerManagerTest, TimersFireInTheOrderTheyWereAdded) {
+  std::vector<int> order;
+  std::vector<int> ids;
+  for (int i = 0; i < 50; ++i)
+    ids.push_back(timers->AddTimer(owner, 0, 0, -1, [&order, i] { order.push_back(i); }));
+  StepFrame();
+  std::vector<int> expected;
+  for (int i = 0; i < 50; ++i) expected.push_back(i);
+  EXPECT_EQ(order, expected);
+
+  // Most of them dropped, which closes up the gaps they leave, then one more added: the rest
+  // keep their order, the newcomer comes last, and ids still name the right timers.
+  for (int i = 0; i < 50; ++i)
+    if (i % 10 != 0) timers->RemoveTimer(ids[static_cast<std::size_t>(i)]);
+  timers->AddTimer(owner, 0, 0, -1, [&order] { order.push_back(99); });
+  StepFrame();
+  timers->RemoveTimer(ids[20]);
+  StepFrame();
+  order.clear();
+  StepFrame();
+  EXPECT_THAT(order, ElementsAre(0, 10, 30, 40, 99));
+}
+
+// Every timer fires at every update; the callbacks change the set of timers as they run.
+TEST_F(TimerManagerTest, CallbacksThatAddAndRemoveTimersNeitherSkipNorRepeatOne) {
+  std::vector<std::string> fired;
+  std::vector<std::string> completed;
+  std::vector<int> id(5);
+  const auto note = [&](const char* name) { fired.push_back(std::to_string(frame) + name); };
+  id[0] = timers->AddTimer(owner, 0, 0, -1, [&] {
+    note("A");
+    timers->RemoveTimer(id[2]);  // later in this walk: it does not fire now
+    timers->AddTimer(
+        owner, 0, 0, 2, [&] { note("F"); }, [&] { completed.push_back("F"); });
+  });
+  id[1] = timers->AddTimer(owner, 0, 0, -1, [&] {
+    note("B");
+    timers->RemoveTimer(id[1]);  // itself
+  });
+  id[2] = timers->AddTimer(owner, 0, 0, -1, [&] { note("C"); });
+  id[3] = timers->AddTimer(owner, 0, 0, -1, [&] {
+    note("D");
+    timers->RemoveTimer(id[0]);  // earlier in this walk: it already fired
+  });
+  id[4] = timers->AddTimer(
+      owner, 0, 0, 3, [&] { note("E"); },
+      [&] {
+        completed.push_back("E");
+        timers->RemoveTimer(id[4]);  // itself, as it completes
+      });
+
+  RunFrames(4);
+
+  EXPECT_THAT(fired, ElementsAre("1A", "1B", "1D", "1E",  //
+                                 "2D", "2E", "2F",        //
+                                 "3D", "3E", "3F",        //
+                                 "4D"));
+  EXPECT_THAT(completed, ElementsAre("E", "F"));
+}
+
 TEST_F(TimerManagerTest, ATakenIdIsNeverGivenAgain) {
   std::vector<int> draws{7, 7, 7, 9, 9, 7, 11};
   std::size_t next = 0;
