@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  alder::fuzz::LoadAsSingleAsset(alder::bundlefile::AssetKind::AudioClip, "sound/clip.wav", data, size);
+  alder::fuzz::LoadAsSingleAsset(alder::bundlefile::AssetKind::AudioClip, "sound/clip.wav", data,
+                                 size);
   return 0;
 }

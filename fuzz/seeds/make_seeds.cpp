@@ -73,27 +73,34 @@ void GZipSeeds() {
 
 void MessagePackAndJsonSeeds() {
   const std::vector<std::any> mixed = {
-      std::any{}, true, std::int32_t{-5}, std::uint32_t{70000}, std::int64_t{-1} << 40, 1.5,
-      std::string("text"), Bytes{1, 2, 3},
+      std::any{},
+      true,
+      std::int32_t{-5},
+      std::uint32_t{70000},
+      std::int64_t{-1} << 40,
+      1.5,
+      std::string("text"),
+      Bytes{1, 2, 3},
       std::vector<std::any>{std::string("nested"), std::vector<std::any>{std::int32_t{1}}}};
   Seed("msgpack_fuzz", "mixed", Util::MessagePack::Serialize(std::any{mixed}));
   const std::map<std::string, std::vector<std::string>> index = {
       {"http://cdn/a.bundle", {"etag-1", "Tue, 01 Dec 2026 10:00:00 GMT"}}, {"b", {}}};
   const Bytes indexBytes = Util::MessagePack::Serialize(index);
   Seed("msgpack_fuzz", "index", indexBytes);
-  const std::map<std::string, std::any> record = {{"count", std::int32_t{3}},
-                                                  {"names", std::vector<std::any>{std::string("x")}}};
+  const std::map<std::string, std::any> record = {
+      {"count", std::int32_t{3}}, {"names", std::vector<std::any>{std::string("x")}}};
   Seed("msgpack_fuzz", "record", Util::MessagePack::Serialize(record));
 
   Seed("json_fuzz", "index.json", Util::MessagePack::BytesToJson(indexBytes));
-  Seed("json_fuzz", "mixed.json", Util::MessagePack::BytesToJson(Util::MessagePack::Serialize(
-                                      std::any{mixed})));
+  Seed("json_fuzz", "mixed.json",
+       Util::MessagePack::BytesToJson(Util::MessagePack::Serialize(std::any{mixed})));
   Seed("json_fuzz", "numbers.json", R"([0,-1,1.5e10,1e-7,9007199254740993,"\u00e9\ud83d\ude00"])");
 }
 
 Core::GameVersion Version() {
-  return {"1.0.2", "http://cdn/Game", true, std::vector<std::string>{"1.0.1"}, false,
-          std::vector<std::string>{"Level2"}};
+  return {"1.0.2", "http://cdn/Game",
+          true,    std::vector<std::string>{"1.0.1"},
+          false,   std::vector<std::string>{"Level2"}};
 }
 
 void RecordSeeds() {
@@ -101,10 +108,20 @@ void RecordSeeds() {
   Seed("records_fuzz", "GameVersion.json", version);
   Seed("json_fuzz", "GameVersion.json", version);
   Core::AssetBundleMap::MappingTable bundles;
-  bundles["Hero"] = {"characters", std::vector<std::string>{"Assets/Art/Hero.png"}, "1.0.0", "2048",
-                     "0123456789abcdef0123456789abcdef", "", "false"};
-  bundles["Level2"] = {"level2", std::vector<std::string>{"Assets/Scenes/Level2.scene.json"},
-                       "1.0.2", "10", "fedcba9876543210fedcba9876543210", "Level2", "true"};
+  bundles["Hero"] = {"characters",
+                     std::vector<std::string>{"Assets/Art/Hero.png"},
+                     "1.0.0",
+                     "2048",
+                     "0123456789abcdef0123456789abcdef",
+                     "",
+                     "false"};
+  bundles["Level2"] = {"level2",
+                       std::vector<std::string>{"Assets/Scenes/Level2.scene.json"},
+                       "1.0.2",
+                       "10",
+                       "fedcba9876543210fedcba9876543210",
+                       "Level2",
+                       "true"};
   const std::string map = Util::PlainJson::ToJson(bundles);
   Seed("records_fuzz", "AssetBundleMap.json", map);
   Seed("json_fuzz", "AssetBundleMap.json", map);
@@ -186,10 +203,10 @@ void ZipSeeds() {
     Seed("zip_fuzz", "aes.zip", ReadFile(work / "aes.zip"));
   // Names no well-behaved writer makes, so the path checks are reached from the start.
   using test::RawZipEntry;
-  const std::string escapes =
-      test::RawZip({RawZipEntry("../up.txt", "x"), RawZipEntry("/abs.txt", "x"),
-                    RawZipEntry("a/../../b.txt", "x"), RawZipEntry("ok/inner.txt", "fine"),
-                    RawZipEntry("link", "../../outside", 0120777u), RawZipEntry("link/c.txt", "x")});
+  const std::string escapes = test::RawZip(
+      {RawZipEntry("../up.txt", "x"), RawZipEntry("/abs.txt", "x"),
+       RawZipEntry("a/../../b.txt", "x"), RawZipEntry("ok/inner.txt", "fine"),
+       RawZipEntry("link", "../../outside", 0120777u), RawZipEntry("link/c.txt", "x")});
   Seed("zip_fuzz", "escapes.zip", escapes);
 }
 
