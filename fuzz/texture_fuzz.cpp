@@ -1,0 +1,18 @@
+// Images inside a bundle (PNG through libpng): the file's bytes as a bundle carries them,
+// decoded when the texture is loaded.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/support/fuzz_files.hpp"
+#include "fuzz/support/single_asset.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  alder::fuzz::Start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  alder::fuzz::LoadAsSingleAsset(alder::bundlefile::AssetKind::Texture, "art/image.png", data,
+                                 size);
+  return 0;
+}
