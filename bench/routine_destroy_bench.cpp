@@ -89,10 +89,12 @@ BENCHMARK(BM_DestroyBehavioursWithOneRoutine)
 void BM_StopEachOwnersRoutines(benchmark::State& state) {
   Measure(state, [](Waiter& w) { w.StopAllCoroutines(); });
 }
+// 20,000 as well: from there the cost per routine stops growing with the heap it walks.
 BENCHMARK(BM_StopEachOwnersRoutines)
     ->Arg(2500)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(20000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
