@@ -288,5 +288,36 @@ TEST_F(RoutineLifetimeTest, StoppingAllOfAnOwnersRoutinesEndsThemInTheOrderTheyW
   EXPECT_EQ(engine().routines().RunningCount(), 1u);
 }
 
+// The forms of a wait test that compile keep exactly one copy of what the test captured, and
+// let it go with the routine (a double destroy showed as a count gone wrong or a double free).
+Routine WaitsOnNamedTests(std::shared_ptr<bool> ready, Trace& t) {
+  auto isReady = [ready, label = std::string(64, 'n')] { return *ready && !label.empty(); };
+  co_yield WaitUntil{isReady};
+  t.push_back("until");
+  WaitWhile wait{isReady};
+  co_yield wait;
+  t.push_back("while");
+  co_yield std::move(wait);
+  t.push_back("moved");
+}
+
+TEST_F(RoutineLifetimeTest, NamedWaitTestsAreKeptOnceAndLetGo) {
+  auto ready = std::make_shared<bool>(false);
+  host->StartCoroutine(WaitsOnNamedTests(ready, trace));
+  Frames(2);
+  EXPECT_TRUE(trace.empty());
+  const long held = ready.use_count();
+  *ready = true;
+  Step();
+  EXPECT_EQ(trace, Trace{"until"});
+  *ready = false;
+  Step();
+  EXPECT_EQ(trace, (Trace{"until", "while"}));
+  Step();
+  EXPECT_EQ(trace, (Trace{"until", "while", "moved"}));
+  EXPECT_EQ(ready.use_count(), 1) << "while waiting it was held " << held << " times";
+  EXPECT_EQ(engine().routines().RunningCount(), 0u);
+}
+
 }  // namespace
 }  // namespace alder
