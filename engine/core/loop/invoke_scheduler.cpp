@@ -13,26 +13,27 @@ namespace alder {
 
 void InvokeScheduler::Schedule(ActorBehaviour& owner, std::string_view method, float delay,
                                float repeatRate) {
-  _entries.push_back({&owner, std::string(method), _clock.time + std::max(0.0f, delay), repeatRate,
-                      _clock.frameCount, false});
+  _entries.push_back({Ref<ActorBehaviour>(owner), std::string(method),
+                      _clock.time + std::max(0.0f, delay), repeatRate, _clock.frameCount, false});
   ++owner._pendingInvokes;
 }
 
 void InvokeScheduler::Cancel(const ActorBehaviour& owner, std::string_view method) {
   for (auto& e : _entries)
-    if (!e.cancelled && e.owner == &owner && e.method == method) {
-      e.cancelled = true;
-      --e.owner->_pendingInvokes;
-    }
+    if (!e.cancelled && e.owner == &owner && e.method == method) Drop(e);
+}
+
+void InvokeScheduler::Drop(Entry& e) {
+  e.cancelled = true;
+  // A behaviour that is gone has no count left to keep.
+  if (ActorBehaviour* owner = e.owner.get()) --owner->_pendingInvokes;
+  e.owner.reset();
 }
 
 void InvokeScheduler::CancelAll(const ActorBehaviour* owner) {
   if (owner && owner->_pendingInvokes == 0) return;
   for (auto& e : _entries)
-    if (!e.cancelled && (!owner || e.owner == owner)) {
-      e.cancelled = true;
-      --e.owner->_pendingInvokes;
-    }
+    if (!e.cancelled && (!owner || e.owner == owner)) Drop(e);
   if (_stepping == 0) std::erase_if(_entries, [](const Entry& e) { return e.cancelled; });
 }
 
@@ -51,17 +52,19 @@ void InvokeScheduler::Step() {
   // Calls scheduled by a call wait for a later frame; the count is taken before the walk.
   const std::size_t count = _entries.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (_entries[i].cancelled || _entries[i].frame >= _clock.frameCount ||
-        _entries[i].due > _clock.time)
+    if (_entries[i].cancelled) continue;
+    ActorBehaviour* owner = _entries[i].owner.get();
+    if (!owner) {
+      Drop(_entries[i]);  // its behaviour is gone
       continue;
-    ActorBehaviour* owner = _entries[i].owner;
+    }
+    if (_entries[i].frame >= _clock.frameCount || _entries[i].due > _clock.time) continue;
     // The method name is copied: the call may schedule more calls and move the entries.
     std::string method = _entries[i].method;
     if (_entries[i].repeatRate > 0) {
       _entries[i].due += _entries[i].repeatRate;
     } else {
-      _entries[i].cancelled = true;
-      --owner->_pendingInvokes;
+      Drop(_entries[i]);
     }
     if (!CallByName(*owner, method, {})) {
       Debug::LogError("Trying to Invoke method: " + owner->GetType().Name() + "." + method +

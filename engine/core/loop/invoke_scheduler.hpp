@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object/ref.hpp"
+
 namespace alder {
 
 class ActorBehaviour;
@@ -24,7 +26,9 @@ class InvokeScheduler {
 
  private:
   struct Entry {
-    ActorBehaviour* owner;
+    // A handle: a call may destroy its own behaviour, and a behaviour may be freed with calls
+    // pending; such calls are dropped.
+    Ref<ActorBehaviour> owner;
     std::string method;
     double due;
     float repeatRate;  // <= 0: once
@@ -32,6 +36,8 @@ class InvokeScheduler {
     bool cancelled;
   };
   const FrameClock& _clock;
+  void Drop(Entry& e);
+
   std::vector<Entry> _entries;
   int _stepping = 0;
 };

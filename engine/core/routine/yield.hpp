@@ -3,6 +3,7 @@
 // "next frame", another Routine to run it nested, or a Coroutine handle to wait for it).
 #include <concepts>
 #include <functional>
+#include <type_traits>
 
 namespace alder {
 
@@ -18,19 +19,35 @@ struct WaitForSecondsRealtime {
 struct WaitForEndOfFrame {};
 // Resume after the next fixed step's FixedUpdate.
 struct WaitForFixedUpdate {};
-// g++ 12 destroys a temporary written inside a co_yield operand twice when it owns memory
-// (`co_yield WaitUntil{[copy] {...}}` corrupts memory, and so does a temporary WaitUntil or
-// WaitWhile around a named lambda). Name both first:
+// A wait test is given as a named object (a lambda, a function, a std::function), never as a
+// temporary: g++ 12 destroys a temporary written inside a co_yield operand twice when it owns
+// memory (`co_yield WaitUntil{[copy] {...}}` corrupts memory). So a temporary test does not
+// compile here:
 //   auto ready = [copy] { ... };
-//   alder::WaitUntil wait{ready};
-//   co_yield wait;
-// Resume on the first frame on which the predicate holds.
-struct WaitUntil {
+//   co_yield alder::WaitUntil{ready};
+namespace detail {
+template <class F>
+concept WaitTest = std::is_invocable_r_v<bool, const F&>;
+
+// The test of a WaitUntil or WaitWhile, copied from a named object.
+struct NamedWaitTest {
+  NamedWaitTest() = default;
+  template <WaitTest F>
+  NamedWaitTest(const F& test) : predicate(test) {}
+  // A temporary test would be destroyed twice by g++ 12 inside a co_yield: name it first.
+  template <WaitTest F>
+  NamedWaitTest(const F&& test) = delete;
   std::function<bool()> predicate;
 };
+}  // namespace detail
+
+// Resume on the first frame on which the predicate holds.
+struct WaitUntil : detail::NamedWaitTest {
+  using NamedWaitTest::NamedWaitTest;
+};
 // Resume on the first frame on which the predicate no longer holds.
-struct WaitWhile {
-  std::function<bool()> predicate;
+struct WaitWhile : detail::NamedWaitTest {
+  using NamedWaitTest::NamedWaitTest;
 };
 
 // Any object that says whether a routine must keep waiting on it: asynchronous operations

@@ -71,7 +71,6 @@ class ActorBehaviour : public Behaviour {
   bool _started = false;
   bool _pendingStart = false;
   std::size_t _dispatchIndex = static_cast<std::size_t>(-1);
-  int _runningRoutines = 0;
   int _pendingInvokes = 0;
 };
 

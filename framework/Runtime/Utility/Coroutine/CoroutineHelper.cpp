@@ -145,8 +145,8 @@ void CoroutineHelper::StopAllCoroutines() {
   ++_runnerGeneration;
 }
 
-// The values these routines yield are built as named locals first: g++ 12 destroys a
-// temporary with a non-trivial destructor inside a co_yield operand twice.
+// The values these routines yield are built from named locals: g++ 12 destroys a temporary
+// with a non-trivial destructor inside a co_yield operand twice.
 
 alder::Routine CoroutineHelper::EnumCoroutine(Action handler) {
   if (handler) handler();
@@ -171,15 +171,15 @@ alder::Routine CoroutineHelper::EnumDelay(float delay, Action callBack) {
 
 alder::Routine CoroutineHelper::EnumPredicateCoroutine(Predicate handler, Action callBack) {
   // An empty predicate throws when the engine tests it, which ends the routine (logged).
-  alder::WaitUntil holds{[handler] { return handler(); }};
-  co_yield std::move(holds);
+  auto holds = [handler] { return handler(); };
+  co_yield alder::WaitUntil{holds};
   if (callBack) callBack();
 }
 
 alder::Routine CoroutineHelper::EnumPredicateNestCoroutine(Predicate predicateHandler,
                                                            Action nestHandler) {
-  alder::WaitUntil holds{[predicateHandler] { return predicateHandler(); }};
-  co_yield std::move(holds);
+  auto holds = [predicateHandler] { return predicateHandler(); };
+  co_yield alder::WaitUntil{holds};
   const alder::Coroutine nested = StartCoroutine(std::move(nestHandler));
   co_yield nested;
 }

@@ -86,9 +86,10 @@ TEST_F(RoutineTest, SecondsWaitEndsOnTheFirstFrameAtOrPastItsTime) {
 }
 
 Routine WaitFor(Trace& t, const bool& flag) {
-  co_yield WaitUntil{[&] { return flag; }};
+  auto isSet = [&] { return flag; };
+  co_yield WaitUntil{isSet};
   t("until");
-  co_yield WaitWhile{[&] { return flag; }};
+  co_yield WaitWhile{isSet};
   t("while");
 }
 

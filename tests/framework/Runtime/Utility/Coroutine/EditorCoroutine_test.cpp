@@ -87,9 +87,10 @@ alder::Routine WaitsOnStepper(Journal& journal, std::shared_ptr<EditorCoroutine>
 }
 
 alder::Routine WaitsUntil(Journal& journal, const bool* ready) {
-  co_yield alder::WaitUntil{[ready] { return *ready; }};
+  auto isReady = [ready] { return *ready; };
+  co_yield alder::WaitUntil{isReady};
   journal.push_back("until");
-  co_yield alder::WaitWhile{[ready] { return *ready; }};
+  co_yield alder::WaitWhile{isReady};
   journal.push_back("while");
 }
 
