@@ -128,8 +128,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::Unlink() {
   if (!_parent) return;
+  // Searched from the back: a parent's destroy takes its children last first, so each one is
+  // found at once instead of after a pass over all its siblings.
   auto& siblings = _parent->_children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+  if (it != siblings.rend()) siblings.erase(std::next(it).base());
   _parent = nullptr;
 }
 
