@@ -99,10 +99,12 @@ bool SceneObject::isTemplate() const {
 int SceneObject::DeliverMessage(std::string_view methodName, const std::any& value) {
   if (!_activeInHierarchy) return 0;
   int receivers = 0;
-  // A receiver may destroy itself, its siblings or this object.
+  // A receiver may destroy itself, its siblings or this object. One whose OnDestroy has begun
+  // (sent to from there) is no longer a receiver.
   ForEachComponentSafely([&](Component& c) {
     auto* b = dynamic_cast<ActorBehaviour*>(&c);
-    if (b && b->IsAlive() && CallMessage(*b, methodName, value)) ++receivers;
+    if (b && b->IsAlive() && !c._destroyCalled && CallMessage(*b, methodName, value))
+      ++receivers;
     return true;
   });
   return receivers;

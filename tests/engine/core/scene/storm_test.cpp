@@ -22,7 +22,7 @@ namespace game {
 // What happened to one behaviour; kept past its destruction.
 struct Ledger {
   int awake = 0, enables = 0, disables = 0, starts = 0, destroys = 0;
-  int lateCalls = 0;  // any callback, routine step or delayed call after OnDestroy
+  std::string lateCall;  // the first callback, routine step or delayed call after OnDestroy
   bool updatedUnstarted = false;
 };
 
@@ -40,20 +40,20 @@ StormWorld* g_storm = nullptr;
 class Storm : public alder::ActorBehaviour {
  public:
   Ledger& ledger() { return g_storm->ledgers[GetInstanceID()]; }
-  void Note() {
-    if (ledger().destroys) ++ledger().lateCalls;
+  void Note(const char* what) {
+    if (ledger().destroys && ledger().lateCall.empty()) ledger().lateCall = what;
   }
   void Poke() {
-    Note();
+    Note("Poke");
     Maybe(false);
   }
   void Tick() {
-    Note();
+    Note("Tick");
     Maybe(false);
   }
   alder::Routine Wander() {
     for (;;) {
-      Note();
+      Note("Wander");
       Maybe(true);
       co_yield nullptr;
     }
@@ -65,27 +65,27 @@ class Storm : public alder::ActorBehaviour {
     Maybe(false);
   }
   void OnEnable() override {
-    Note();
+    Note("OnEnable");
     ++ledger().enables;
     Maybe(false);
   }
   void Start() override {
-    Note();
+    Note("Start");
     ++ledger().starts;
     Maybe(false);
   }
   void Update() override {
-    Note();
+    Note("Update");
     if (!HasStarted()) ledger().updatedUnstarted = true;
     Maybe(false);
   }
   void OnDisable() override {
-    Note();
+    Note("OnDisable");
     ++ledger().disables;
     Maybe(false);
   }
   void OnDestroy() override {
-    Note();
+    Note("OnDestroy");
     ++ledger().destroys;
     Maybe(false);
   }
@@ -218,7 +218,7 @@ TEST_F(StormTest, RandomOperationsKeepEveryLifetimeRule) {
   int destroyed = 0;
   for (auto& [id, l] : storm.ledgers) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(l.lateCalls, 0);
+    EXPECT_EQ(l.lateCall, "");
     EXPECT_FALSE(l.updatedUnstarted);
     EXPECT_LE(l.awake, 1);
     EXPECT_EQ(l.destroys, l.awake) << "OnDestroy once for every behaviour that woke";
