@@ -66,8 +66,8 @@ int Engine::AddEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added
   return token;
 }
 
-void Engine::RemoveEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added,
-                         bool walking, int token) {
+void Engine::RemoveEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added, bool walking,
+                         int token) {
   for (auto* entries : {&list, &added})
     for (HookEntry& h : *entries)
       if (h.token == token) h.removed = true;
@@ -190,7 +190,8 @@ void Engine::SimulateQuit() {
 }
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
-  return AddEntry(_hooks, _addedHooks, _runningHooks > 0, {0, phase, std::move(hook), false, false});
+  return AddEntry(_hooks, _addedHooks, _runningHooks > 0,
+                  {0, phase, std::move(hook), false, false});
 }
 
 int Engine::AddPermanentHook(FramePhase phase, Hook hook) {

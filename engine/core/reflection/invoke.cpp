@@ -29,12 +29,14 @@ bool CallByName(Object& target, std::string_view name, const std::vector<std::an
 bool CallMessage(Object& target, std::string_view name, const std::any& value) {
   const TypeInfo& type = target.GetType();
   if (value.has_value()) {
-    if (const MethodInfo* one = type.GetMethod(name, 1)) return Call(target, type, *one, {&value, 1});
+    if (const MethodInfo* one = type.GetMethod(name, 1))
+      return Call(target, type, *one, {&value, 1});
   }
   if (const MethodInfo* none = type.GetMethod(name, 0)) return Call(target, type, *none, {});
   if (!value.has_value()) {
     // A method with one parameter called without a value gets the parameter's default.
-    if (const MethodInfo* one = type.GetMethod(name, 1)) return Call(target, type, *one, {&value, 1});
+    if (const MethodInfo* one = type.GetMethod(name, 1))
+      return Call(target, type, *one, {&value, 1});
   }
   return false;
 }

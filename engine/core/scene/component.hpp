@@ -71,8 +71,8 @@ class Component : public Object {
   std::uint32_t _attachOrder = 0;  // rises along its object's component list
   bool _awake = false;
   bool _enabledCalled = false;  // EngineEnable ran without a matching EngineDisable
-  bool _destroying = false;      // no routine or delayed call may start from here on
-  bool _destroyCalled = false;   // EngineDestroy has been entered
+  bool _destroying = false;     // no routine or delayed call may start from here on
+  bool _destroyCalled = false;  // EngineDestroy has been entered
 };
 
 class Behaviour : public Component {

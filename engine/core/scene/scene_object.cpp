@@ -103,8 +103,7 @@ int SceneObject::DeliverMessage(std::string_view methodName, const std::any& val
   // (sent to from there) is no longer a receiver.
   ForEachComponentSafely([&](Component& c) {
     auto* b = dynamic_cast<ActorBehaviour*>(&c);
-    if (b && b->IsAlive() && !c._destroyCalled && CallMessage(*b, methodName, value))
-      ++receivers;
+    if (b && b->IsAlive() && !c._destroyCalled && CallMessage(*b, methodName, value)) ++receivers;
     return true;
   });
   return receivers;

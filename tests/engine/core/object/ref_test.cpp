@@ -57,9 +57,10 @@ TEST_F(RefTest, StaleHandleInACallbackIsLoggedAndTheFrameGoesOn) {
   DestroyImmediate(chaser->target.get());
   Frames(2);
   EXPECT_EQ(chaser->updates, 3);
-  EXPECT_EQ(log.Texts(LogType::Exception),
-            (std::vector<std::string>(
-                2, "NullReferenceException: Object reference not set to an instance of an object.")));
+  EXPECT_EQ(
+      log.Texts(LogType::Exception),
+      (std::vector<std::string>(
+          2, "NullReferenceException: Object reference not set to an instance of an object.")));
 }
 
 // Equality is the engine's: a dead handle equals null and every other dead handle. Hashed

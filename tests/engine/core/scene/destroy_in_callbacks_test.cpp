@@ -61,8 +61,7 @@ std::function<void(Scripted&)> Scripted::onAwake;
 
 }  // namespace game
 
-ALDER_TYPE(game::Scripted, alder::ActorBehaviour, "Game.Scripted", fields(),
-           methods(Poke, Tick));
+ALDER_TYPE(game::Scripted, alder::ActorBehaviour, "Game.Scripted", fields(), methods(Poke, Tick));
 
 namespace alder {
 namespace {
@@ -200,8 +199,8 @@ TEST_F(DestroyInCallbacksTest, OnDestroyThatDestroysASiblingRunsEachOnDestroyOnc
   Add(o, "c");
   Take();
   DestroyImmediate(o);
-  EXPECT_EQ(Take(), (Seen{"a:OnDisable", "b:OnDisable", "c:OnDisable", "c:OnDestroy",
-                          "b:OnDestroy", "a:OnDestroy"}));
+  EXPECT_EQ(Take(), (Seen{"a:OnDisable", "b:OnDisable", "c:OnDisable", "c:OnDestroy", "b:OnDestroy",
+                          "a:OnDestroy"}));
 }
 
 // A parent destroyed from its child's OnDisable while the child is being destroyed.
@@ -254,8 +253,8 @@ TEST_F(DestroyInCallbacksTest, ReceiverThatDestroysASiblingKeepsTheMessageWalkIn
   };
   Take();
   o->SendMessage("Poke");
-  EXPECT_EQ(Take(), (Seen{"a:Poke", "b:OnDisable", "b:OnDestroy", "a:OnDisable", "a:OnDestroy",
-                          "c:Poke"}));
+  EXPECT_EQ(Take(),
+            (Seen{"a:Poke", "b:OnDisable", "b:OnDestroy", "a:OnDisable", "a:OnDestroy", "c:Poke"}));
 }
 
 // Activation that destroys an earlier sibling component mid-walk still wakes every other one.
@@ -266,8 +265,8 @@ TEST_F(DestroyInCallbacksTest, ActivationWalkSurvivesAComponentDestroyingItself)
   Add(o, "b");
   Take();
   o->SetActive(true);
-  EXPECT_EQ(Take(), (Seen{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnDestroy", "b:Awake",
-                          "b:OnEnable"}));
+  EXPECT_EQ(Take(),
+            (Seen{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnDestroy", "b:Awake", "b:OnEnable"}));
 }
 
 }  // namespace

@@ -101,16 +101,16 @@ void StormWorld::Operate(Storm* from, bool fromRoutine) {
   ++depth;
   auto pick = [&]() -> alder::SceneObject* {
     if (objects.empty()) return nullptr;
-    alder::Ref<alder::SceneObject>& o = objects[static_cast<std::size_t>(Roll(
-        static_cast<int>(objects.size())))];
+    alder::Ref<alder::SceneObject>& o =
+        objects[static_cast<std::size_t>(Roll(static_cast<int>(objects.size())))];
     return o.get();
   };
   auto pickBehaviour = [&]() -> Storm* {
     alder::SceneObject* o = pick();
     if (!o) return nullptr;
     auto all = o->GetComponents<Storm>();
-    return all.empty() ? nullptr : all[static_cast<std::size_t>(Roll(
-                                       static_cast<int>(all.size())))];
+    return all.empty() ? nullptr
+                       : all[static_cast<std::size_t>(Roll(static_cast<int>(all.size())))];
   };
   switch (Roll(13)) {
     case 0:
@@ -131,8 +131,7 @@ void StormWorld::Operate(Storm* from, bool fromRoutine) {
     case 4:
       // A routine that destroys its own object is the scheduler's case, covered by its tests:
       // from inside a routine the storm destroys others only.
-      if (alder::SceneObject* o = pick();
-          o && !(fromRoutine && from && from->sceneObject() == o))
+      if (alder::SceneObject* o = pick(); o && !(fromRoutine && from && from->sceneObject() == o))
         alder::DestroyImmediate(o);
       break;
     case 5:
