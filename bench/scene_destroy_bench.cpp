@@ -47,10 +47,11 @@ double PlainDestroy(int n) {
   return Seconds(t0, Clock::now());
 }
 
-enum class Shape { Roots, ChildrenOfOne };
+enum class Shape { Roots, ChildrenOfOne, ChildrenOneByOne };
 
 // Shape::Roots: N root objects, each destroyed with Destroy and carried out at the frame's end.
 // Shape::ChildrenOfOne: N children of one parent, gone with DestroyImmediate of the parent.
+// Shape::ChildrenOneByOne: the same children, each destroyed with Destroy, in creation order.
 void DestroyBehaviours(benchmark::State& state, Shape shape) {
   const int n = static_cast<int>(state.range(0));
   double engineTime = 0, plainTime = 0;
@@ -61,12 +62,12 @@ void DestroyBehaviours(benchmark::State& state, Shape shape) {
     objects.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       alder::SceneObject* o = alder::SceneObject::CreateWith<Mortal>("m");
-      if (shape == Shape::ChildrenOfOne) o->transform()->SetParent(parent->transform(), false);
+      if (shape != Shape::Roots) o->transform()->SetParent(parent->transform(), false);
       objects.push_back(o);
     }
     Engine::Instance().Step(0.016f);  // every behaviour started
     const auto t0 = Clock::now();
-    if (shape == Shape::Roots) {
+    if (shape != Shape::ChildrenOfOne) {
       for (alder::SceneObject* o : objects) alder::Destroy(o);
       Engine::Instance().Step(0.016f);
     } else {
@@ -87,7 +88,11 @@ void BM_DestroyRootBehaviours(benchmark::State& state) { DestroyBehaviours(state
 void BM_DestroyChildBehaviours(benchmark::State& state) {
   DestroyBehaviours(state, Shape::ChildrenOfOne);
 }
+void BM_DestroyChildBehavioursOneByOne(benchmark::State& state) {
+  DestroyBehaviours(state, Shape::ChildrenOneByOne);
+}
 BENCHMARK(BM_DestroyRootBehaviours)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DestroyChildBehaviours)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DestroyChildBehavioursOneByOne)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
 
 }  // namespace

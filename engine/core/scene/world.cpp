@@ -77,9 +77,9 @@ void World::RefreshActive(SceneObject& object) {
     return self && object._activeInHierarchy == active;
   });
   if (!self || object._activeInHierarchy != active || !object._transform) return;
-  if (object._transform->_children.empty()) return;
-  const std::vector<Ref<Transform>> children(object._transform->_children.begin(),
-                                             object._transform->_children.end());
+  const std::vector<Transform*>& now = object._transform->children();
+  if (now.empty()) return;
+  const std::vector<Ref<Transform>> children(now.begin(), now.end());
   for (const Ref<Transform>& child : children) {
     if (!self) return;
     if (child && child->parent() == object._transform) RefreshActive(*child->sceneObject());
@@ -187,8 +187,8 @@ void World::DestroyTree(SceneObject& object) {
 
 void World::DestroyChildren(SceneObject& object) {
   // A child whose own destruction is further up the stack is let go and finishes on its own.
-  while (object._transform && !object._transform->_children.empty()) {
-    Transform* child = object._transform->_children.back();
+  while (object._transform && !object._transform->children().empty()) {
+    Transform* child = object._transform->children().back();
     if (child->sceneObject()->_destroying)
       child->Unlink();
     else
