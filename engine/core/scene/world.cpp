@@ -204,7 +204,7 @@ void World::EndComponent(Component& c) {
     Guarded(&c, [&] { c.EngineDestroy(); });
     if (!alive) return;  // OnDestroy destroyed its object, which ended this one too
   }
-  // After OnDestroy, which may still have started routines or calls on a sibling's behalf.
+  // Only after OnDestroy: nothing set off on this behaviour up to here may outlive it.
   if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
     Engine::Instance().routines().StopAll(b);
     Engine::Instance().invokes().CancelAll(b);
