@@ -26,7 +26,6 @@ Engine::Engine()
     : _world(std::make_unique<World>(_clock)),
       _routines(std::make_unique<RoutineScheduler>(_clock)),
       _invokes(std::make_unique<InvokeScheduler>(_clock)) {
-  _hooks.reserve(32);
   _beforeFrame.reserve(8);
   _beforeFrameRunning.reserve(8);
 }
@@ -38,15 +37,41 @@ Engine::~Engine() {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  // Index loop: a hook may add hooks (they run from the next frame on) or remove hooks
-  // (cleared in place, erased once no walk is running).
+  // The list never moves while it is walked: a hook that adds hooks puts them aside (they run
+  // from the next walk on) and one that removes hooks only marks them.
   ++_runningHooks;
-  for (std::size_t i = 0, n = _hooks.size(); i < n; ++i) {
+  for (std::size_t i = 0; i < _hooks.size(); ++i) {
     if (_hooks[i].phase != phase || _hooks[i].removed) continue;
     Guarded(nullptr, _hooks[i].hook);
   }
   ALDER_ASSERT(_runningHooks > 0, "every hook walk that ends has begun");
-  if (--_runningHooks == 0) std::erase_if(_hooks, [](const HookEntry& h) { return h.removed; });
+  if (--_runningHooks == 0) SettleHooks(_hooks, _addedHooks);
+}
+
+namespace {
+constexpr auto kIsRemoved = [](const auto& h) { return h.removed; };
+}  // namespace
+
+void Engine::SettleHooks(std::vector<HookEntry>& list, std::vector<HookEntry>& added) {
+  std::erase_if(list, kIsRemoved);
+  for (HookEntry& h : added)
+    if (!h.removed) list.push_back(std::move(h));
+  added.clear();
+}
+
+int Engine::AddEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added, bool walking,
+                     HookEntry entry) {
+  const int token = entry.token = _nextToken++;
+  (walking ? added : list).push_back(std::move(entry));
+  return token;
+}
+
+void Engine::RemoveEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added, bool walking,
+                         int token) {
+  for (auto* entries : {&list, &added})
+    for (HookEntry& h : *entries)
+      if (h.token == token) h.removed = true;
+  if (!walking) std::erase_if(list, kIsRemoved);
 }
 
 void Engine::RunFixedSteps() {
@@ -130,7 +155,9 @@ void Engine::Reset() {
   _world->DestroyAll();
   _routines->Clear();
   std::erase_if(_hooks, [](const HookEntry& h) { return !h.permanent || h.removed; });
+  std::erase_if(_addedHooks, [](const HookEntry& h) { return !h.permanent || h.removed; });
   _quitHandlers.clear();
+  _addedQuitHandlers.clear();
   _beforeFrame.clear();
   _clock = FrameClock{};
   _quitting = false;
@@ -154,33 +181,32 @@ void Engine::SimulateQuit() {
   _quitDelivered = true;
   _quitting = true;
   _world->ForEachActive([](ActorBehaviour& b) { Guarded(&b, [&] { b.OnApplicationQuit(); }); });
-  for (std::size_t i = 0; i < _quitHandlers.size(); ++i) Guarded(nullptr, _quitHandlers[i].hook);
+  // Same rule as the frame hooks: the list stays put while its handlers run.
+  _runningQuitHandlers = true;
+  for (std::size_t i = 0; i < _quitHandlers.size(); ++i)
+    if (!_quitHandlers[i].removed) Guarded(nullptr, _quitHandlers[i].hook);
+  _runningQuitHandlers = false;
+  SettleHooks(_quitHandlers, _addedQuitHandlers);
 }
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
-  _hooks.push_back({_nextToken, phase, std::move(hook), false, false});
-  return _nextToken++;
+  return AddEntry(_hooks, _addedHooks, _runningHooks > 0,
+                  {0, phase, std::move(hook), false, false});
 }
 
 int Engine::AddPermanentHook(FramePhase phase, Hook hook) {
-  _hooks.push_back({_nextToken, phase, std::move(hook), true, false});
-  return _nextToken++;
+  return AddEntry(_hooks, _addedHooks, _runningHooks > 0, {0, phase, std::move(hook), true, false});
 }
 
-void Engine::RemoveHook(int token) {
-  // Cleared in place: a hook may remove itself while the hooks run.
-  for (auto& h : _hooks)
-    if (h.token == token) h.removed = true;
-  if (_runningHooks == 0) std::erase_if(_hooks, [](const HookEntry& h) { return h.removed; });
-}
+void Engine::RemoveHook(int token) { RemoveEntry(_hooks, _addedHooks, _runningHooks > 0, token); }
 
 int Engine::AddQuitHandler(Hook handler) {
-  _quitHandlers.push_back({_nextToken, FramePhase::EndOfFrame, std::move(handler), false, false});
-  return _nextToken++;
+  return AddEntry(_quitHandlers, _addedQuitHandlers, _runningQuitHandlers,
+                  {0, FramePhase::EndOfFrame, std::move(handler), false, false});
 }
 
 void Engine::RemoveQuitHandler(int token) {
-  std::erase_if(_quitHandlers, [&](const HookEntry& h) { return h.token == token; });
+  RemoveEntry(_quitHandlers, _addedQuitHandlers, _runningQuitHandlers, token);
 }
 
 void Engine::RequestBeforeFrame(std::function<void()> action) {

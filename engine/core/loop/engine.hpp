@@ -56,6 +56,8 @@ class Engine {
   void SimulateQuit();
 
   using Hook = std::function<void()>;
+  // A hook or quit handler may add and remove hooks and handlers (itself too) while it runs:
+  // removals take effect at once, additions from the next walk of their list on.
   int AddHook(FramePhase phase, Hook hook);
   void RemoveHook(int token);
   // Hooks that survive Reset (the engine's own areas: physics, input, audio).
@@ -85,13 +87,21 @@ class Engine {
     bool permanent;
     bool removed;
   };
+  void SettleHooks(std::vector<HookEntry>& list, std::vector<HookEntry>& added);
+  int AddEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added, bool walking,
+               HookEntry entry);
+  void RemoveEntry(std::vector<HookEntry>& list, std::vector<HookEntry>& added, bool walking,
+                   int token);
 
   FrameClock _clock;
   std::unique_ptr<World> _world;
   std::unique_ptr<RoutineScheduler> _routines;
   std::unique_ptr<InvokeScheduler> _invokes;
   std::vector<HookEntry> _hooks;
+  std::vector<HookEntry> _addedHooks;  // added while the hooks run
   std::vector<HookEntry> _quitHandlers;
+  std::vector<HookEntry> _addedQuitHandlers;
+  bool _runningQuitHandlers = false;
   std::vector<std::function<void()>> _beforeFrame;
   std::vector<std::function<void()>> _beforeFrameRunning;
   int _nextToken = 1;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/core/base/exceptions.hpp"
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/type_registry.hpp"
 #include "engine/core/threads/main_thread.hpp"
@@ -19,6 +20,8 @@ Anchor* AnchorOf(const Object* object) noexcept {
   ALDER_ASSERT_MAIN_THREAD();
   return ObjectLifetime::AnchorOf(object);
 }
+
+void ThrowNullReference() { throw NullReferenceException(); }
 }  // namespace detail
 
 Object::Object() : Object(std::string{}) {}

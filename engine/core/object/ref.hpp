@@ -28,6 +28,8 @@ inline void Release(Anchor* a) noexcept {
   if (a && --a->refs == 0) delete a;
 }
 Anchor* AnchorOf(const Object* object) noexcept;
+// NullReferenceException with its standard text (kept out of line: this header stays light).
+[[noreturn]] void ThrowNullReference();
 }  // namespace detail
 
 // What a handle's null test reads, held without a count: for code that tests many handles in one
@@ -92,8 +94,13 @@ class Ref {
   T* get() const noexcept {
     return _anchor && _anchor->object ? static_cast<T*>(cast(_anchor->object)) : nullptr;
   }
-  T* operator->() const noexcept { return get(); }
-  T& operator*() const noexcept { return *get(); }
+  // Member access through an empty or dead handle throws NullReferenceException, as the
+  // engine's does: inside a callback the guard logs it and the frame goes on.
+  T* operator->() const {
+    if (T* object = get()) return object;
+    detail::ThrowNullReference();
+  }
+  T& operator*() const { return *operator->(); }
 
   void reset() noexcept {
     detail::Release(_anchor);
@@ -109,7 +116,10 @@ class Ref {
   bool RefersTo(const Object* object) const noexcept { return _anchor == detail::AnchorOf(object); }
 
   // Two handles are equal when they name the same object (destroyed or not); a handle to a
-  // destroyed object also equals null, as the engine's equality does.
+  // destroyed object also equals null, as the engine's equality does. That equality is not an
+  // identity (every dead handle equals every other), so hashed containers key on the anchor
+  // instead: std::hash and std::equal_to below, which agree and never change while a key's
+  // object dies.
   template <class U>
   bool operator==(const Ref<U>& other) const noexcept {
     if (_anchor == other.anchor()) return true;
@@ -140,9 +150,17 @@ T* Ref<T>::cast(Object* object) noexcept {
 }
 }  // namespace alder
 
+// Identity of the handle, not the engine's equality: a key whose object is destroyed keeps its
+// hash and is still found and erased by the handle it was stored under.
 template <class T>
 struct std::hash<alder::Ref<T>> {
   std::size_t operator()(const alder::Ref<T>& r) const noexcept {
     return std::hash<const void*>{}(r.anchor());
+  }
+};
+template <class T>
+struct std::equal_to<alder::Ref<T>> {
+  bool operator()(const alder::Ref<T>& a, const alder::Ref<T>& b) const noexcept {
+    return a.anchor() == b.anchor();
   }
 };

@@ -23,8 +23,9 @@ void ActorBehaviour::EngineAwake() {
 }
 
 void ActorBehaviour::EngineEnable() {
+  const Ref<ActorBehaviour> self = this;
   OnEnable();
-  if (!_started) Engine::Instance().world().QueueStart(*this);
+  if (self && !_started && !IsBeingDestroyed()) Engine::Instance().world().QueueStart(*this);
 }
 
 void ActorBehaviour::EngineDisable() { OnDisable(); }
@@ -35,6 +36,8 @@ void ActorBehaviour::EngineDestroy() {
 }
 
 Coroutine ActorBehaviour::StartCoroutine(Routine routine) {
+  // Its routines are stopped once its OnDestroy has run; one started later would outlive it.
+  if (IsBeingDestroyed()) return {};
   if (!sceneObject() || !sceneObject()->activeInHierarchy()) {
     Debug::LogError("Coroutine couldn't be started because the the game object '" +
                         (sceneObject() ? sceneObject()->name() : std::string()) + "' is inactive!",
@@ -51,10 +54,12 @@ void ActorBehaviour::StopCoroutine(const Coroutine& coroutine) {
 void ActorBehaviour::StopAllCoroutines() { Engine::Instance().routines().StopAll(this); }
 
 void ActorBehaviour::Invoke(std::string_view methodName, float delay) {
+  if (IsBeingDestroyed()) return;  // as StartCoroutine
   Engine::Instance().invokes().Schedule(*this, methodName, delay, 0);
 }
 
 void ActorBehaviour::InvokeRepeating(std::string_view methodName, float delay, float repeatRate) {
+  if (IsBeingDestroyed()) return;
   Engine::Instance().invokes().Schedule(*this, methodName, delay, repeatRate);
 }
 

@@ -24,7 +24,7 @@ class ActorBehaviour : public Behaviour {
   void StopAllCoroutines();
 
   // Calls the registered method of this name after `delay` seconds of game time (and then
-  // every `repeatRate` seconds).
+  // every `repeatRate` seconds). Nothing is scheduled on a behaviour being destroyed.
   void Invoke(std::string_view methodName, float delay);
   void InvokeRepeating(std::string_view methodName, float delay, float repeatRate);
   void CancelInvoke();

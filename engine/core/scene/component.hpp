@@ -2,6 +2,7 @@
 // Components: what a scene object is made of. Component is anything attached to a scene
 // object; Behaviour adds the enabled switch.
 #include <any>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class Component : public Object {
 
   // True once Awake (or the engine's own wake-up of a built-in component) has run.
   bool IsAwake() const noexcept { return _awake; }
+  // True from the start of its destruction (its OnDisable and OnDestroy) on.
+  bool IsBeingDestroyed() const noexcept { return _destroying; }
 
  protected:
   Component() = default;
@@ -65,8 +68,11 @@ class Component : public Object {
   friend class SceneObject;
   friend class World;
   SceneObject* _sceneObject = nullptr;
+  std::uint32_t _attachOrder = 0;  // rises along its object's component list
   bool _awake = false;
   bool _enabledCalled = false;  // EngineEnable ran without a matching EngineDisable
+  bool _destroying = false;     // no routine or delayed call may start from here on
+  bool _destroyCalled = false;  // EngineDestroy has been entered
 };
 
 class Behaviour : public Component {

@@ -32,7 +32,11 @@ void CollectComponents(const SceneObject& start, Reach reach, bool includeInacti
 template <class T>
 T* SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
-  return static_cast<T*>(Attach(std::unique_ptr<Component>(new T())));
+  // Typed before attaching: an Awake that destroys the object leaves a pointer that must not
+  // be looked into (not even by a checked cast).
+  T* typed = new T();
+  Attach(std::unique_ptr<Component>(typed));
+  return typed;
 }
 
 template <class T>

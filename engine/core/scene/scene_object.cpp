@@ -5,6 +5,7 @@
 #include "engine/core/reflection/invoke.hpp"
 #include "engine/core/reflection/type_registry.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
+#include "engine/core/scene/component_walk.hpp"
 #include "engine/core/scene/scene.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/core/scene/world.hpp"
@@ -28,6 +29,7 @@ SceneObject* SceneObject::Create(std::string name) {
 Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->_sceneObject = this;
+  c->_attachOrder = _nextAttachOrder++;
   if (!_transform) _transform = dynamic_cast<Transform*>(c);
   _components.push_back(std::move(component));
   TheWorld().WakeAndEnable(*c);
@@ -97,11 +99,13 @@ bool SceneObject::isTemplate() const {
 int SceneObject::DeliverMessage(std::string_view methodName, const std::any& value) {
   if (!_activeInHierarchy) return 0;
   int receivers = 0;
-  for (std::size_t i = 0; i < _components.size(); ++i) {
-    auto* b = dynamic_cast<ActorBehaviour*>(_components[i].get());
-    if (!b) continue;
-    if (CallMessage(*b, methodName, value)) ++receivers;
-  }
+  // A receiver may destroy itself, its siblings or this object. One whose OnDestroy has begun
+  // (sent to from there) is no longer a receiver.
+  ForEachComponentSafely([&](Component& c) {
+    auto* b = dynamic_cast<ActorBehaviour*>(&c);
+    if (b && b->IsAlive() && !c._destroyCalled && CallMessage(*b, methodName, value)) ++receivers;
+    return true;
+  });
   return receivers;
 }
 

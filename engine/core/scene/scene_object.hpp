@@ -1,6 +1,7 @@
 #pragma once
 // A named object in a scene: a transform plus the components attached to it.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object/object.hpp"
+#include "engine/core/object/ref.hpp"
 #include "engine/core/scene/send_message_options.hpp"
 
 namespace alder {
@@ -23,11 +25,13 @@ class SceneObject final : public Object {
   // across frames, never the raw pointer.
   static SceneObject* Create(std::string name = "New Game Object");
   // Creates the object with the given components attached in order; each component's Awake
-  // runs inside this call (before the next component is added).
+  // runs inside this call (before the next component is added). An Awake that destroys the
+  // object ends the additions; the returned pointer then tests dead through a Ref.
   template <class... Cs>
   static SceneObject* CreateWith(std::string name) {
     SceneObject* object = Create(std::move(name));
-    (object->AddComponent<Cs>(), ...);
+    const Ref<SceneObject> alive = object;
+    ((alive ? static_cast<void>(object->AddComponent<Cs>()) : void()), ...);
     return object;
   }
 
@@ -101,6 +105,12 @@ class SceneObject final : public Object {
   Component* Attach(std::unique_ptr<Component> component);
   Component* FindComponent(const TypeInfo& type) const;
   int DeliverMessage(std::string_view methodName, const std::any& value);
+  // Calls `visit` on each component attached when the walk began, in order, while the object
+  // lives. Callbacks may destroy components (this one too), add components (not visited) or
+  // destroy the object (the walk ends): the list is sorted by attach order, so the walk finds
+  // its place again by that order instead of by an index that shifts.
+  template <class F>
+  void ForEachComponentSafely(F&& visit);  // engine/core/scene/component_walk.hpp
   int BroadcastTo(std::string_view methodName, const std::any& value);
 
   std::vector<std::unique_ptr<Component>> _components;
@@ -109,6 +119,7 @@ class SceneObject final : public Object {
   int _layer = 0;
   int _sceneHandle = 0;  // meaningful on root objects; children belong to their root's scene
   std::size_t _worldIndex = 0;
+  std::uint32_t _nextAttachOrder = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroying = false;

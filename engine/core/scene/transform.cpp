@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
@@ -82,7 +83,7 @@ Transform* Transform::GetChild(int index) const {
     Debug::LogError("Transform child out of bounds");
     return nullptr;
   }
-  return _children[static_cast<std::size_t>(index)];
+  return children()[static_cast<std::size_t>(index)];
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -105,10 +106,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   Unlink();
   _parent = parent;
-  if (parent)
+  if (parent) {
+    _slot = parent->_children.size();
     parent->_children.push_back(this);
-  else
+  } else {
     sceneObject()->_sceneHandle = sceneHandle;  // a new root stays in the scene it was in
+  }
 
   if (worldPositionStays) {
     set_position(worldPosition);
@@ -129,8 +132,26 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::Unlink() {
   if (!_parent) return;
   auto& siblings = _parent->_children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  ALDER_ASSERT(_slot < siblings.size() && siblings[_slot] == this, "a child knows its slot");
+  siblings[_slot] = nullptr;
+  ++_parent->_gaps;
+  // Gaps at the end go at once: a parent's destroy takes its children last first.
+  while (!siblings.empty() && !siblings.back()) {
+    siblings.pop_back();
+    --_parent->_gaps;
+  }
   _parent = nullptr;
+}
+
+void Transform::CloseGaps() const noexcept {
+  std::size_t out = 0;
+  for (Transform* child : _children) {
+    if (!child) continue;
+    child->_slot = out;
+    _children[out++] = child;
+  }
+  _children.resize(out);
+  _gaps = 0;
 }
 
 int Transform::GetSiblingIndex() const {
@@ -143,24 +164,26 @@ int Transform::GetSiblingIndex() const {
     }
     return 0;
   }
-  auto& siblings = _parent->_children;
-  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+  _parent->children();  // closes gaps, which renumbers the slots
+  return static_cast<int>(_slot);
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!_parent) return;
+  _parent->children();
   auto& siblings = _parent->_children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(_slot));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->_slot = i;
 }
 
 void Transform::SetAsLastSibling() {
-  if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+  if (_parent) SetSiblingIndex(_parent->childCount());
 }
 
 void Transform::DetachChildren() {
-  while (!_children.empty()) _children.back()->SetParent(nullptr, true);
+  while (!children().empty()) _children.back()->SetParent(nullptr, true);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -171,7 +194,7 @@ Transform* Transform::Find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (part.empty()) continue;
     const Transform* next = nullptr;
-    for (Transform* child : at->_children)
+    for (Transform* child : at->children())
       if (child->sceneObject()->name() == part) {
         next = child;
         break;

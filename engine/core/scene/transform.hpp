@@ -87,7 +87,7 @@ class Transform : public Component {
   // values are. Parenting under itself or a descendant is refused with an error.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root() const;
-  int childCount() const noexcept { return static_cast<int>(_children.size()); }
+  int childCount() const noexcept { return static_cast<int>(children().size()); }
   Transform* GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -101,18 +101,26 @@ class Transform : public Component {
   bool hasChanged() const noexcept { return _hasChanged; }
   void set_hasChanged(bool value) noexcept { _hasChanged = value; }
 
-  const std::vector<Transform*>& children() const noexcept { return _children; }
+  const std::vector<Transform*>& children() const noexcept {
+    if (_gaps) CloseGaps();
+    return _children;
+  }
 
  private:
   friend class SceneObject;
   friend class World;
+  // O(1): leaves a gap in the parent's list (closed by the next look at the list), so N
+  // children leaving one by one cost O(N), not O(N) each.
   void Unlink();
+  void CloseGaps() const noexcept;
 
   Vector3 _localPosition = Vector3::zero();
   Quaternion _localRotation = Quaternion::identity();
   Vector3 _localScale = Vector3::one();
   Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
+  mutable std::vector<Transform*> _children;  // null: a gap a leaving child left
+  mutable std::size_t _gaps = 0;
+  std::size_t _slot = 0;  // this transform's index in its parent's _children
   bool _hasChanged = true;
 };
 

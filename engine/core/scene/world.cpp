@@ -8,6 +8,7 @@
 #include "engine/core/loop/invoke_scheduler.hpp"
 #include "engine/core/loop/time.hpp"
 #include "engine/core/routine/scheduler.hpp"
+#include "engine/core/scene/component_walk.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
 
@@ -61,30 +62,43 @@ void World::RefreshActive(SceneObject& object) {
       object._activeSelf && parentActive && !object._destroying && !object._isTemplate;
   if (active == object._activeInHierarchy) return;
   object._activeInHierarchy = active;
-  // Index loops: callbacks may add components or children, which wake up on their own.
-  for (std::size_t i = 0; i < object._components.size(); ++i) {
-    Component& c = *object._components[i];
+  // Any callback may destroy the object, its components or its children, add components
+  // (they wake on their own) or flip the object again (the later refresh wins).
+  Ref<SceneObject> self = &object;
+  object.ForEachComponentSafely([&](Component& c) {
     if (active) {
       WakeAndEnable(c);
     } else {
+      Ref<Component> alive = &c;
       Disable(c);
-      if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) Engine::Instance().routines().StopAll(b);
+      if (alive)
+        if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) Engine::Instance().routines().StopAll(b);
     }
-    if (object._activeInHierarchy != active) return;  // a callback flipped it again
+    return self && object._activeInHierarchy == active;
+  });
+  if (!self || object._activeInHierarchy != active || !object._transform) return;
+  const std::vector<Transform*>& now = object._transform->children();
+  if (now.empty()) return;
+  const std::vector<Ref<Transform>> children(now.begin(), now.end());
+  for (const Ref<Transform>& child : children) {
+    if (!self) return;
+    if (child && child->parent() == object._transform) RefreshActive(*child->sceneObject());
   }
-  if (!object._transform) return;
-  for (std::size_t i = 0; i < object._transform->_children.size(); ++i)
-    RefreshActive(*object._transform->_children[i]->sceneObject());
 }
 
 void World::WakeAndEnable(Component& c) {
   SceneObject* owner = c._sceneObject;
-  if (!owner || !owner->_activeInHierarchy) return;
+  // An object on its way out wakes nothing: a component added to it then goes with it
+  // without a single callback.
+  if (!owner || !owner->_activeInHierarchy || owner->_destroying || c._destroying) return;
+  Ref<Component> alive = &c;
   if (!c._awake) {
     c._awake = true;
     Guarded(&c, [&] { c.EngineAwake(); });
+    if (!alive) return;  // Awake destroyed it, or its object
   }
-  if (c.IsAlive() && owner->_activeInHierarchy && c.EngineEnabled() && !c._enabledCalled) {
+  if (owner->_activeInHierarchy && !owner->_destroying && !c._destroying && c.EngineEnabled() &&
+      !c._enabledCalled) {
     c._enabledCalled = true;
     Guarded(&c, [&] { c.EngineEnable(); });
   }
@@ -139,24 +153,25 @@ void World::DestroyImmediate(Object* object) {
 
 void World::DestroyTree(SceneObject& object) {
   if (object._destroying) return;
-  const bool wasActive = object._activeInHierarchy;
+  // Nothing frees this object but the end of this call, and its components stay in its list
+  // until then (DestroyComponent leaves them in place): the walks below need no index repair.
   object._destroying = true;
-  if (wasActive) {
-    for (std::size_t i = 0; i < object._components.size(); ++i) Disable(*object._components[i]);
-  }
+  for (auto& c : object._components) c->_destroying = true;
+  // Also when already inactive: a deactivation walk may have been cut short by this destroy.
+  object.ForEachComponentSafely([&](Component& c) {
+    if (c.IsAlive()) Disable(c);
+    return true;
+  });
   // Children go first, so their OnDestroy runs before their parent's.
-  while (object._transform && !object._transform->_children.empty())
-    DestroyTree(*object._transform->_children.back()->sceneObject());
+  DestroyChildren(object);
   object._activeInHierarchy = false;
+  // Components added from here on were never woken: they go with the object, silently.
   for (std::size_t i = object._components.size(); i-- > 0;) {
     Component& c = *object._components[i];
-    if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
-      Engine::Instance().routines().StopAll(b);
-      Engine::Instance().invokes().CancelAll(b);
-    }
-    if (c._awake) Guarded(&c, [&] { c.EngineDestroy(); });
-    ObjectLifetime::MarkDestroyed(c);
+    if (c.IsAlive()) EndComponent(c);  // a sibling's OnDestroy may have ended it already
   }
+  // Children an OnDestroy parented here go too: none may outlive the transform they point at.
+  DestroyChildren(object);
   if (object._transform) object._transform->Unlink();
   ObjectLifetime::MarkDestroyed(object);
   // Swap-remove from the object list, then free the object and its components.
@@ -170,16 +185,44 @@ void World::DestroyTree(SceneObject& object) {
   owned.reset();
 }
 
-void World::DestroyComponent(Component& c) {
-  SceneObject* owner = c._sceneObject;
-  Disable(c);
+void World::DestroyChildren(SceneObject& object) {
+  // A child whose own destruction is further up the stack is let go and finishes on its own.
+  while (object._transform && !object._transform->children().empty()) {
+    Transform* child = object._transform->children().back();
+    if (child->sceneObject()->_destroying)
+      child->Unlink();
+    else
+      DestroyTree(*child->sceneObject());
+  }
+}
+
+void World::EndComponent(Component& c) {
+  c._destroying = true;
+  Ref<Component> alive = &c;
+  if (c._awake && !c._destroyCalled) {
+    c._destroyCalled = true;
+    Guarded(&c, [&] { c.EngineDestroy(); });
+    if (!alive) return;  // OnDestroy destroyed its object, which ended this one too
+  }
+  // Only after OnDestroy: nothing set off on this behaviour up to here may outlive it.
   if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
     Engine::Instance().routines().StopAll(b);
     Engine::Instance().invokes().CancelAll(b);
   }
-  if (c._awake) Guarded(&c, [&] { c.EngineDestroy(); });
   ObjectLifetime::MarkDestroyed(c);
-  if (!owner) return;
+}
+
+void World::DestroyComponent(Component& c) {
+  if (c._destroying) return;  // already on its way (its object's destroy, or this call)
+  SceneObject* owner = c._sceneObject;
+  const Ref<SceneObject> ownerAlive = owner;
+  c._destroying = true;
+  Ref<Component> alive = &c;
+  Disable(c);
+  if (!alive) return;  // its object's destroy, started from OnDisable, ended it
+  EndComponent(c);
+  // Only the object's destroy frees a component before this point; it then takes it along.
+  if (!owner || !ownerAlive || owner->_destroying) return;
   auto& list = owner->_components;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
@@ -216,8 +259,9 @@ void World::Unregister(ActorBehaviour& b) {
   if (b._dispatchIndex != static_cast<std::size_t>(-1)) {
     _dispatch[b._dispatchIndex] = nullptr;
     b._dispatchIndex = static_cast<std::size_t>(-1);
-    ++_holes;
-    if (_iterating == 0) Compact();
+    // Compacted when a walk ends or holes make up half the list: one destroy costs O(1), not
+    // a pass over every behaviour.
+    if (++_holes * 2 > _dispatch.size() && _iterating == 0) Compact();
   }
   if (b._pendingStart) {
     std::erase(_pendingStart, &b);

@@ -68,7 +68,9 @@ class World {
 
  private:
   void DestroyTree(SceneObject& object);
+  void DestroyChildren(SceneObject& object);
   void DestroyComponent(Component& component);
+  void EndComponent(Component& component);
   void Compact();
 
   const FrameClock& _clock;

@@ -77,6 +77,36 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrderAndCanRemoveThemselves) {
                                              "render", "end"}));
 }
 
+// Hooks added from a running hook land in a list that must not move under the walk, however
+// many there are; they run from the next walk of their phase on.
+TEST_F(FrameLoopTest, HookThatAddsManyHooksWhileRunning) {
+  int added = 0;
+  int token = 0;
+  token = engine().AddHook(FramePhase::Events, [&] {
+    for (int i = 0; i < 100; ++i) engine().AddHook(FramePhase::Events, [&] { ++added; });
+    engine().RemoveHook(token);
+  });
+  Step();
+  EXPECT_EQ(added, 0);
+  Step();
+  EXPECT_EQ(added, 100);
+}
+
+// A quit handler that removes itself, or adds another, leaves the rest of the walk intact.
+TEST_F(FrameLoopTest, QuitHandlersThatRemoveThemselvesOrAddOthers) {
+  std::vector<std::string> order;
+  int first = 0;
+  first = engine().AddQuitHandler([&] {
+    order.push_back("first");
+    engine().RemoveQuitHandler(first);
+    for (int i = 0; i < 40; ++i) engine().AddQuitHandler([&] { order.push_back("late"); });
+  });
+  engine().AddQuitHandler([&] { order.push_back("second"); });
+  engine().AddQuitHandler([&] { order.push_back("third"); });
+  engine().SimulateQuit();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+}
+
 class AppListener : public ActorBehaviour {
  public:
   std::vector<std::string> seen;

@@ -1,4 +1,6 @@
 // Transform hierarchy: world and local values, reparenting, child order, paths.
+#include <string>
+
 #include "engine/core/scene/transform.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -101,6 +103,26 @@ TEST_F(TransformTest, DestroyingAChildUnlinksIt) {
   DestroyImmediate(child->sceneObject());
   EXPECT_FALSE(child);
   EXPECT_EQ(root->childCount(), 0);
+}
+
+// Children leaving from the front, the middle and the end, then moved and added: the order and
+// every sibling index stay right.
+TEST_F(TransformTest, ChildrenLeavingInAnyOrderKeepTheRestInOrder) {
+  Transform* root = Make("root");
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) Make(name, root);
+  for (const char* name : {"a", "c", "f"}) Destroy(root->Find(name)->sceneObject());
+  Step();
+  Make("g", root);
+  root->Find("e")->SetAsFirstSibling();
+  std::string order;
+  for (int i = 0; i < root->childCount(); ++i) {
+    order += root->GetChild(i)->sceneObject()->name();
+    EXPECT_EQ(root->GetChild(i)->GetSiblingIndex(), i);
+  }
+  EXPECT_EQ(order, "ebdg");
+  root->Find("b")->SetParent(nullptr);
+  EXPECT_EQ(root->Find("d")->GetSiblingIndex(), 1);
+  EXPECT_EQ(root->GetChild(2)->sceneObject()->name(), "g");
 }
 
 }  // namespace
