@@ -33,7 +33,7 @@ struct StormWorld {
   std::vector<alder::Ref<alder::SceneObject>> objects;
   int depth = 0;  // nested operations from inside callbacks
   int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-  void Operate(Storm* from, bool fromRoutine);
+  void Operate(Storm* from);
 };
 StormWorld* g_storm = nullptr;
 
@@ -45,16 +45,16 @@ class Storm : public alder::ActorBehaviour {
   }
   void Poke() {
     Note("Poke");
-    Maybe(false);
+    Maybe();
   }
   void Tick() {
     Note("Tick");
-    Maybe(false);
+    Maybe();
   }
   alder::Routine Wander() {
     for (;;) {
       Note("Wander");
-      Maybe(true);
+      Maybe();
       co_yield nullptr;
     }
   }
@@ -62,42 +62,42 @@ class Storm : public alder::ActorBehaviour {
  protected:
   void Awake() override {
     ++ledger().awake;
-    Maybe(false);
+    Maybe();
   }
   void OnEnable() override {
     Note("OnEnable");
     ++ledger().enables;
-    Maybe(false);
+    Maybe();
   }
   void Start() override {
     Note("Start");
     ++ledger().starts;
-    Maybe(false);
+    Maybe();
   }
   void Update() override {
     Note("Update");
     if (!HasStarted()) ledger().updatedUnstarted = true;
-    Maybe(false);
+    Maybe();
   }
   void OnDisable() override {
     Note("OnDisable");
     ++ledger().disables;
-    Maybe(false);
+    Maybe();
   }
   void OnDestroy() override {
     Note("OnDestroy");
     ++ledger().destroys;
-    Maybe(false);
+    Maybe();
   }
 
  private:
   // One callback in eight does something to the world, at most two levels deep.
-  void Maybe(bool fromRoutine) {
-    if (g_storm->depth < 2 && g_storm->Roll(8) == 0) g_storm->Operate(this, fromRoutine);
+  void Maybe() {
+    if (g_storm->depth < 2 && g_storm->Roll(8) == 0) g_storm->Operate(this);
   }
 };
 
-void StormWorld::Operate(Storm* from, bool fromRoutine) {
+void StormWorld::Operate(Storm* from) {
   ++depth;
   auto pick = [&]() -> alder::SceneObject* {
     if (objects.empty()) return nullptr;
@@ -129,13 +129,10 @@ void StormWorld::Operate(Storm* from, bool fromRoutine) {
       if (alder::SceneObject* o = pick()) alder::Destroy(o, Roll(3) * 0.01f);
       break;
     case 4:
-      // A routine that destroys its own object is the scheduler's case, covered by its tests:
-      // from inside a routine the storm destroys others only.
-      if (alder::SceneObject* o = pick(); o && !(fromRoutine && from && from->sceneObject() == o))
-        alder::DestroyImmediate(o);
+      if (alder::SceneObject* o = pick()) alder::DestroyImmediate(o);
       break;
     case 5:
-      if (Storm* b = pickBehaviour(); b && !(fromRoutine && b == from)) {
+      if (Storm* b = pickBehaviour()) {
         if (Roll(2))
           alder::DestroyImmediate(b);
         else
@@ -143,14 +140,10 @@ void StormWorld::Operate(Storm* from, bool fromRoutine) {
       }
       break;
     case 6:
-      if (alder::SceneObject* o = pick();
-          o && !(fromRoutine && from && o->transform() && from->transform() &&
-                 from->transform()->IsChildOf(o->transform())))
-        o->SetActive(!o->activeSelf());
+      if (alder::SceneObject* o = pick()) o->SetActive(!o->activeSelf());
       break;
     case 7:
-      if (Storm* b = pickBehaviour(); b && !(fromRoutine && b == from))
-        b->set_enabled(!b->enabled());
+      if (Storm* b = pickBehaviour()) b->set_enabled(!b->enabled());
       break;
     case 8:
       if (Storm* b = pickBehaviour(); b && b->isActiveAndEnabled() && b != from)
@@ -193,7 +186,7 @@ TEST_F(StormTest, RandomOperationsKeepEveryLifetimeRule) {
   std::vector<Ref<game::Storm>> behaviours;
   for (int frame = 0; frame < kFrames; ++frame) {
     const int operations = storm.Roll(6);
-    for (int i = 0; i < operations; ++i) storm.Operate(nullptr, false);
+    for (int i = 0; i < operations; ++i) storm.Operate(nullptr);
     Step(0.01f);
     std::erase_if(storm.objects, [](const Ref<SceneObject>& o) { return !o; });
     if (storm.objects.size() > 300) DestroyImmediate(storm.objects.front().get());
