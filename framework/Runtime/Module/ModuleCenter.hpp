@@ -110,9 +110,10 @@ class ModuleCenter {
   // destroyed since: it is only compared with the registered modules, never read.
   template <ModuleType T>
   static bool IsRegistered(const T* module) noexcept {
+    if (!module) return false;
     for (const auto& wrapper : Registered()) {
-      IModule* live = wrapper->Module();
-      if (live && Downcast<T>(live) == module) return true;
+      // Checked: most modules in the list are not a T.
+      if (dynamic_cast<const T*>(wrapper->Module()) == module) return true;
     }
     return false;
   }
