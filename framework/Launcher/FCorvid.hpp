@@ -1,7 +1,8 @@
 #pragma once
 // The static facade: one property per framework module. Reading a property creates its module
 // through the module center when the facade holds none; a launcher hands its modules in through
-// the setters, which accept a module only while none is held.
+// the setters, which accept a module only while none is held. A module destroyed through the
+// module center is held no longer: the next read creates it anew (or finds the one made since).
 namespace CorvidFramework::Core {
 class MessageManager;
 class TimerManager;

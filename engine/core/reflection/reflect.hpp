@@ -19,12 +19,16 @@
 //   traits(...)      tag types this class carries (TypeInfo::HasTrait); not inherited
 //   interfaces(...)  further registered bases besides Base (multiple inheritance)
 //   abstract()       treat the class as abstract even without pure virtual functions
+//   method_traits(N, Tag, ...)  tags on the class's registered methods named N (type_marks.hpp)
+//   static_fields(...)          static data members, kept apart from the instance fields
+//   value_type()     a struct that the managed code held by value (alder::IsValueType)
 // Private members need ALDER_REFLECT_FRIEND(Class) inside the class (reflect_access.hpp).
 //
 // Registration runs during static initialisation. A registration in a static library is only
 // linked when its object file is: link such libraries whole (WHOLE_ARCHIVE).
 #include "engine/core/reflection/reflect_access.hpp"
 #include "engine/core/reflection/type_builder.hpp"
+#include "engine/core/reflection/type_marks.hpp"
 
 // Deferred-expansion loops (up to 16 clauses, 256 names per clause): one family for the clauses
 // and one for the names inside a clause, so a clause's loop can run inside the outer loop's
@@ -74,11 +78,22 @@
 #define ALDER_DETAIL_CLAUSE_interfaces(...) \
   ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_INTERFACE, __VA_ARGS__)
 #define ALDER_DETAIL_CLAUSE_abstract() builder.Abstract();
+#define ALDER_DETAIL_CLAUSE_method_traits(name, ...)                   \
+  {                                                                    \
+    [[maybe_unused]] const char* const method = #name;                 \
+    ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_METHOD_TRAIT, __VA_ARGS__) \
+  }
+#define ALDER_DETAIL_CLAUSE_static_fields(...) \
+  ALDER_DETAIL_FOR_EACH_NAME(ALDER_DETAIL_STATIC_FIELD, __VA_ARGS__)
+#define ALDER_DETAIL_CLAUSE_value_type() ::alder::detail::AddValueType(typeid(Self));
 
 #define ALDER_DETAIL_FIELD(name) builder.Field(#name, &Self::name);
 #define ALDER_DETAIL_METHOD(name) builder.Method(#name, &Self::name);
 #define ALDER_DETAIL_TRAIT(tag) builder.Trait<tag>();
 #define ALDER_DETAIL_INTERFACE(type) builder.Implements<type>();
+#define ALDER_DETAIL_METHOD_TRAIT(tag) \
+  ::alder::detail::AddMethodTrait(typeid(Self), method, typeid(tag));
+#define ALDER_DETAIL_STATIC_FIELD(name) builder.StaticField(#name, &Self::name);
 
 #define ALDER_TYPE(Class, Base, FullName, ...)                                            \
   template <>                                                                             \

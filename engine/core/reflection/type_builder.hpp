@@ -6,7 +6,9 @@
 
 #include "engine/core/reflection/bound_method.hpp"
 #include "engine/core/reflection/member_field.hpp"
+#include "engine/core/reflection/static_field.hpp"
 #include "engine/core/reflection/type_info_access.hpp"
+#include "engine/core/reflection/type_marks.hpp"
 #include "engine/core/reflection/type_registry.hpp"
 
 namespace alder::detail {
@@ -40,6 +42,14 @@ class TypeBuilder {
     static_assert(!std::is_const_v<V>, "fields(...) cannot list a const data member");
     static_assert(!std::is_reference_v<V>, "fields(...) cannot list a reference member");
     TypeInfoAccess::AddField(_info, std::make_unique<MemberField<T, V>>(name, member, _info));
+  }
+
+  template <class V>
+  void StaticField(const char* name, V* address) {
+    static_assert(!std::is_function_v<V>,
+                  "static_fields(...) lists static data members; functions go in methods(...)");
+    static_assert(!std::is_const_v<V>, "static_fields(...) cannot list a const data member");
+    AddStaticField(typeid(T), std::make_unique<detail::StaticField<V>>(name, address, _info));
   }
 
   template <class Pointer>

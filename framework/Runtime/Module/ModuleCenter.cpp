@@ -34,6 +34,8 @@ struct CenterState {
   bool isDirtyLate = false;
   bool isDirtyFixed = false;
   std::int64_t frame = 0;
+  // Never reset: a facade slot compares it with the count it last saw.
+  std::uint64_t unregistered = 0;
 
   CenterState() {
     coms.reserve(kInitialCapacity);
@@ -122,6 +124,10 @@ bool ModuleCenter::Contains(const alder::TypeInfo& moduleType) {
   return FindWrapper(moduleType) != nullptr;
 }
 
+const WrapperList& ModuleCenter::Registered() noexcept { return State().coms; }
+
+std::uint64_t ModuleCenter::UnregisteredCount() noexcept { return State().unregistered; }
+
 const ModuleCenter::ModuleWrapper* ModuleCenter::FindWrapper(const alder::TypeInfo& type) noexcept {
   ALDER_ASSERT_MAIN_THREAD();
   for (const auto& wrapper : State().coms)
@@ -144,6 +150,7 @@ bool ModuleCenter::DestroyModule(const alder::TypeInfo& type) {
     for (auto again = state.coms.begin(); again != state.coms.end(); ++again) {
       if (*again == wrapper) {
         state.coms.erase(again);
+        ++state.unregistered;
         break;
       }
     }
@@ -232,6 +239,7 @@ void ModuleCenter::ResetForTests() {
   // Taken out first so that a module's OnTermination sees an empty registry.
   WrapperList registered = std::move(state.coms);
   state.coms.clear();
+  state.unregistered += registered.size();
   for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
     IModule* module = (*it)->Module();
     if (!module) continue;

@@ -106,6 +106,21 @@ class ModuleCenter {
     return DestroyModule(alder::TypeRegistry::Get<T>());
   }
 
+  // Whether `module` is a registered module. The pointer may be one whose module has been
+  // destroyed since: it is only compared with the registered modules, never read.
+  template <ModuleType T>
+  static bool IsRegistered(const T* module) noexcept {
+    if (!module) return false;
+    for (const auto& wrapper : Registered()) {
+      // Checked: most modules in the list are not a T.
+      if (dynamic_cast<const T*>(wrapper->Module()) == module) return true;
+    }
+    return false;
+  }
+  // How many modules have left the registry so far (destroyed, or dropped by a test reset):
+  // a holder of a module pointer needs to ask IsRegistered again only when this has changed.
+  static std::uint64_t UnregisteredCount() noexcept;
+
   // The highest registered priority, or the lowest int when nothing is registered.
   static int GetMaxPriority();
   // The bound host; null (logged) when none is bound or it has been destroyed.
@@ -124,6 +139,7 @@ class ModuleCenter {
 
  private:
   static bool DestroyModule(const alder::TypeInfo& type);
+  static const std::vector<std::shared_ptr<ModuleWrapper>>& Registered() noexcept;
   // The first registered wrapper of exactly that class, or null.
   static const ModuleWrapper* FindWrapper(const alder::TypeInfo& type) noexcept;
   static int NextDefaultPriority() noexcept;

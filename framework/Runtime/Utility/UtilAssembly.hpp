@@ -18,10 +18,11 @@
 //   without parameters lists as a property.
 // - Attributes are the traits of a registration (`traits(...)`): tags without data, matched by
 //   their exact class. GetAttributes hands back one default-made tag per class carrying it.
-// - Not carried over, for want of anything in the registry to stand on: the method attribute
-//   scans (methods carry no traits), the static-field traversal (registrations list data
-//   members only) and IsReferenceType (every C++ class is a value type; what makes a reference
-//   is how it is held).
+// - Method attributes are the tags of a registration's `method_traits(...)` clause, static
+//   fields those of its `static_fields(...)` clause, and a value type is what alder::IsValueType
+//   says (numbers, bool, the math types, classes registered with `value_type()`); see
+//   engine/core/reflection/type_marks.hpp. A tag given as a type must be registered as a
+//   subclass of alder::Attribute.
 // - Instances are made with the class's default constructor; a creation with arguments throws
 //   MissingMethodException. A made instance is a std::any holding std::shared_ptr<Class>, as
 //   TypeInfo::CreateAny gives it.
@@ -64,6 +65,7 @@ class Assembly {
 
   using Module = std::shared_ptr<const CodeModule>;
   using TypeList = std::vector<const alder::TypeInfo*>;
+  using MethodList = std::vector<const alder::MethodInfo*>;
   using MemberHandler = std::function<void(const std::string& name, const std::any& value)>;
 
   // ---- Late calls ----
@@ -232,6 +234,34 @@ class Assembly {
     return GetInstancesByAttribute<T, K>(false, assembly);
   }
 
+  // The methods of `type` that carry the tag: its own and the instance methods of its base
+  // classes, most-derived class first, a method overridden below (same name and parameters)
+  // listed once, as the override. With `inherit` an override also carries the tags of the
+  // methods it overrides.
+  static MethodList GetTypeMethodsByAttribute(const alder::TypeInfo* type,
+                                              const alder::TypeInfo* attributeType, bool inherit);
+  template <class T>
+  static MethodList GetTypeMethodsByAttribute(const alder::TypeInfo* type, bool inherit = false) {
+    if (!type) throw alder::ArgumentNullException("type", "Type is invalid !");
+    return MethodsCarrying(*type, typeid(T), inherit);
+  }
+  // The methods of T carrying the tag K.
+  template <class T, class K>
+  static MethodList GetTypeMethodsByAttribute(bool inherit = false) {
+    return MethodsCarrying(alder::TypeRegistry::Get<T>(), typeid(K), inherit);
+  }
+  // Over every type of the module, module order.
+  template <class T>
+  static MethodList GetAssemblyMethodsByAttribute(const Module& assembly, bool inherit = false) {
+    if (!assembly) throw alder::ArgumentNullException("assembly", "assembly is invalid !");
+    MethodList carrying;
+    for (const alder::TypeInfo* type : assembly->GetTypes()) {
+      const MethodList found = MethodsCarrying(*type, typeid(T), inherit);
+      carrying.insert(carrying.end(), found.begin(), found.end());
+    }
+    return carrying;
+  }
+
   // ---- Fields and properties by name ----
 
   // The handler sees every registered field of `type` (base classes' first) with its value on obj.
@@ -240,6 +270,12 @@ class Assembly {
   template <class T>
   static void TraverseInstanceAllFileds(ObjectPointer obj, const MemberHandler& handler) {
     TraverseInstanceAllFileds(&alder::TypeRegistry::Get<T>(), obj, handler);
+  }
+  // The handler sees the class's own static fields (static_fields(...)), read without an object.
+  static void TraverseTypeFileds(const alder::TypeInfo* type, const MemberHandler& handler);
+  template <class T>
+  static void TraverseTypeFileds(const MemberHandler& handler) {
+    TraverseTypeFileds(&alder::TypeRegistry::Get<T>(), handler);
   }
   // Static properties are read without the object.
   static void TraverseInstanceAllProperties(const alder::TypeInfo* type, ObjectPointer obj,
@@ -307,6 +343,10 @@ class Assembly {
   // A registered abstract class with no base class and no registered fields.
   static bool IsInterface(const alder::TypeInfo& type);
 
+  // Whether the object's run-time class is not a value type (alder::IsValueType). A null obj
+  // throws NullReferenceException.
+  static bool IsReferenceType(ObjectPointer obj);
+
  private:
   static const TypeList& TypesOf(const Module& assembly);
   static const alder::TypeInfo* FindInModules(std::string_view typeName,
@@ -328,6 +368,7 @@ class Assembly {
   }
   static std::size_t TraitCount(const alder::TypeInfo& type, std::type_index tag, bool inherit);
   static TypeList CarryingTrait(const TypeList& types, std::type_index tag, bool inherit);
+  static MethodList MethodsCarrying(const alder::TypeInfo& type, std::type_index tag, bool inherit);
   static TypeList DerivedCarryingTrait(const alder::TypeInfo* type, std::type_index tag,
                                        bool inherit, const Module& assembly);
   static std::string RegisteredFieldAt(const alder::TypeInfo& type, const void* instance,

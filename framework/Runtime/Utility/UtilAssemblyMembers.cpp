@@ -6,6 +6,7 @@
 #include "engine/core/base/format.hpp"
 #include "engine/core/base/standard_errors.hpp"
 #include "engine/core/reflection/field_info.hpp"
+#include "engine/core/reflection/type_marks.hpp"
 #include "framework/Runtime/Common/CollectionErrors.hpp"
 #include "framework/Runtime/Utility/Internal/AssemblyMembers.hpp"
 #include "framework/Runtime/Utility/UtilAssembly.hpp"
@@ -58,6 +59,19 @@ void Assembly::TraverseInstanceAllFileds(const alder::TypeInfo* type, ObjectPoin
   for (const alder::FieldInfo* field : type->AllFields()) {
     handler(field->Name(), field->GetValue(FieldTarget(obj, *field)));
   }
+}
+
+void Assembly::TraverseTypeFileds(const alder::TypeInfo* type, const MemberHandler& handler) {
+  if (!type) throw alder::ArgumentNullException("type", "type is invalid");
+  if (!handler) throw alder::ArgumentNullException("handler", "handler is invalid");
+  for (const alder::FieldInfo* field : alder::StaticFieldsOf(*type)) {
+    handler(field->Name(), field->GetValue(nullptr));
+  }
+}
+
+bool Assembly::IsReferenceType(ObjectPointer obj) {
+  if (!obj) throw alder::NullReferenceException();
+  return !alder::IsValueType(obj.Type());
 }
 
 void Assembly::TraverseInstanceAllProperties(const alder::TypeInfo* type, ObjectPointer obj,

@@ -154,7 +154,7 @@ int Text::CharCount(std::string_view fullString, char32_t separator) {
 
 int Text::StringLength(std::string_view context) {
   if (context.empty()) ThrowArgumentNull("context", "context is invalid.");
-  return static_cast<int>(detail::CodePointCount(context));
+  return static_cast<int>(detail::Utf16UnitCount(context));
 }
 
 int Text::GetUTF8Length(std::string_view context) { return static_cast<int>(context.size()); }

@@ -73,7 +73,8 @@ class Text {
 
   // How often the character occurs. Throws "charCount \n string invaild!" for "".
   static int CharCount(std::string_view fullString, char32_t separator);
-  // In code points. Throws "context is invalid." for "".
+  // In UTF-16 code units, as the text's length was counted where it came from: a character
+  // beyond U+FFFF (most emoji) counts 2. Throws "context is invalid." for "".
   static int StringLength(std::string_view context);
   static int GetUTF8Length(std::string_view context);
   // Whether `context` contains any of `values` (exact, case-sensitive); false for no values.

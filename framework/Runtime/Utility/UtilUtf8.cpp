@@ -49,6 +49,13 @@ std::size_t CodePointCount(std::string_view text) {
   return count;
 }
 
+std::size_t Utf16UnitCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t position = 0; position < text.size();)
+    count += NextCodePoint(text, position) > 0xFFFF ? 2 : 1;
+  return count;
+}
+
 void AppendUtf8(std::string& out, char32_t codePoint) {
   const auto put = [&](std::uint32_t value) { out.push_back(static_cast<char>(value)); };
   const auto value = static_cast<std::uint32_t>(codePoint);

@@ -18,6 +18,10 @@ char32_t NextCodePoint(std::string_view text, std::size_t& position);
 
 std::size_t CodePointCount(std::string_view text);
 
+// The length the text has as UTF-16: code points beyond U+FFFF take two units (a surrogate
+// pair), every other one, a replacement for broken bytes included, takes one.
+std::size_t Utf16UnitCount(std::string_view text);
+
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // The bytes as text, invalid sequences replaced by U+FFFD.

@@ -118,14 +118,21 @@ void ZipArchiveWriter::Finish() {
 
 // --- reading ------------------------------------------------------------------------------------
 
+ZipArchiveReader::EntryStream::EntryStream(::zip_file* raw, std::string name,
+                                           std::unique_ptr<detail::AesEntryReader> decoder)
+    : _file(raw), _name(std::move(name)), _decoder(std::move(decoder)) {}
+
 ZipArchiveReader::EntryStream::~EntryStream() {
   if (_file) zip_fclose(_file);
 }
 
 ZipArchiveReader::EntryStream::EntryStream(EntryStream&& other) noexcept
-    : _file(std::exchange(other._file, nullptr)), _name(std::move(other._name)) {}
+    : _file(std::exchange(other._file, nullptr)),
+      _name(std::move(other._name)),
+      _decoder(std::move(other._decoder)) {}
 
 std::size_t ZipArchiveReader::EntryStream::Read(void* buffer, std::size_t size) {
+  if (_decoder) return _decoder->Read(buffer, size);
   const zip_int64_t got = zip_fread(_file, buffer, size);
   if (got < 0) {
     zip_error_t copy;
@@ -138,7 +145,7 @@ std::size_t ZipArchiveReader::EntryStream::Read(void* buffer, std::size_t size) 
 }
 
 ZipArchiveReader::ZipArchiveReader(const fs::path& archive, const std::string& password)
-    : _path(ToText(archive)) {
+    : _path(ToText(archive)), _password(password) {
   int code = 0;
   _archive = zip_open(archive.c_str(), ZIP_RDONLY, &code);
   if (!_archive) ThrowCodeError(code, _path);
@@ -169,7 +176,21 @@ ZipArchiveReader::EntryInfo ZipArchiveReader::Entry(std::int64_t index) const {
 
 ZipArchiveReader::EntryStream ZipArchiveReader::Open(std::int64_t index,
                                                      const std::string& name) const {
-  zip_file_t* file = zip_fopen_index(_archive, static_cast<zip_uint64_t>(index), 0);
+  const auto at = static_cast<zip_uint64_t>(index);
+  detail::AesEntry aes;
+  if (detail::IsAesEntryWithoutCrc(_archive, at, aes)) {
+    // libzip would check the CRC of 0 these entries store; only their raw bytes are taken.
+    zip_file_t* raw = zip_fopen_index(_archive, at, ZIP_FL_ENCRYPTED);
+    if (!raw) ThrowArchiveError(_archive, name);
+    try {
+      auto decoder = std::make_unique<detail::AesEntryReader>(raw, aes, _password, name);
+      return EntryStream(raw, name, std::move(decoder));
+    } catch (...) {
+      zip_fclose(raw);
+      throw;
+    }
+  }
+  zip_file_t* file = zip_fopen_index(_archive, at, 0);
   if (!file) ThrowArchiveError(_archive, name);
   return EntryStream(file, name);
 }

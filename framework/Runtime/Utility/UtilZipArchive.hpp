@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "framework/Runtime/Utility/UtilZipAesEntry.hpp"
 
 struct zip;
 struct zip_file;
@@ -57,6 +60,8 @@ class ZipArchiveReader {
   class EntryStream {
    public:
     EntryStream(::zip_file* file, std::string name) : _file(file), _name(std::move(name)) {}
+    // An entry libzip hands over raw, decrypted and checked by `decoder`.
+    EntryStream(::zip_file* raw, std::string name, std::unique_ptr<detail::AesEntryReader> decoder);
     ~EntryStream();
     EntryStream(EntryStream&& other) noexcept;
     EntryStream& operator=(EntryStream&&) = delete;
@@ -70,6 +75,7 @@ class ZipArchiveReader {
    private:
     ::zip_file* _file;
     std::string _name;
+    std::unique_ptr<detail::AesEntryReader> _decoder;
   };
 
   // Other readers may have the archive open too. IOException when it cannot be opened.
@@ -80,12 +86,14 @@ class ZipArchiveReader {
 
   std::int64_t EntryCount() const;
   EntryInfo Entry(std::int64_t index) const;
-  // IOException for a missing or wrong password or an unsupported method.
+  // IOException for a missing or wrong password or an unsupported method. AES entries that
+  // store no CRC (7-Zip's) are checked by their authentication code instead (UtilZipAesEntry.hpp).
   EntryStream Open(std::int64_t index, const std::string& name) const;
 
  private:
   ::zip* _archive = nullptr;
   std::string _path;
+  std::string _password;
 };
 
 }  // namespace CorvidFramework::Util

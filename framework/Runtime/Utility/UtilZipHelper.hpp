@@ -15,7 +15,9 @@
 // symbolic link already in the folder are skipped; link entries are skipped too, never
 // created. A file entry's folders are created when the archive has no entry for them. A file
 // that fails part-way is removed rather than left broken. Reading accepts entries encrypted
-// with the traditional PKWARE scheme and with AES; an empty password means none.
+// with the traditional PKWARE scheme and with AES, also in the variant 7-Zip writes, which
+// stores no CRC and is checked by its authentication code instead; an empty password means
+// none.
 //
 // Writing goes to a temporary file beside the archive that replaces it only when every path was
 // packed and the archive was finished: a failed Zip leaves an earlier archive of that name as

@@ -65,10 +65,60 @@ TEST_F(LauncherTest, ReadingAPropertyCreatesTheModuleOnce) {
 
 TEST_F(LauncherTest, SettersAcceptAModuleOnlyWhileNoneIsHeld) {
   Core::TimerManager* first = FCorvid::Timer();
+  FCorvid::set_Timer(nullptr);
+  EXPECT_EQ(FCorvid::Timer(), first) << "the stored module stays while it lives";
   ModuleCenter::DestroyModule<Core::TimerManager>();
   Core::TimerManager* second = ModuleCenter::CreateModule<Core::TimerManager>();
   FCorvid::set_Timer(second);
-  EXPECT_EQ(FCorvid::Timer(), first) << "the stored module stays for the run";
+  EXPECT_EQ(FCorvid::Timer(), second) << "a destroyed module is held no longer";
+}
+
+// The facade must never hand out a module the module center has freed: reading the property
+// again creates the module anew.
+TEST_F(LauncherTest, AReadAfterTheModuleWasDestroyedGivesALiveModule) {
+  struct Case {
+    const char* property;
+    Core::IModule* (*read)();
+    bool (*destroy)();
+    Core::IModule* (*registered)();
+  };
+  const Case cases[] = {
+      {"Timer", []() -> Core::IModule* { return FCorvid::Timer(); },
+       [] { return ModuleCenter::DestroyModule<Core::TimerManager>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::TimerManager>(); }},
+      {"Procedure", []() -> Core::IModule* { return FCorvid::Procedure(); },
+       [] { return ModuleCenter::DestroyModule<Core::ProcedureManager>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::ProcedureManager>(); }},
+      {"FSM", []() -> Core::IModule* { return FCorvid::FSM(); },
+       [] { return ModuleCenter::DestroyModule<Core::FSMManager>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::FSMManager>(); }},
+      {"Download", []() -> Core::IModule* { return FCorvid::Download(); },
+       [] { return ModuleCenter::DestroyModule<Core::DownloadManager>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::DownloadManager>(); }},
+      {"LogWriter", []() -> Core::IModule* { return FCorvid::LogWriter(); },
+       [] { return ModuleCenter::DestroyModule<Core::CorvidLogWriter>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::CorvidLogWriter>(); }},
+  };
+  FCorvid::Message();  // the bus some of them subscribe to
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    ASSERT_NE(c.read(), nullptr);
+    ASSERT_TRUE(c.destroy());
+    Core::IModule* again = c.read();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, c.registered()) << "made anew and registered";
+    again->OnUpdate();  // a freed module shows here under the address sanitizer
+  }
+  EXPECT_EQ(log.Texts(LogType::Error), std::vector<std::string>{});
+}
+
+TEST_F(LauncherTest, AReadAfterADestroyFindsTheModuleMadeSince) {
+  FCorvid::FSM();
+  ModuleCenter::DestroyModule<Core::FSMManager>();
+  Core::FSMManager* made = ModuleCenter::CreateModule<Core::FSMManager>();
+  log.Clear();
+  EXPECT_EQ(FCorvid::FSM(), made);
+  EXPECT_EQ(ModuleLines(), std::vector<std::string>{}) << "no second creation";
 }
 
 TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {

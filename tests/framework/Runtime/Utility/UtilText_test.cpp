@@ -141,16 +141,32 @@ TEST(UtilTextTest, StringSplitByIndexDropsEmptyPartsWhenAsked) {
       "Index was outside the bounds of the array."));
 }
 
-TEST(UtilTextTest, CountsAndLengthsAreInCodePointsAndBytes) {
+TEST(UtilTextTest, CharCountIsInCodePointsAndUtf8LengthInBytes) {
   EXPECT_EQ(Text::CharCount("a,b,,c", ','), 3);
   EXPECT_EQ(Text::CharCount("日本日", U'日'), 2);
   EXPECT_EQ(Text::CharCount("wörld", U'o'), 0);
-  EXPECT_EQ(Text::StringLength("abc"), 3);
-  EXPECT_EQ(Text::StringLength("héllo"), 5);
-  EXPECT_EQ(Text::StringLength("日本語😀"), 4);
   EXPECT_EQ(Text::GetUTF8Length("héllo"), 6);
   EXPECT_EQ(Text::GetUTF8Length("😀"), 4);
   EXPECT_EQ(Text::GetUTF8Length(""), 0);
+}
+
+TEST(UtilTextTest, StringLengthCountsUtf16Units) {
+  struct Case {
+    const char* text;
+    int length;
+  };
+  const Case cases[] = {
+      {"abc", 3},
+      {"héllo", 5},   // two UTF-8 bytes, one unit
+      {"日本語", 3},  // three UTF-8 bytes, one unit
+      {"😀", 2},       // beyond U+FFFF: a surrogate pair
+      {"日本語😀", 5},
+      {"a👍🏽b", 6},        // an emoji with a skin-tone modifier is two pairs
+      {"\xEF\xBF\xBF", 1},      // U+FFFF, the last code point of one unit
+      {"\xF0\x90\x80\x80", 2},  // U+10000, the first of two
+      {"\xF0\x9F\x98", 1},      // a cut-off sequence reads as one replacement character
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text::StringLength(c.text), c.length) << c.text;
 }
 
 TEST(UtilTextTest, StringContansIsExactAndCaseSensitive) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,121 @@ TEST_F(ZipHelperTest, AMissingOrWrongPasswordStopsExtractionWithLibzipsReason) {
     EXPECT_EQ(Errors(), Texts{"文件解压发生错误：System.IO.IOException: " + std::string(c.reason) +
                               " : 'Data/a.txt'"});
     EXPECT_FALSE(Exists("dest/Data/a.txt"));
+  }
+}
+
+// 7-Zip writes AES entries in the variant that stores a CRC of 0 and relies on the
+// authentication code alone.
+class SevenZipAesTest : public ZipHelperTest {
+ protected:
+  void SetUp() override {
+    ZipHelperTest::SetUp();
+    _sevenZip = FindTool({"7zz", "7z", "7za"});
+    if (!_sevenZip) GTEST_SKIP() << "7-Zip is not installed";
+  }
+
+  // Packs `paths` (below src/) into `archive` with 7-Zip's AES of `strength` ("AES256").
+  void Pack(const std::string& archive, const std::string& strength, const Texts& paths) const {
+    std::vector<std::string> command = {*_sevenZip,         "a",           "-tzip",
+                                        "-mem=" + strength, "-ppass word", At(archive)};
+    command.insert(command.end(), paths.begin(), paths.end());
+    const ToolRun run = RunTool(command, At("src"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+
+  // Bytes that do not compress, so 7-Zip stores them.
+  static std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 7;
+    for (char& byte : bytes) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+  }
+
+  // Flips a byte in the middle of the encrypted data of the archive's first entry.
+  void Tamper(const std::string& archive, std::size_t saltSize) const {
+    std::string bytes = Get(archive);
+    const auto word = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    const std::size_t rawSize = word(18) | word(20) << 16;
+    const std::size_t data = 30 + word(26) + word(28);
+    const std::size_t encrypted = rawSize - saltSize - 2 - 10;
+    ASSERT_GT(encrypted, 0u);
+    bytes[data + saltSize + 2 + encrypted / 2] ^= 0x01;
+    Put(archive, bytes);
+  }
+
+ private:
+  std::optional<std::string> _sevenZip;
+};
+
+TEST_F(SevenZipAesTest, ExtractsItsAesEntriesCheckingTheAuthenticationCode) {
+  const std::string noise = Noise(6000);
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+  Put("src/Data/short.txt", "under 20 bytes");  // the one size libzip already let through
+  Put("src/Data/text.txt", text);               // deflated
+  Put("src/Data/noise.bin", noise);             // stored: it does not compress
+  Put("src/Data/empty.txt", "");
+  for (const char* strength : {"AES256", "AES192", "AES128"}) {
+    SCOPED_TRACE(strength);
+    log.Clear();
+    const std::string archive = std::string(strength) + ".zip";
+    Pack(archive, strength, {"Data"});
+    const std::string dest = std::string("dest-") + strength;
+    EXPECT_TRUE(ZipHelper::UnZipFile(At(archive), At(dest), "pass word"));
+    EXPECT_EQ(Errors(), Texts{});
+    EXPECT_EQ(Get(dest + "/Data/short.txt"), "under 20 bytes");
+    EXPECT_TRUE(Get(dest + "/Data/text.txt") == text) << "text.txt differs";
+    EXPECT_TRUE(Get(dest + "/Data/noise.bin") == noise) << "noise.bin differs";
+    EXPECT_TRUE(Exists(dest + "/Data/empty.txt"));
+    EXPECT_EQ(Get(dest + "/Data/empty.txt"), "");
+  }
+}
+
+TEST_F(SevenZipAesTest, ATamperedEntryFailsAndLeavesNothingBehind) {
+  const std::string noise = Noise(5000);
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "row " + std::to_string(i) + "\n";
+  Put("src/noise.bin", noise);
+  Put("src/text.txt", text);
+  struct Case {
+    const char* file;
+    const char* strength;
+    std::size_t saltSize;
+  } cases[] = {{"noise.bin", "AES256", 16}, {"text.txt", "AES256", 16}, {"text.txt", "AES128", 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.strength);
+    log.Clear();
+    const std::string archive = std::string("t-") + c.strength + "-" + c.file + ".zip";
+    Pack(archive, c.strength, {c.file});
+    Tamper(archive, c.saltSize);
+    EXPECT_FALSE(ZipHelper::UnZipFile(At(archive), At("dest"), "pass word"));
+    EXPECT_EQ(Errors(), Texts{"文件解压发生错误：System.IO.IOException: CRC error : '" +
+                              std::string(c.file) + "'"});
+    EXPECT_FALSE(Exists(std::string("dest/") + c.file));
+  }
+}
+
+TEST_F(SevenZipAesTest, AMissingOrWrongPasswordIsLibzipsReason) {
+  Put("src/a.txt", std::string(100, 'a'));
+  Pack("a.zip", "AES256", {"a.txt"});
+  struct Case {
+    const char* password;
+    const char* reason;
+  } cases[] = {{"", "No password provided"}, {"wrong", "Wrong password provided"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    log.Clear();
+    EXPECT_FALSE(ZipHelper::UnZipFile(At("a.zip"), At("dest"), c.password));
+    EXPECT_EQ(Errors(), Texts{"文件解压发生错误：System.IO.IOException: " + std::string(c.reason) +
+                              " : 'a.txt'"});
+    EXPECT_FALSE(Exists("dest/a.txt"));
   }
 }
 
