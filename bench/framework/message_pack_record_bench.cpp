@@ -10,28 +10,12 @@
 
 #include <msgpack.hpp>
 
+#include "bench/framework/message_pack_bench_record.hpp"
 #include "framework/Runtime/Utility/UtilMessagePack.hpp"
-
-namespace benchrecord {
-
-struct CacheEntry {
-  std::string Url;
-  std::string ETag;
-  std::int64_t LastAccess = 0;
-  std::int64_t ContentLength = 0;
-  std::vector<std::string> CacheControl;
-  bool Valid = false;
-  MSGPACK_DEFINE(Url, ETag, LastAccess, ContentLength, CacheControl, Valid);
-  using MessagePackFormatter = CorvidFramework::Serialization::ArrayRecordFormatter<
-      CacheEntry, &CacheEntry::Url, &CacheEntry::ETag, &CacheEntry::LastAccess,
-      &CacheEntry::ContentLength, &CacheEntry::CacheControl, &CacheEntry::Valid>;
-};
-
-}  // namespace benchrecord
 
 namespace {
 
-using benchrecord::CacheEntry;
+using benchpack::CacheEntry;
 using Clock = std::chrono::steady_clock;
 using CorvidFramework::Util::MessagePack;
 

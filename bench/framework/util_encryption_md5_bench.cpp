@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/framework/sample_file.hpp"
 #include "framework/Runtime/Utility/UtilEncryption.hpp"
 
 extern char** environ;
@@ -26,31 +27,7 @@ using CorvidFramework::Util::Encryption;
 
 constexpr std::size_t kSize = 100u << 20;
 
-// Written once per run into a fresh folder, removed at exit.
-const std::string& SampleFile() {
-  static const std::string path = [] {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "corvid-md5-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    std::vector<char> bytes(kSize);
-    std::uint32_t state = 88172645u;
-    for (char& byte : bytes) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      byte = static_cast<char>(state >> 24);
-    }
-    const std::string file = folder + "/sample.bin";
-    std::ofstream(file, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    static const struct Cleanup {
-      std::string folder;
-      ~Cleanup() { std::filesystem::remove_all(folder); }
-    } cleanup{folder};
-    return file;
-  }();
-  return path;
-}
+const std::string& SampleFile() { return alder::bench::SampleFile("corvid-md5-bench", kSize); }
 
 // Into a buffer the caller keeps, as a loader reading file after file would.
 void ReadInto(const std::string& path, std::vector<std::uint8_t>& bytes) {

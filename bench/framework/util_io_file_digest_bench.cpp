@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/framework/sample_file.hpp"
 #include "framework/Runtime/Utility/UtilEncryption.hpp"
 #include "framework/Runtime/Utility/UtilIO.hpp"
 #include "tests/support/allocation_counter.hpp"
@@ -41,31 +42,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 const char* const kKeyHex = "30313233343536373839616263646566";
 const char* const kIvHex = "f0e0d0c0b0a090807060504030201000";
 
-// Written once per run into a fresh folder, removed at exit.
-const std::string& SampleFile() {
-  static const std::string path = [] {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "corvid-io-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    std::vector<char> bytes(kSize);
-    std::uint32_t state = 88172645u;
-    for (char& byte : bytes) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      byte = static_cast<char>(state >> 24);
-    }
-    const std::string file = folder + "/sample.bin";
-    std::ofstream(file, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    static const struct Cleanup {
-      std::string folder;
-      ~Cleanup() { std::filesystem::remove_all(folder); }
-    } cleanup{folder};
-    return file;
-  }();
-  return path;
-}
+const std::string& SampleFile() { return alder::bench::SampleFile("corvid-io-bench", kSize); }
 
 // Seconds the tool took, output to /dev/null.
 double RunTool(std::vector<std::string> arguments) {
