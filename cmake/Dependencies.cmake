@@ -16,11 +16,14 @@ find_package(PNG REQUIRED)                 # PNG::PNG
 find_package(CURL REQUIRED)                # CURL::libcurl
 find_package(pugixml REQUIRED)             # pugixml::pugixml
 find_package(SDL2 REQUIRED)                # SDL2::SDL2
+find_package(box2d REQUIRED)               # box2d::box2d
 
 pkg_check_modules(LibZip REQUIRED IMPORTED_TARGET libzip)       # PkgConfig::LibZip
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)    # PkgConfig::PCRE2
 pkg_check_modules(FreeXL REQUIRED IMPORTED_TARGET freexl)       # PkgConfig::FreeXL
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)     # PkgConfig::SndFile
+pkg_check_modules(SDL2Image REQUIRED IMPORTED_TARGET SDL2_image) # PkgConfig::SDL2Image
+pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)       # PkgConfig::OpenAL
 
 find_package(GTest REQUIRED)               # GTest::gtest, GTest::gmock
 if(ALDER_BENCH)

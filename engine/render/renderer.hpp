@@ -1,0 +1,60 @@
+#pragma once
+// The base of everything a camera draws: sprite, line, trail, tilemap and particle renderers
+// and 2D lights. A renderer says where it sorts and appends its triangles to the frame's list;
+// the camera pass (camera_pass.cpp) finds the enabled renderers of active objects, asks each
+// for its geometry and draws the sorted list.
+#include <string>
+#include <string_view>
+
+#include "engine/core/math/bounds.hpp"
+#include "engine/core/object/ref.hpp"
+#include "engine/core/scene/component.hpp"
+#include "engine/render/draw_list.hpp"
+
+namespace alder {
+
+class Camera;
+class Material;
+
+class Renderer : public Component {
+ public:
+  ~Renderer() override;
+
+  bool enabled() const noexcept { return _enabled; }
+  void set_enabled(bool value) noexcept { _enabled = value; }
+
+  int sortingLayerID() const noexcept { return _sortingLayerID; }
+  void set_sortingLayerID(int id) noexcept { _sortingLayerID = id; }
+  std::string sortingLayerName() const;
+  void set_sortingLayerName(std::string_view name);
+  int sortingOrder() const noexcept { return _sortingOrder; }
+  void set_sortingOrder(int order) noexcept { _sortingOrder = order; }
+
+  // The material shared with other renderers; `material()` makes this renderer's own copy on
+  // first access and returns it from then on.
+  Material* sharedMaterial() const;
+  void set_sharedMaterial(Material* material);
+  Material* material();
+
+  // World-space bounds of what it draws (z extent 0 for flat renderers).
+  virtual Bounds bounds() const = 0;
+
+  // Appends this renderer's triangles for `camera`. Called once per camera per rendered frame,
+  // only while the renderer is enabled and its object active in the hierarchy.
+  virtual void BuildGeometry(DrawList& out, const Camera& camera) = 0;
+
+ protected:
+  Renderer();
+  Renderer(const Renderer& other);
+  // The key every item of this renderer sorts by, from its layer, order and world z.
+  DrawSortKey SortKey() const;
+
+ private:
+  bool _enabled = true;
+  int _sortingLayerID = 0;
+  int _sortingOrder = 0;
+  Ref<Material> _sharedMaterial;
+  Ref<Material> _ownMaterial;
+};
+
+}  // namespace alder
