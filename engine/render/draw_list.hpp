@@ -28,7 +28,7 @@ struct DrawVertex {
 struct DrawSortKey {
   int sortingLayerRank = 0;  // SortingLayer::GetLayerValueFromID
   int sortingOrder = 0;
-  float depth = 0.0f;        // world z of the renderer; larger draws first
+  float depth = 0.0f;  // world z of the renderer; larger draws first
 };
 
 struct DrawItem {

@@ -28,7 +28,8 @@ const Json* Member(const Json& object, const char* key, Json::value_t type, cons
 }
 
 void ReadText(const Json& object, const char* key, std::string& out, const char* where) {
-  if (const Json* v = Member(object, key, Json::value_t::string, where)) out = v->get<std::string>();
+  if (const Json* v = Member(object, key, Json::value_t::string, where))
+    out = v->get<std::string>();
 }
 
 void ReadFloat(const Json& object, const char* key, float& out, const char* where) {
@@ -80,7 +81,8 @@ void ReadLayers(const Json& root, ProjectSettings& s) {
   for (auto it = layers->begin(); it != layers->end(); ++it) {
     const std::string& key = it.key();
     int number = -1;
-    if (!key.empty() && key.size() <= 2 && key.find_first_not_of("0123456789") == std::string::npos) {
+    if (!key.empty() && key.size() <= 2 &&
+        key.find_first_not_of("0123456789") == std::string::npos) {
       number = std::stoi(key);
     }
     if (number < 0 || number >= kLayerCount) Fail("layer number \"" + key + "\" is not 0 to 31");
@@ -243,6 +245,8 @@ bool SortingLayer::IsValid(int id) {
   return id >= 0 && id < static_cast<int>(ProjectSettings::Current().sortingLayers.size());
 }
 
-int SortingLayer::Count() { return static_cast<int>(ProjectSettings::Current().sortingLayers.size()); }
+int SortingLayer::Count() {
+  return static_cast<int>(ProjectSettings::Current().sortingLayers.size());
+}
 
 }  // namespace alder

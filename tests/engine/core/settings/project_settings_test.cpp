@@ -11,8 +11,7 @@ namespace alder {
 namespace {
 
 ProjectSettings ParseText(const std::string& text) {
-  return ProjectSettings::Parse(
-      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return ProjectSettings::Parse({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 class ProjectSettingsTest : public ::testing::Test {
@@ -76,7 +75,8 @@ TEST_F(ProjectSettingsTest, RefusesMalformedFilesNamingTheFault) {
   const Case cases[] = {
       {"[1]", "project settings: the file must hold one JSON object"},
       {"{", "project settings: not valid JSON"},
-      {R"({"sortingLayers": ["Back"]})", "project settings: \"sortingLayers\" must list \"Default\""},
+      {R"({"sortingLayers": ["Back"]})",
+       "project settings: \"sortingLayers\" must list \"Default\""},
       {R"({"sortingLayers": ["Default", "Default"]})",
        "project settings: sorting layer \"Default\" is listed twice"},
       {R"({"layers": {"32": "Far"}})", "project settings: layer number \"32\" is not 0 to 31"},
