@@ -10,6 +10,7 @@
 #include "engine/core/math/mathf.hpp"
 #include "engine/core/math/quaternion.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/core/scenefile/scene_files.hpp"
 #include "tests/engine/render/particle_test_support.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -452,6 +453,41 @@ TEST_F(ParticleSystemTest, TextureSheetFramesRunOverTheParticlesLife) {
   s->TextureSheetUV(p, uvMin, uvMax);
   EXPECT_EQ(uvMin, Vector2(0, 0));
   EXPECT_EQ(uvMax, Vector2(0.25f, 0.5f));
+}
+
+TEST_F(ParticleSystemTest, AScenePresetPlaysAsWritten) {
+  // A landing-dust preset as a scene holds it: settings nested in their modules, ranges and a
+  // burst, played on wake.
+  const auto roots = SceneFiles::LoadTextInto(R"({
+    "format": "alder-scene", "version": 1,
+    "objects": [{ "name": "partLand", "components": [
+      { "type": "Alder.ParticleSystem", "fields": {
+          "_main": { "duration": 0.5, "loop": false,
+                     "startLifetime": { "mode": 3, "constantMin": 0.2, "constantMax": 0.4 },
+                     "startSpeed": { "constantMax": 2 }, "gravityModifier": { "constantMax": 0.3 },
+                     "simulationSpace": 1, "maxParticles": 12 },
+          "_emission": { "rateOverTime": { "constantMax": 0 },
+                         "bursts": [{ "time": 0, "count": { "constantMax": 16 } }] },
+          "_shape": { "shapeType": 2, "scale": { "x": 1, "y": 0.1, "z": 1 } },
+          "_useAutoRandomSeed": false, "_randomSeed": 3 } },
+      { "type": "Alder.ParticleSystemRenderer" } ] }] })",
+                                              "dust");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* s = roots[0]->GetComponent<ParticleSystem>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FLOAT_EQ(s->main().duration, 0.5f);
+  EXPECT_EQ(s->main().simulationSpace, ParticleSystemSimulationSpace::World);
+  ASSERT_EQ(s->emission().bursts.size(), 1u);
+  EXPECT_EQ(s->randomSeed(), 3u);
+  EXPECT_TRUE(s->isPlaying());
+  Step(kDt);
+  EXPECT_EQ(s->particleCount(), 12);  // the burst of 16, capped
+  for (const Particle& p : s->particles()) {
+    EXPECT_GE(p.startLifetime, 0.2f);
+    EXPECT_LE(p.startLifetime, 0.4f);
+  }
+  Run(0.5f);
+  EXPECT_TRUE(s->isStopped());
 }
 
 }  // namespace
