@@ -19,11 +19,11 @@ TEST(GradientTest, EvaluatesColourAndAlphaKeysApart) {
     Color expected;
   };
   const Case cases[] = {
-      {GradientMode::Blend, -1.0f, Color(1, 0, 0, 1)},     // before the first keys
+      {GradientMode::Blend, -1.0f, Color(1, 0, 0, 1)},  // before the first keys
       {GradientMode::Blend, 0.25f, Color(0.5f, 0.5f, 0, 0.916666f)},
       {GradientMode::Blend, 0.5f, Color(0, 1, 0, 0.5f)},
-      {GradientMode::Blend, 2.0f, Color(0, 0, 1, 0)},      // after the last
-      {GradientMode::Fixed, 0.25f, Color(0, 1, 0, 0)},     // the next key's value
+      {GradientMode::Blend, 2.0f, Color(0, 0, 1, 0)},   // after the last
+      {GradientMode::Fixed, 0.25f, Color(0, 1, 0, 0)},  // the next key's value
       {GradientMode::Fixed, 0.5f, Color(0, 1, 0, 0)},
       {GradientMode::Fixed, 0.1f, Color(0, 1, 0, 1)},
   };

@@ -200,13 +200,13 @@ TEST_F(LineRendererTest, DegenerateInputsDrawNothingOrSkipTheRepeats) {
 
   // A tail whose points have caught up with each other: the repeats take their neighbours'
   // direction, so the ribbon is the same as without them.
-  line->SetPositions(std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}});
+  line->SetPositions(std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {0, 2, 0}, {0, 2, 0}});
   Build(*line, list);
   const auto v = ItemVertices(list, 0);
   ASSERT_EQ(v.size(), 8u);
   for (const DrawVertex& d : v) {
     EXPECT_FALSE(std::isnan(d.position.x) || std::isnan(d.position.y));
-    EXPECT_NEAR(std::abs(d.position.y), 0.05f, 1e-6f);
+    EXPECT_NEAR(std::abs(d.position.x), 0.05f, 1e-6f);
   }
 }
 

@@ -50,6 +50,26 @@ TEST_F(ParticleSystemTest, RateEmitsEvenlyAndCarriesTheFractionOver) {
   }
 }
 
+TEST_F(ParticleSystemTest, ParticlesEmittedWithinAStepHaveLivedTheRestOfIt) {
+  ParticleSystem* s = NewParticleSystem([](ParticleSystem& p) {
+    p.emission().rateOverTime = 100.0f;
+    p.emission().bursts = {ParticleSystemBurst(0.03f, 1.0f)};
+    p.main().startSpeed = 1.0f;  // straight up
+  });
+  Step(0.1f);
+  ASSERT_EQ(s->particleCount(), 11);
+  // The rate's ten, due every 0.01 s, are spread along their path instead of bunched at the
+  // emitter; the burst at 0.03 s has flown 0.07.
+  std::vector<float> heights;
+  for (const Particle& p : s->particles()) heights.push_back(p.position.y);
+  std::sort(heights.begin(), heights.end());
+  const float expected[] = {0.0f,  0.01f, 0.02f, 0.03f, 0.04f, 0.05f,
+                            0.06f, 0.07f, 0.07f, 0.08f, 0.09f};
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(heights[i], expected[i], 1e-4f) << i;
+  for (const Particle& p : s->particles())
+    EXPECT_NEAR(p.startLifetime - p.remainingLifetime, p.position.y, 1e-4f);
+}
+
 TEST_F(ParticleSystemTest, BurstsFireWhenTheCycleClockPassesThem) {
   ParticleSystem* s = NewParticleSystem([](ParticleSystem& p) {
     p.main().duration = 1.0f;
@@ -230,9 +250,14 @@ TEST_F(ParticleSystemTest, PlayStopPauseClearAndSimulate) {
   s->Simulate(0.5f, true, false, false);  // on from there, one step
   EXPECT_EQ(s->particleCount(), 15);
 
-  s->Play();
+  s->Play();  // resumes where Simulate left it
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 1.51f, 1e-4f);
   Run(0.51f);
   EXPECT_EQ(s->particleCount(), 20);
+  const float cycleTime = s->time();
+  s->Play();  // already emitting: goes on where it is
+  EXPECT_FLOAT_EQ(s->time(), cycleTime);
   s->Stop();
   EXPECT_TRUE(s->isStopped());
   EXPECT_FALSE(s->isEmitting());
