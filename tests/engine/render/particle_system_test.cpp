@@ -9,6 +9,7 @@
 #include "engine/core/loop/time.hpp"
 #include "engine/core/math/mathf.hpp"
 #include "engine/core/math/quaternion.hpp"
+#include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/core/scenefile/scene_files.hpp"
 #include "tests/engine/render/particle_test_support.hpp"
@@ -513,6 +514,25 @@ TEST_F(ParticleSystemTest, AScenePresetPlaysAsWritten) {
   }
   Run(0.5f);
   EXPECT_TRUE(s->isStopped());
+}
+
+TEST_F(ParticleSystemTest, AClonePlaysItsOwnParticlesWithTheSameSettings) {
+  ParticleSystem* original = NewParticleSystem([](ParticleSystem& p) {
+    p.main().duration = 2.0f;
+    p.emission().bursts = {ParticleSystemBurst(0.0f, 6.0f)};
+  });
+  Step(kDt);
+  ASSERT_EQ(original->particleCount(), 6);
+  SceneObject* copy =
+      Instantiate(*original->sceneObject(), Vector3(3, 0, 0), Quaternion::identity());
+  auto* clone = copy->GetComponent<ParticleSystem>();
+  ASSERT_NE(copy->GetComponent<ParticleSystemRenderer>(), nullptr);
+  EXPECT_FLOAT_EQ(clone->main().duration, 2.0f);
+  EXPECT_EQ(clone->particleCount(), 0);
+  EXPECT_TRUE(clone->isPlaying());
+  Step(kDt);
+  EXPECT_EQ(clone->particleCount(), 6);
+  EXPECT_EQ(original->particleCount(), 6);
 }
 
 }  // namespace
