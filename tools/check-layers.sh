@@ -39,6 +39,8 @@ if ! includes | awk -F: '
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
+    # The desktop host wires the media areas to its window.
+    allowed["platforms"] = "core input"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }
