@@ -1,5 +1,7 @@
 #include "engine/input/input_recorder.hpp"
 
+#include <algorithm>
+
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/input/input_system.hpp"
@@ -59,13 +61,12 @@ std::span<const InputEvent> InputPlayer::TakeFrame() {
     Detach();
     return {};
   }
-  const std::size_t count = _recording.frames[_nextFrame].eventCount;
-  // FromBytes and ToBytes keep the counts in step with the events; a hand-made recording may not.
-  const std::size_t available =
-      _recording.events.size() - std::min(_nextEvent, _recording.events.size());
-  const std::span<const InputEvent> events(
-      _recording.events.data() + (_recording.events.size() - available),
-      std::min(count, available));
+  // FromBytes and ToBytes keep the counts in step with the events; a recording made by hand
+  // may list more than it holds, and then plays what there is.
+  const std::size_t begin = std::min(_nextEvent, _recording.events.size());
+  const std::size_t count = std::min<std::size_t>(_recording.frames[_nextFrame].eventCount,
+                                                  _recording.events.size() - begin);
+  const std::span<const InputEvent> events(_recording.events.data() + begin, count);
   _nextEvent += events.size();
   if (++_nextFrame >= frameCount()) Detach();
   return events;
