@@ -35,7 +35,12 @@ using audio_detail::State;
 void RenderLoopback(float seconds) {
   DeviceState& s = State();
   if (!s.device || !s.loopback || !(seconds > 0.0f)) return;
-  s.carried += static_cast<double>(seconds) * s.sampleRate;
+  // A step's float rounding (0.02f is a hair under 1/50 s) must not cost a frame: a step within
+  // a thousandth of a whole number of frames is that number; other fractions carry.
+  double frames = static_cast<double>(seconds) * s.sampleRate;
+  if (const double nearest = std::round(frames); std::fabs(frames - nearest) < 1e-3)
+    frames = nearest;
+  s.carried += frames;
   const double whole = std::floor(s.carried);
   s.carried -= whole;
   for (auto left = static_cast<std::int64_t>(whole); left > 0;) {
