@@ -32,7 +32,7 @@ class AudioSource : public Behaviour {
   // A new clip stops the old one.
   void set_clip(AudioClip* value);
   AudioMixerGroup* outputAudioMixerGroup() const noexcept { return _outputAudioMixerGroup.get(); }
-  void set_outputAudioMixerGroupAudioMixerGroup(AudioMixerGroup* group) noexcept {
+  void set_outputAudioMixerGroup(AudioMixerGroup* group) noexcept {
     _outputAudioMixerGroup = group;
   }
 
