@@ -3,6 +3,7 @@
 #include <AL/alext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/audio/voice.hpp"
@@ -83,6 +84,10 @@ void Start(ALCdevice* device, ALCcontext* context, bool loopback, int sampleRate
   if (!s.hooked) {
     s.hooked = true;
     Engine::Instance().AddPermanentHook(FramePhase::EndOfFrame, &EndOfFrame);
+    // Before OpenAL's own clean-up at exit, which reports a device left open. Registered after
+    // the engine came up, it runs before the engine's objects go: sources left then find no
+    // voices to give back.
+    std::atexit([] { AudioDevice::Close(); });
   }
 }
 

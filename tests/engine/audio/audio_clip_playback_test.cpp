@@ -73,7 +73,7 @@ TEST_F(AudioClipPlaybackTest, ASceneFileSourceWithPlayOnAwakePlaysWhenLoaded) {
     "objects": [ { "id": 1, "name": "StartSound", "components": [ { "type": "Alder.AudioSource",
       "fields": { "_clip": {"asset": "sounds/start.wav"}, "_playOnAwake": true, "_volume": 0.5,
                   "_loop": true, "_rolloffMode": 1 } } ] } ] })",
-                                                    "Title");
+                                                     "Title");
   ASSERT_EQ(roots.size(), 1u);
   auto* source = roots[0]->GetComponent<alder::AudioSource>();
   ASSERT_NE(source, nullptr);
@@ -101,8 +101,9 @@ TEST_F(AudioClipPlaybackTest, ClipsOfMoreThanTwoChannelsAreRefusedWithAnError) {
   alder::AudioSource* source = Source(Tone(0.2, "sine 440", "quad.wav", 4));
   source->Play();
   EXPECT_FALSE(source->isPlaying());
-  EXPECT_TRUE(logs.Contains(alder::LogType::Error,
-                            "AudioSource: clip 'quad.wav' has 4 channels; only mono and stereo play"));
+  EXPECT_TRUE(
+      logs.Contains(alder::LogType::Error,
+                    "AudioSource: clip 'quad.wav' has 4 channels; only mono and stereo play"));
 }
 
 TEST_F(AudioClipPlaybackTest, WhenEveryVoiceIsTakenOneMoreIsRefused) {
@@ -115,8 +116,9 @@ TEST_F(AudioClipPlaybackTest, WhenEveryVoiceIsTakenOneMoreIsRefused) {
   }
   EXPECT_EQ(AudioDevice::playingVoiceCount(), AudioDevice::kVoiceCount);
   EXPECT_FALSE(sources.back()->isPlaying());
-  EXPECT_TRUE(logs.Contains(alder::LogType::Warning,
-                            "AudioSource: all 128 voices are playing; clip 'tone.wav' is not played"));
+  EXPECT_TRUE(
+      logs.Contains(alder::LogType::Warning,
+                    "AudioSource: all 128 voices are playing; clip 'tone.wav' is not played"));
   sources.front()->Stop();
   sources.back()->Play();
   EXPECT_TRUE(sources.back()->isPlaying());

@@ -35,7 +35,8 @@ TEST(AudioMixer, FindsGroupsByRunsOfWholeNamesMasterAndParentsFirst) {
   const Case cases[] = {
       {"Master/Music", {"Master/Music", "Master/Music/Ambient"}},
       {"Music", {"Master/Music", "Master/Music/Ambient"}},
-      {"Master", {"Master", "Master/Music", "Master/Music/Ambient", "Master/Voice", "Master/SoundFx"}},
+      {"Master",
+       {"Master", "Master/Music", "Master/Music/Ambient", "Master/Voice", "Master/SoundFx"}},
       {"", {"Master", "Master/Music", "Master/Music/Ambient", "Master/Voice", "Master/SoundFx"}},
       {"Master/SoundFx", {"Master/SoundFx"}},
       {"Music/Ambient", {"Master/Music/Ambient"}},
@@ -43,7 +44,8 @@ TEST(AudioMixer, FindsGroupsByRunsOfWholeNamesMasterAndParentsFirst) {
       {"Master/Voice/", {}},
       {"Sound", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Paths(mixer->FindMatchingGroups(c.subPath)), c.found) << c.subPath;
+  for (const Case& c : cases)
+    EXPECT_EQ(Paths(mixer->FindMatchingGroups(c.subPath)), c.found) << c.subPath;
   const auto* ambient = mixer->FindMatchingGroups("Ambient").front();
   EXPECT_EQ(ambient->name(), "Ambient");
   EXPECT_EQ(ambient->audioMixer(), mixer.get());
@@ -127,7 +129,8 @@ TEST_F(AudioMixerPlayTest, ARoutedSourceIsScaledByItsGroupAndEveryAncestor) {
   const double free = Stat(heard, 0.01, 0.18).rms;
   const double expected[] = {-12.04, -6.02, 0.0};
   for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(Decibels(Stat(heard, 0.2 * (i + 1) + 0.03, 0.15).rms / free), expected[i], 0.05) << i;
+    EXPECT_NEAR(Decibels(Stat(heard, 0.2 * (i + 1) + 0.03, 0.15).rms / free), expected[i], 0.05)
+        << i;
 }
 
 }  // namespace

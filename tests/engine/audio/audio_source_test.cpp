@@ -61,7 +61,7 @@ TEST_F(AudioSourceTest, EveryClipFormatPlaysItsWholeLengthAtItsPitch) {
     double frequency;  // of a 440 Hz tone
   };
   const Case cases[] = {
-      {"tone.wav", 1.0f, 0.5, 440}, {"tone.ogg", 1.0f, 0.5, 440}, {"tone.flac", 1.0f, 0.5, 440},
+      {"tone.wav", 1.0f, 0.5, 440},  {"tone.ogg", 1.0f, 0.5, 440},  {"tone.flac", 1.0f, 0.5, 440},
       {"fast.wav", 2.0f, 0.25, 880}, {"slow.flac", 0.5f, 1.0, 220},
   };
   double at = 0;

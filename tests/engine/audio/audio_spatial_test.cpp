@@ -24,11 +24,16 @@ TEST(RolloffGain, FollowsEachModeBetweenMinAndMaxDistance) {
     float gain;
   };
   const Case cases[] = {
-      {AudioRolloffMode::Linear, 0.0f, 1.0f},       {AudioRolloffMode::Linear, 1.0f, 1.0f},
-      {AudioRolloffMode::Linear, 6.0f, 0.5f},       {AudioRolloffMode::Linear, 8.5f, 0.25f},
-      {AudioRolloffMode::Linear, 11.0f, 0.0f},      {AudioRolloffMode::Linear, 40.0f, 0.0f},
-      {AudioRolloffMode::Custom, 6.0f, 0.5f},       {AudioRolloffMode::Logarithmic, 0.5f, 1.0f},
-      {AudioRolloffMode::Logarithmic, 4.0f, 0.25f}, {AudioRolloffMode::Logarithmic, 40.0f, 1 / 11.0f},
+      {AudioRolloffMode::Linear, 0.0f, 1.0f},
+      {AudioRolloffMode::Linear, 1.0f, 1.0f},
+      {AudioRolloffMode::Linear, 6.0f, 0.5f},
+      {AudioRolloffMode::Linear, 8.5f, 0.25f},
+      {AudioRolloffMode::Linear, 11.0f, 0.0f},
+      {AudioRolloffMode::Linear, 40.0f, 0.0f},
+      {AudioRolloffMode::Custom, 6.0f, 0.5f},
+      {AudioRolloffMode::Logarithmic, 0.5f, 1.0f},
+      {AudioRolloffMode::Logarithmic, 4.0f, 0.25f},
+      {AudioRolloffMode::Logarithmic, 40.0f, 1 / 11.0f},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(alder::audio_detail::RolloffGain(c.mode, c.distance, 1.0f, 11.0f), c.gain)

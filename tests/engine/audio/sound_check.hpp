@@ -42,7 +42,7 @@ struct WindowStat {
 inline WindowStat Stat(const fs::path& wave, double start, double length, int channel = 1) {
   const std::string out =
       Shell("sox '" + wave.string() + "' -n remix " + std::to_string(channel) + " trim " +
-          std::to_string(start) + " " + std::to_string(length) + " stat");
+            std::to_string(start) + " " + std::to_string(length) + " stat");
   WindowStat stat;
   auto read = [&](const char* label, double& into) {
     const std::size_t at = out.find(label);
@@ -67,8 +67,9 @@ class AudioCaptureTest : public alder::test::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    _folder = fs::path(::testing::TempDir()) /
-              ("audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    _folder =
+        fs::path(::testing::TempDir()) /
+        ("audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(_folder);
     fs::create_directories(_folder);
     alder::AudioDevice::OpenLoopback(kRate);
@@ -82,9 +83,9 @@ class AudioCaptureTest : public alder::test::EngineTest {
   alder::AudioClip* Tone(double seconds, const std::string& synth = "sine 440",
                          const std::string& name = "tone.wav", int channels = 1) {
     const fs::path path = file(name);
-    const std::string out = Shell("sox -n -r " + std::to_string(kRate) + " -c " +
-                                std::to_string(channels) + " '" + path.string() + "' synth " +
-                                std::to_string(seconds) + " " + synth + " vol 0.5");
+    const std::string out =
+        Shell("sox -n -r " + std::to_string(kRate) + " -c " + std::to_string(channels) + " '" +
+              path.string() + "' synth " + std::to_string(seconds) + " " + synth + " vol 0.5");
     EXPECT_TRUE(fs::exists(path)) << out;
     _clips.push_back(alder::AudioClip::Decode(name, alder::test::ReadFileBytes(path)));
     return _clips.back().get();
