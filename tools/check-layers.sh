@@ -39,6 +39,8 @@ if ! includes | awk -F: '
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
+    allowed["audio"] = "core assets"
+    allowed["platforms"] = "core audio"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }
