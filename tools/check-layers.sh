@@ -39,6 +39,7 @@ if ! includes | awk -F: '
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
+    allowed["render"] = "core assets"
     allowed["audio"] = "core assets"
     allowed["platforms"] = "core audio"
     bad = 0
