@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip_buffer.hpp"
+#include "engine/audio/spatial_mix.hpp"
 #include "engine/audio/wave_capture.hpp"
 
 namespace alder {
@@ -57,7 +58,7 @@ struct Voices {
   static void PauseOneShotsOf(AudioSource& owner, bool pause);
   // Sends the owner's gain, pan and pitch, then plays.
   static void Start(Voice& voice);
-  static void Refresh(Voice& voice, const struct ListenerPose& pose);
+  static void Refresh(Voice& voice, const ListenerPose& pose);
   // Once a frame: frees voices that ended and sends every other one its gain, pan and pitch.
   static void Update();
   static void ReleaseEverything();

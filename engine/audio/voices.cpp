@@ -13,11 +13,16 @@ namespace alder::audio_detail {
 
 namespace {
 
+constexpr std::size_t kMaxBufferSamples = std::size_t{1} << 26;
+
 // The clip's device buffer, made now when it has none from the open device.
 AudioClipBuffer* BufferOf(AudioClip& clip) {
   DeviceState& s = State();
   const auto& have = clip.playbackBuffer();
   if (have && have->device == s.generation) return have.get();
+  // A clip built by a caller rather than decoded meets the decoder's bounds here, before the
+  // byte count goes to OpenAL as an int.
+  if (clip.data().size() > kMaxBufferSamples || clip.frequency() <= 0) return nullptr;
   auto buffer = std::make_shared<AudioClipBuffer>();
   buffer->device = s.generation;
   buffer->channels = clip.channels();

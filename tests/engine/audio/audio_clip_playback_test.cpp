@@ -96,14 +96,25 @@ TEST_F(AudioClipPlaybackTest, ASceneFileSourceWithPlayOnAwakePlaysWhenLoaded) {
   EXPECT_EQ(AudioDevice::playingVoiceCount(), 0);
 }
 
-TEST_F(AudioClipPlaybackTest, ClipsOfMoreThanTwoChannelsAreRefusedWithAnError) {
-  alder::test::LogCapture logs;
-  alder::AudioSource* source = Source(Tone(0.2, "sine 440", "quad.wav", 4));
-  source->Play();
-  EXPECT_FALSE(source->isPlaying());
-  EXPECT_TRUE(
-      logs.Contains(alder::LogType::Error,
-                    "AudioSource: clip 'quad.wav' has 4 channels; only mono and stereo play"));
+TEST_F(AudioClipPlaybackTest, ClipsTheDeviceCannotTakeAreRefusedWithAnError) {
+  alder::AudioClip rateless("rateless", 1, 0, std::vector<float>(100, 0.5f));
+  struct Case {
+    alder::AudioClip* clip;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Tone(0.2, "sine 440", "quad.wav", 4),
+       "AudioSource: clip 'quad.wav' has 4 channels; only mono and stereo play"},
+      {&rateless, "AudioSource: clip 'rateless' does not fit the sound device"},
+  };
+  for (const Case& c : cases) {
+    alder::test::LogCapture logs;
+    alder::AudioSource* source = Source(c.clip);
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(logs.Texts(alder::LogType::Error), std::vector<std::string>{c.error});
+    source->set_clip(nullptr);
+  }
 }
 
 TEST_F(AudioClipPlaybackTest, WhenEveryVoiceIsTakenOneMoreIsRefused) {
