@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/audio_device.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/app/screen.hpp"
 #include "engine/core/loop/engine.hpp"
@@ -112,6 +113,7 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
 }
 
 HostWindow::~HostWindow() {
+  AudioDevice::Close();
   if (!_sdl) return;
   InputQueue::SetPlatformPump(nullptr);
   if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
@@ -124,6 +126,8 @@ void HostWindow::Attach() {
   // Pumped inside the input's Events work, so what arrives counts in this frame.
   InputQueue::SetPlatformPump([this] { PumpEvents(); });
   engine.AddPermanentHook(FramePhase::Render, [this] { Present(); });
+  // The window's program is heard on the sound card (or, without one, renders into nothing).
+  AudioDevice::OpenOutput();
 }
 
 void HostWindow::PumpEvents() {
