@@ -66,10 +66,10 @@ void KcpPeer::SendHello() { SendReliable(KcpMessageKind::Hello, {}); }
 bool KcpPeer::Send(std::span<const std::uint8_t> message, KcpChannel channel) {
   if (_state == State::Closed) return false;
   std::size_t largest = MaxMessageSize(channel);
-  const char* name = channel == KcpChannel::Unreliable ? "unreliable" : "reliable";
+  const char* name = channel == KcpChannel::Unreliable ? "an unreliable" : "a reliable";
   if (message.empty() || message.size() > largest) {
     _events.Error(_id, KcpErrorCode::InvalidSend,
-                  fmt::format("a {} message of {} bytes; it carries 1 to {} bytes", name,
+                  fmt::format("{} message of {} bytes; it carries 1 to {} bytes", name,
                               message.size(), largest));
     return false;
   }
