@@ -33,6 +33,8 @@ class TcpClient {
   void Disconnect();
   // Raises the queued events in order, at most `limit` messages. Returns the messages raised.
   std::size_t Tick(std::size_t limit);
+  // Messages received and waiting for a tick.
+  std::size_t PendingMessages() const { return _io.PendingMessages(); }
   bool Connected() const;
   bool Connecting() const;
 

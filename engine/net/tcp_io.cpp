@@ -188,6 +188,11 @@ std::size_t TcpIo::ConnectionCount() const {
   return count;
 }
 
+std::size_t TcpIo::PendingMessages() const {
+  std::lock_guard lock(_mutex);
+  return _pendingMessages;
+}
+
 void TcpIo::Accept() {
   while (true) {
     sockaddr_in from{};
@@ -234,6 +239,7 @@ void TcpIo::ReadFrom(int id, Stream& stream) {
             return;
           }
           ++stream.queued;
+          ++_pendingMessages;
           _queue.push_back({TcpEvent::Type::Data, id, {}, std::move(message)});
         });
     if (!whole) {

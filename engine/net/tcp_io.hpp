@@ -58,6 +58,7 @@ class TcpIo {
   std::string LocalEndPoint() const;
   int LocalPort() const;
   std::size_t ConnectionCount() const;
+  std::size_t PendingMessages() const;
 
   // Hands the queued events, in order, to `raise` until `limit` messages were handed (the
   // connection changes between them do not count). Returns the messages handed.
@@ -93,6 +94,7 @@ class TcpIo {
   SocketHandle _listener;
   sockaddr_in _local{};
   int _nextId = 1;
+  std::size_t _pendingMessages = 0;
   std::map<int, Stream> _streams;
   std::deque<TcpEvent> _queue;
   std::vector<TcpEvent> _raising;
@@ -112,6 +114,7 @@ std::size_t TcpIo::Drain(std::size_t limit, Raise&& raise) {
       if (front.type == TcpEvent::Type::Data) {
         if (messages == limit) break;
         ++messages;
+        --_pendingMessages;
         auto it = _streams.find(front.connectionId);
         if (it != _streams.end() && it->second.queued > 0) --it->second.queued;
       }

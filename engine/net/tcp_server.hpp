@@ -38,6 +38,8 @@ class TcpServer {
   bool Active() const;
   std::size_t ConnectionCount() const;
   std::size_t Tick(std::size_t limit);
+  // Messages received and waiting for a tick.
+  std::size_t PendingMessages() const { return _io.PendingMessages(); }
 
  private:
   detail::TcpIo _io;

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-namespace alder::net::test {
+namespace alder::test {
 
 class UdpRelay {
  public:
@@ -123,4 +123,4 @@ class UdpRelay {
   std::vector<Held> _held;
 };
 
-}  // namespace alder::net::test
+}  // namespace alder::test
