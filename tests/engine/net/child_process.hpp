@@ -27,9 +27,15 @@ class ChildProcess {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (std::string& e : env) environment.push_back(e);
+    // The given entries replace the inherited ones of the same name.
+    std::vector<std::string> environment = env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      bool replaced = false;
+      for (const std::string& given : env)
+        replaced |= entry.compare(0, given.find('=') + 1, given, 0, given.find('=') + 1) == 0;
+      if (!replaced) environment.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
