@@ -70,6 +70,8 @@ class Kcp {
   // Segments not yet acknowledged, queued or in flight.
   std::size_t WaitSend() const { return _sendBuffer.size() + _sendQueue.size(); }
   std::size_t ReceiveQueueCount() const { return _receiveQueue.size(); }
+  // Messages sent but not yet moved into flight: worth a flush before the next interval.
+  bool HasQueuedSends() const { return !_sendQueue.empty(); }
   bool dead() const { return _dead; }
   std::uint32_t rto() const { return _rto; }
   std::uint32_t remoteWindow() const { return _remoteWindow; }

@@ -179,8 +179,10 @@ void KcpPeer::Tick(std::uint32_t now) {
          fmt::format("no datagram for {} ms: the connection timed out", _config.Timeout));
     return;
   }
+  // New messages go out at once; acknowledgements wait for the interval's flush (or ride along
+  // with data), which keeps a datagram of its own off every received message.
   _kcp.Update(now);
-  _kcp.Flush();
+  if (_kcp.HasQueuedSends()) _kcp.Flush();
   if (_kcp.dead()) {
     Fail(KcpErrorCode::Timeout, fmt::format("dead link: a segment was sent {} times unacknowledged",
                                             _config.MaxRetransmits));
