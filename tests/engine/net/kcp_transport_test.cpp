@@ -2,9 +2,11 @@
 // time: the test steps the clock and ticks everything on its own thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/net/kcp_client.hpp"
@@ -36,7 +38,7 @@ class KcpTransportTest : public ::testing::Test {
  protected:
   KcpConfig Config() {
     KcpConfig config;
-    config.Clock = [this] { return now; };
+    config.Clock = [this] { return now.load(); };
     config.BindAddress = "127.0.0.1";
     return config;
   }
@@ -90,7 +92,7 @@ class KcpTransportTest : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return client->connected() && !serverIds.empty(); }, 5000));
   }
 
-  std::uint32_t now = 1000;
+  std::atomic<std::uint32_t> now{1000};
   std::unique_ptr<KcpServer> server;
   std::unique_ptr<KcpClient> client;
   std::unique_ptr<test::UdpRelay> relay;
@@ -214,6 +216,21 @@ TEST_F(KcpTransportTest, UnreliableMessagesAndTheDisconnectNotice) {
   serverIds.clear();
   ConnectUp();
   EXPECT_EQ(clientConnects, 2);
+}
+
+// Thread mode: another thread sends while this one ticks; the transport's lock keeps its
+// state whole, and the events are raised here.
+TEST_F(KcpTransportTest, SendsFromAnotherThreadWhileTicking) {
+  ConnectUp();
+  constexpr int kSent = 500;
+  std::jthread sender([&] {
+    for (int i = 0; i < kSent; ++i)
+      client->Send(Pattern(16, static_cast<std::uint8_t>(i)), KcpChannel::Reliable);
+  });
+  ASSERT_TRUE(RunUntil([&] { return clientGot.size() == kSent; }, 20000));
+  sender.join();
+  for (int i = 0; i < kSent; ++i)
+    EXPECT_EQ(clientGot[i], Pattern(16, static_cast<std::uint8_t>(i)));
 }
 
 // A datagram from an end point without a connection leaves no state unless it carries the

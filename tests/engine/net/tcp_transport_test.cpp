@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/net/net_log.hpp"
 #include "engine/net/tcp_client.hpp"
 #include "engine/net/tcp_server.hpp"
 #include "tests/engine/net/child_process.hpp"
@@ -95,6 +98,27 @@ TEST_F(TcpServerTest, AGibibyteHeaderDropsThePeerUnallocated) {
   EXPECT_EQ(Play("huge"), "closed");
   EXPECT_LT(test::g_largestAllocation.load(), std::size_t{1} << 20);
   EXPECT_TRUE(received.empty());
+}
+
+// What escapes a pass on the I/O thread (here a log hook that throws) is logged, and the
+// thread goes on serving.
+TEST_F(TcpServerTest, AnExceptionOnTheIoThreadIsLoggedAndTheThreadGoesOn) {
+  std::mutex mutex;
+  std::vector<std::string> errors;
+  NetLog::SetHooks(
+      nullptr, [](std::string_view) { throw std::runtime_error("the hook threw"); },
+      [&](std::string_view text) {
+        std::lock_guard lock(mutex);
+        errors.emplace_back(text);
+      });
+  EXPECT_EQ(Play("huge"), "closed");
+  ASSERT_TRUE(TickUntil([&] { return server.Tick(100), disconnected.size() == 1; }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(errors, std::vector<std::string>{"TcpServer: the I/O pass failed: the hook threw"});
+  }
+  EXPECT_EQ(Play("batched"), "ok");
+  NetLog::ResetHooks();
 }
 
 TEST_F(TcpServerTest, ABurstArrivesOverTwoTicksInOrder) {
