@@ -26,7 +26,12 @@ struct KcpEvent {
 
 class KcpEventQueue {
  public:
-  void Connected(int id) { Push(KcpEvent::Type::Connected, id); }
+  // `endPoint`: the server's text of the peer ("127.0.0.1:50000"), carried so a listener gets
+  // it even when the connection is gone again by the time events are raised.
+  void Connected(int id, std::string endPoint = {}) {
+    Push(KcpEvent::Type::Connected, id);
+    _events.back().reason = std::move(endPoint);
+  }
   void Disconnected(int id) { Push(KcpEvent::Type::Disconnected, id); }
   void Error(int id, KcpErrorCode code, std::string reason) {
     KcpEvent& e = _events.emplace_back();

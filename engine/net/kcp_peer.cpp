@@ -9,13 +9,14 @@ namespace alder::net::detail {
 
 KcpPeer::KcpPeer(std::uint32_t cookie, const KcpConfig& config, bool answerHello, SendDatagram send,
                  KcpEventQueue& events, int id, std::vector<std::uint8_t>& scratch,
-                 std::uint32_t now)
+                 std::uint32_t now, std::string remote)
     : _cookie(cookie),
       _config(config),
       _answerHello(answerHello),
       _send(std::move(send)),
       _events(events),
       _id(id),
+      _remote(std::move(remote)),
       _scratch(scratch),
       _kcp(cookie, [this](std::span<const std::uint8_t> segments) { Output(segments); }),
       _now(now),
@@ -139,7 +140,7 @@ void KcpPeer::HandleMessage(std::span<const std::uint8_t> message, KcpChannel ch
       if (channel == KcpChannel::Reliable && _state == State::Handshake) {
         _state = State::Connected;
         if (_answerHello) SendHello();
-        _events.Connected(_id);
+        _events.Connected(_id, _remote);
       }
       break;
     case KcpMessageKind::Data:

@@ -26,8 +26,10 @@ class KcpPeer {
   // `answerHello`: the server side, which answers the client's reliable hello with its own.
   // `events`/`id`: where this peer reports; `scratch`: the owner's receive buffer, shared by
   // its peers.
+  // `remote`: the peer's end point as its connection event reports it.
   KcpPeer(std::uint32_t cookie, const KcpConfig& config, bool answerHello, SendDatagram send,
-          KcpEventQueue& events, int id, std::vector<std::uint8_t>& scratch, std::uint32_t now);
+          KcpEventQueue& events, int id, std::vector<std::uint8_t>& scratch, std::uint32_t now,
+          std::string remote = {});
 
   State state() const { return _state; }
   std::uint32_t cookie() const { return _cookie; }
@@ -61,6 +63,7 @@ class KcpPeer {
   SendDatagram _send;
   KcpEventQueue& _events;
   int _id;
+  std::string _remote;
   std::vector<std::uint8_t>& _scratch;
   Kcp _kcp;
   State _state = State::Handshake;

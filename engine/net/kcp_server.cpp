@@ -179,7 +179,7 @@ void KcpServer::HandleDatagram(const sockaddr_in& from, std::span<const std::uin
   connection.peer = std::make_unique<KcpPeer>(
       cookie, _config, true,
       [this, to = from](std::span<const std::uint8_t> bytes) { SendTo(to, bytes); }, _pending, id,
-      _scratch, now);
+      _scratch, now, EndPointText(from));
   _byEndPoint[EndPointKey(from)] = id;
   connection.peer->Input(envelope, now);
 }
@@ -244,7 +244,7 @@ void KcpServer::Raise() {
   for (const KcpEvent& e : _raising.events()) {
     switch (e.type) {
       case KcpEvent::Type::Connected:
-        if (OnConnected) OnConnected(e.connectionId);
+        if (OnConnected) OnConnected(e.connectionId, e.reason);
         break;
       case KcpEvent::Type::Data:
         if (OnData) OnData(e.connectionId, _raising.BytesOf(e), e.channel);

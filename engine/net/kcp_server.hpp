@@ -27,7 +27,7 @@ namespace alder::net {
 
 class KcpServer {
  public:
-  std::function<void(int)> OnConnected;
+  std::function<void(int, const std::string&)> OnConnected;  // (id, remote end point)
   std::function<void(int, std::span<const std::uint8_t>, KcpChannel)> OnData;
   std::function<void(int)> OnDisconnected;
   std::function<void(int, KcpErrorCode, std::string_view)> OnError;

@@ -118,10 +118,11 @@ bool TcpIo::Send(int id, std::span<const std::uint8_t> data) {
 
 void TcpIo::Close(int id, Stream& stream, const std::string& why) {
   if (stream.closed) return;
-  if (!why.empty()) NetLog::Warning(fmt::format("{}: connection {} dropped: {}", _who, id, why));
   stream.closed = true;
   stream.socket.Close();
   _queue.push_back({TcpEvent::Type::Disconnected, id, {}, {}});
+  // Last: a log hook that throws leaves the connection closed, not half-way.
+  if (!why.empty()) NetLog::Warning(fmt::format("{}: connection {} dropped: {}", _who, id, why));
 }
 
 bool TcpIo::Drop(int id) {

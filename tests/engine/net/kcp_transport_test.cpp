@@ -47,7 +47,10 @@ class KcpTransportTest : public ::testing::Test {
     server = std::make_unique<KcpServer>(Config());
     ASSERT_TRUE(server->Start(0));
     client = std::make_unique<KcpClient>(Config());
-    server->OnConnected = [this](int id) { serverIds.push_back(id); };
+    server->OnConnected = [this](int id, const std::string& endPoint) {
+      serverIds.push_back(id);
+      serverEndPoints.push_back(endPoint);
+    };
     server->OnData = [this](int id, std::span<const std::uint8_t> data, KcpChannel) {
       serverGot.emplace_back(data.begin(), data.end());
       if (echo) server->Send(id, data, KcpChannel::Reliable);
@@ -97,6 +100,7 @@ class KcpTransportTest : public ::testing::Test {
   std::unique_ptr<KcpClient> client;
   std::unique_ptr<test::UdpRelay> relay;
   std::vector<int> serverIds;
+  std::vector<std::string> serverEndPoints;
   std::vector<Bytes> serverGot, clientGot;
   int clientConnects = 0, clientDisconnects = 0, serverDisconnects = 0;
   Errors clientErrors, serverErrors;
@@ -187,6 +191,8 @@ TEST_F(KcpTransportTest, RefusedCallsSayso) {
   EXPECT_FALSE(server->Disconnect(99));
   EXPECT_EQ(server->GetClientAddress(99), "");
   EXPECT_EQ(server->GetClientAddress(serverIds[0]), "127.0.0.1");
+  EXPECT_EQ(serverEndPoints[0], server->GetClientEndPoint(serverIds[0]));
+  EXPECT_EQ(serverEndPoints[0].rfind("127.0.0.1:", 0), 0u);
 
   EXPECT_FALSE(client->Send({}, KcpChannel::Reliable));
   EXPECT_FALSE(client->Send(Pattern(1200 - 5, 0), KcpChannel::Unreliable));
@@ -216,6 +222,90 @@ TEST_F(KcpTransportTest, UnreliableMessagesAndTheDisconnectNotice) {
   serverIds.clear();
   ConnectUp();
   EXPECT_EQ(clientConnects, 2);
+}
+
+// From the connected end point, a datagram with another cookie, or segments of another conv,
+// are dropped like strays: nothing is delivered, and the server ends the connection only when
+// its time-out passes without a good datagram.
+TEST_F(KcpTransportTest, WrongCookieOrConvIsDropped) {
+  struct Case {
+    const char* name;
+    std::size_t byte;  // flipped in every reliable datagram toward the server
+  };
+  for (Case c : {Case{"cookie", 1}, Case{"conv", 5}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    UseRelay(6);
+    ConnectUp();
+    relay->mutate = [&](bool towardServer, Bytes& d) {
+      if (towardServer && d.size() > c.byte && (d[0] == 1 || c.byte == 1)) d[c.byte] ^= 0x5a;
+    };
+    ASSERT_TRUE(client->Send(Pattern(100, 1), KcpChannel::Reliable));
+    RunUntil([] { return false; }, 2500);
+    EXPECT_TRUE(serverGot.empty());
+    if (c.byte == 1) {
+      EXPECT_EQ(
+          serverErrors.texts,
+          std::vector<std::string>{"Timeout-no datagram for 2000 ms: the connection timed out"});
+    } else {
+      // The pings (unreliable, right cookie) still arrive; the segments are dropped unread.
+      EXPECT_TRUE(serverErrors.texts.empty());
+      EXPECT_EQ(server->ConnectionCount(), 1u);
+    }
+    serverErrors.texts.clear();
+    clientErrors.texts.clear();
+    serverDisconnects = 0;
+    serverIds.clear();
+  }
+}
+
+TEST_F(KcpTransportTest, QueuesAndConnectionsAreBounded) {
+  alder::test::LogCapture logs;
+  KcpConfig config = Config();
+  config.MaxQueuedSegments = 100;
+  config.MaxConnections = 1;
+  server = std::make_unique<KcpServer>(config);
+  ASSERT_TRUE(server->Start(0));
+  client = std::make_unique<KcpClient>(config);
+  std::vector<int> ids;
+  server->OnConnected = [&](int id, const std::string&) { ids.push_back(id); };
+  client->OnError = [this](KcpErrorCode code, std::string_view reason) {
+    clientErrors.Add(code, reason);
+  };
+  client->OnDisconnected = [this] { ++clientDisconnects; };
+  ASSERT_TRUE(client->Connect("127.0.0.1", server->LocalPort()));
+  ASSERT_TRUE(RunUntil([&] { return client->connected() && ids.size() == 1; }, 1000));
+
+  // A second client finds the one place taken: the server keeps nothing of it.
+  KcpClient second(config);
+  std::vector<std::string> secondErrors;
+  second.OnError = [&](KcpErrorCode code, std::string_view reason) {
+    secondErrors.push_back(std::string(KcpErrorName(code)) + "-" + std::string(reason));
+  };
+  ASSERT_TRUE(second.Connect("127.0.0.1", server->LocalPort()));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        second.Tick();
+        return !secondErrors.empty();
+      },
+      3000));
+  EXPECT_EQ(secondErrors,
+            std::vector<std::string>{"Timeout-no datagram for 2000 ms: the connection timed out"});
+  EXPECT_EQ(server->ConnectionCount(), 1u);
+  bool refused = false;
+  for (const std::string& text : logs.Texts(LogType::Warning))
+    refused |= text.starts_with("KcpServer: refused 127.0.0.1:") &&
+               text.ends_with(": 1 connections are the most");
+  EXPECT_TRUE(refused);
+
+  // 101 segments queued at once: more than the connection may hold.
+  EXPECT_FALSE(client->Send(Pattern(101 * 1171, 3), KcpChannel::Reliable));
+  Step();
+  EXPECT_EQ(clientErrors.texts,
+            std::vector<std::string>{
+                "Congestion-102 segments queued, more than 100: the connection cannot keep up"});
+  EXPECT_EQ(clientDisconnects, 1);
+  EXPECT_FALSE(client->connected());
 }
 
 // Thread mode: another thread sends while this one ticks; the transport's lock keeps its

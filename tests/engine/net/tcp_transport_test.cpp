@@ -3,6 +3,11 @@
 // failure bound.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -194,6 +199,63 @@ TEST(TcpClientTest, EchoesAndRefusesOversizeWhileAnotherThreadSends) {
   EXPECT_EQ(disconnects, 1);
   ASSERT_TRUE(TickUntil([&] { return peer.Poll(); }));
   EXPECT_EQ(peer.Lines().back(), std::to_string(kSent + 1));
+}
+
+// Past its bounds a connection is dropped: messages waiting for a tick, bytes waiting to be
+// sent, connections beyond the most.
+TEST(TcpBoundsTest, QueuesAndConnectionsAreBounded) {
+  alder::test::LogCapture logs;
+  TcpConfig config;
+  config.MaxReceiveQueue = 10;
+  config.MaxConnections = 1;
+  TcpServer server(config);
+  std::vector<int> disconnected;
+  server.OnDisconnected += [&](int id) { disconnected.push_back(id); };
+  ASSERT_TRUE(server.Start(0));
+  {
+    test::ChildProcess burst({"python3", kPeer, "burst", std::to_string(server.LocalPort())});
+    // Unticked, the eleventh message drops the connection; the ten before it are still raised.
+    const char* dropped = "TcpServer: connection 1 dropped: more than 10 messages wait to be read";
+    ASSERT_TRUE(TickUntil([&] { return logs.Contains(LogType::Warning, dropped); }));
+    EXPECT_EQ(server.Tick(100), 10u);
+    EXPECT_EQ(disconnected, std::vector<int>{1});
+    TickUntil([&] { return burst.Poll(); });
+    EXPECT_EQ(burst.Lines(), std::vector<std::string>{"closed"});
+  }
+  TcpClient first, second;
+  int secondDown = 0;
+  second.OnDisconnected += [&] { ++secondDown; };
+  ASSERT_TRUE(first.Connect("127.0.0.1", server.LocalPort()));
+  ASSERT_TRUE(
+      TickUntil([&] { return first.Tick(100), server.Tick(100), server.ConnectionCount() == 1; }));
+  ASSERT_TRUE(second.Connect("127.0.0.1", server.LocalPort()));
+  ASSERT_TRUE(TickUntil([&] { return second.Tick(100), secondDown == 1; }));
+  EXPECT_EQ(server.ConnectionCount(), 1u);
+
+  // A peer that never reads: the kernel's buffers fill, then ours, then the connection goes.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  listen(listener, 1);
+  socklen_t n = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+  TcpConfig small;
+  small.MaxSendQueueBytes = 65536;
+  TcpClient stuffed(small);
+  int stuffedDown = 0;
+  stuffed.OnDisconnected += [&] { ++stuffedDown; };
+  ASSERT_TRUE(stuffed.Connect("127.0.0.1", ntohs(a.sin_port)));
+  ASSERT_TRUE(TickUntil([&] { return stuffed.Tick(100), stuffed.Connected(); }));
+  Bytes message(16384, 7);
+  bool refused = false;
+  for (int i = 0; i < 100000 && !refused; ++i) refused = !stuffed.Send(message);
+  EXPECT_TRUE(refused);
+  ASSERT_TRUE(TickUntil([&] { return stuffed.Tick(100), stuffedDown == 1; }));
+  EXPECT_TRUE(logs.Contains(
+      LogType::Warning, "TcpClient: connection 1 dropped: more than 65536 bytes wait to be sent"));
+  ::close(listener);
 }
 
 TEST(TcpClientTest, AClosedPortIsADisconnection) {

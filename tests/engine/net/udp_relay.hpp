@@ -45,6 +45,8 @@ class UdpRelay {
   }
   Faults faults;
   Filter filter;
+  // Changes a datagram on its way: (towardServer, bytes).
+  std::function<void(bool, std::vector<std::uint8_t>&)> mutate;
   std::size_t forwarded = 0, dropped = 0;
 
   void Pump(std::uint32_t now) {
@@ -90,6 +92,7 @@ class UdpRelay {
       if (got < 0) return;
       if (towardServer) _client = from;
       std::vector<std::uint8_t> bytes(buffer, buffer + got);
+      if (mutate) mutate(towardServer, bytes);
       if ((filter && filter(towardServer, bytes)) || Chance(faults.drop)) {
         ++dropped;
         continue;
