@@ -18,6 +18,9 @@ namespace alder::net::detail {
 TcpIo::TcpIo(TcpConfig config, const char* who)
     : _config(std::move(config)), _who(who), _wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   _readBuffer.resize(64 * 1024);
+  // The poll list keeps its capacity between passes; a small start spares the first ones.
+  _pollFds.reserve(8);
+  _pollIds.reserve(8);
 }
 
 TcpIo::~TcpIo() { Stop(); }
