@@ -24,7 +24,9 @@ void Kcp::SetNoDelay(bool noDelay, std::uint32_t intervalMs, std::uint32_t fastR
 void Kcp::SetWindowSize(std::uint32_t sendWindow, std::uint32_t receiveWindow) {
   if (sendWindow > 0) _sendWindow = sendWindow;
   // A whole message must fit the receive window, so it never goes below the fragment limit.
-  if (receiveWindow > 0) _receiveWindow = std::max(receiveWindow, kMaxFragments + 1);
+  // At most 2^30: the receive buffer's wrap-safe order needs every sn within 2^31 of another.
+  if (receiveWindow > 0)
+    _receiveWindow = std::clamp<std::uint32_t>(receiveWindow, kMaxFragments + 1, 1u << 30);
 }
 
 bool Kcp::SetMtu(std::uint32_t mtu) {
@@ -94,10 +96,10 @@ int Kcp::Receive(std::span<std::uint8_t> out) {
 }
 
 void Kcp::MoveReadyToQueue() {
-  while (!_receiveBuffer.empty() && _receiveBuffer.front().header.sn == _receiveNext &&
+  while (!_receiveBuffer.empty() && _receiveBuffer.begin()->first == _receiveNext &&
          _receiveQueue.size() < _receiveWindow) {
-    _receiveQueue.push_back(std::move(_receiveBuffer.front()));
-    _receiveBuffer.pop_front();
+    _receiveQueue.push_back(std::move(_receiveBuffer.begin()->second));
+    _receiveBuffer.erase(_receiveBuffer.begin());
     ++_receiveNext;
   }
 }
@@ -147,19 +149,12 @@ void Kcp::CountFastAcks(std::uint32_t sn, std::uint32_t ts) {
 void Kcp::AcceptData(const KcpSegmentHeader& header, std::span<const std::uint8_t> payload) {
   std::uint32_t sn = header.sn;
   if (TimeDiff(sn, _receiveNext + _receiveWindow) >= 0 || TimeDiff(sn, _receiveNext) < 0) return;
-  // Sorted by sn; arrivals are mostly in order, so the place is searched from the back.
-  auto it = _receiveBuffer.end();
-  while (it != _receiveBuffer.begin()) {
-    auto before = std::prev(it);
-    if (before->header.sn == sn) return;  // a duplicate
-    if (TimeDiff(sn, before->header.sn) > 0) break;
-    it = before;
-  }
+  if (_receiveBuffer.contains(sn)) return;  // a duplicate
   Segment segment;
   segment.header = header;
   segment.data.assign(payload.begin(), payload.end());
   _receiveBytes += payload.size();
-  _receiveBuffer.insert(it, std::move(segment));
+  _receiveBuffer.emplace(sn, std::move(segment));
   MoveReadyToQueue();
 }
 

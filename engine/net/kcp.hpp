@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -116,7 +117,16 @@ class Kcp {
   std::size_t _receiveLimit = 64u << 20, _receiveBytes = 0;
   std::uint64_t _transmissions = 0;
 
-  std::deque<Segment> _sendQueue, _sendBuffer, _receiveQueue, _receiveBuffer;
+  // Out-of-order arrivals by sn. Every key lies within the receive window of _receiveNext, so
+  // the wrap-safe order is a strict one; a map keeps a hostile order of arrival from costing
+  // a walk of the buffer per segment.
+  struct SnBefore {
+    bool operator()(std::uint32_t a, std::uint32_t b) const {
+      return static_cast<std::int32_t>(a - b) < 0;
+    }
+  };
+  std::deque<Segment> _sendQueue, _sendBuffer, _receiveQueue;
+  std::map<std::uint32_t, Segment, SnBefore> _receiveBuffer;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> _acks;  // (sn, ts)
   std::vector<std::uint8_t> _datagram;
   std::size_t _datagramSize = 0;
