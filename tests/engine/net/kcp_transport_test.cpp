@@ -308,6 +308,21 @@ TEST_F(KcpTransportTest, QueuesAndConnectionsAreBounded) {
   EXPECT_FALSE(client->connected());
 }
 
+// The kernel caps socket buffers (net.core.rmem_max): what it granted of the 7 MiB is logged,
+// through the hooks, which a framework points at its own logger.
+TEST_F(KcpTransportTest, GrantedSocketBuffersAreLoggedThroughTheHooks) {
+  std::vector<std::string> info;
+  NetLog::SetHooks([&](std::string_view text) { info.emplace_back(text); }, nullptr, nullptr);
+  KcpServer another(Config());
+  ASSERT_TRUE(another.Start(0));
+  NetLog::ResetHooks();
+  ASSERT_EQ(info.size(), 2u);
+  EXPECT_TRUE(info[0].starts_with("KcpServer: socket buffers: receive ")) << info[0];
+  EXPECT_TRUE(info[0].find(" of 7340032 bytes asked, send ") != std::string::npos) << info[0];
+  EXPECT_TRUE(info[0].ends_with(" of 7340032")) << info[0];
+  EXPECT_EQ(info[1], "KcpServer: listening on " + another.LocalEndPoint());
+}
+
 // Thread mode: another thread sends while this one ticks; the transport's lock keeps its
 // state whole, and the events are raised here.
 TEST_F(KcpTransportTest, SendsFromAnotherThreadWhileTicking) {
