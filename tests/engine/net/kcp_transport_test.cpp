@@ -172,7 +172,7 @@ TEST_F(KcpTransportTest, LostReliableSegmentsEndTheLinkAfterFortyTransmissions) 
   EXPECT_EQ(pushes, 40u);
 }
 
-TEST_F(KcpTransportTest, RefusedCallsSayso) {
+TEST_F(KcpTransportTest, RefusedCallsSaySo) {
   alder::test::LogCapture logs;
   EXPECT_FALSE(client->Connect("127.0.0.1", 0));
   EXPECT_FALSE(client->Connect("127.0.0.1", 65536));
