@@ -208,6 +208,18 @@ TEST_F(KcpTransportTest, RefusedCallsSaySo) {
   EXPECT_TRUE(client->connected());
 }
 
+TEST_F(KcpTransportTest, AnUnknownHostIsADnsResolveErrorAndADisconnection) {
+  EXPECT_FALSE(client->Connect("no-such-host.invalid", 7777));
+  EXPECT_TRUE(clientErrors.texts.empty());  // raised by the tick, not by Connect
+  Step();
+  ASSERT_EQ(clientErrors.texts.size(), 1u);
+  EXPECT_TRUE(
+      clientErrors.texts[0].starts_with("DnsResolve-failed to resolve host no-such-host.invalid: "))
+      << clientErrors.texts[0];
+  EXPECT_EQ(clientDisconnects, 1);
+  EXPECT_EQ(clientConnects, 0);
+}
+
 TEST_F(KcpTransportTest, UnreliableMessagesAndTheDisconnectNotice) {
   ConnectUp();
   echo = false;
