@@ -39,7 +39,10 @@ if ! includes | awk -F: '
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
-    allowed["render"] = "core web assets"
+    allowed["render"] = "core assets"
+    allowed["audio"] = "core assets"
+    # The desktop host wires the media areas to its window.
+    allowed["platforms"] = "core audio input"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }
