@@ -5,6 +5,7 @@
 #include "engine/core/scene/transform.hpp"
 #include "engine/core/settings/project_settings.hpp"
 #include "engine/render/draw_list.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace alder {
@@ -58,9 +59,13 @@ std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(_
 void Renderer::set_sortingLayerName(std::string_view name) {
   _sortingLayerID = SortingLayer::NameToID(name);
 }
-Material* Renderer::sharedMaterial() const { return nullptr; }
-void Renderer::set_sharedMaterial(Material*) {}
-Material* Renderer::material() { return nullptr; }
+Material* Renderer::sharedMaterial() const { return _sharedMaterial.get(); }
+void Renderer::set_sharedMaterial(Material* material) { _sharedMaterial = material; }
+Material* Renderer::material() { return _sharedMaterial.get(); }
+const Material* Renderer::DrawMaterial() const { return _sharedMaterial.get(); }
+
+Material::Material() = default;
+Material::~Material() = default;
 
 DrawSortKey Renderer::SortKey() const {
   return {SortingLayer::GetLayerValueFromID(_sortingLayerID), _sortingOrder,

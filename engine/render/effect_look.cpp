@@ -1,20 +1,16 @@
 #include "engine/render/effect_look.hpp"
 
-#include "engine/assets/texture2d.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/render/material.hpp"
 
 namespace alder {
 
-EffectLook LookOf(const Renderer& renderer) {
+EffectLook LookOf(const Material* material) noexcept {
   EffectLook look;
-  (void)renderer.sharedMaterial();
+  if (material) {
+    look.tint = material->color();
+    look.blend = material->blendMode();
+  }
   return look;
-}
-
-const Texture* DrawTextureOf(const Texture2D* texture) noexcept {
-  // Until textures share the draw list's base, the asset's address stands for it: the stand-in
-  // draw list never reads through it.
-  return reinterpret_cast<const Texture*>(texture);
 }
 
 }  // namespace alder

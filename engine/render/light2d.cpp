@@ -40,7 +40,7 @@ void Light2D::BuildGeometry(DrawList& out, const Camera&) {
   Vector2 uvMin;
   Vector2 uvMax;
   if (!Corners(c, uvMin, uvMax)) return;
-  const EffectLook look = LookOf(*this);
+  const EffectLook look = LookOf(DrawMaterial());
   const Color color =
       Color(_color.r * _intensity, _color.g * _intensity, _color.b * _intensity, _color.a) *
       look.tint;
@@ -49,7 +49,7 @@ void Light2D::BuildGeometry(DrawList& out, const Camera&) {
                               {c[2], color, uvMax},
                               {c[3], color, {uvMin.x, uvMax.y}}};
   // Always additive: that is what makes it a light rather than a sprite.
-  out.AddQuad(SortKey(), DrawTextureOf(_sprite->texture()), BlendMode::Additive, quad);
+  out.AddQuad(SortKey(), _sprite->texture(), BlendMode::Additive, quad);
 }
 
 }  // namespace alder

@@ -97,11 +97,11 @@ Bounds LineRenderer::bounds() const {
 
 void LineRenderer::BuildGeometry(DrawList& out, const Camera&) {
   WorldPoints();
-  const EffectLook look = LookOf(*this);
+  const EffectLook look = LookOf(DrawMaterial());
   StripStyle style = Style();
   style.tint = look.tint;
   if (!_strip.Build(_world, style)) return;
-  out.Add(SortKey(), look.texture, look.blend, _strip.vertices(), _strip.indices());
+  out.Add(SortKey(), nullptr, look.blend, _strip.vertices(), _strip.indices());
 }
 
 }  // namespace alder

@@ -60,7 +60,7 @@ Bounds ParticleSystemRenderer::bounds() const {
 void ParticleSystemRenderer::BuildGeometry(DrawList& out, const Camera&) {
   const ParticleSystem* system = GetComponent<ParticleSystem>();
   if (!system || system->particleCount() == 0) return;
-  const EffectLook look = LookOf(*this);
+  const EffectLook look = LookOf(DrawMaterial());
   const std::size_t n = system->particles().size();
   _vertices.resize(4 * n);
   _indices.resize(6 * n);
@@ -93,7 +93,7 @@ void ParticleSystemRenderer::BuildGeometry(DrawList& out, const Camera&) {
     tri[4] = base + 2;
     tri[5] = base + 3;
   }
-  out.Add(SortKey(), look.texture, look.blend, _vertices, _indices);
+  out.Add(SortKey(), nullptr, look.blend, _vertices, _indices);
 }
 
 }  // namespace alder

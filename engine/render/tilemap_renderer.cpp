@@ -27,7 +27,7 @@ Bounds TilemapRenderer::bounds() const {
 void TilemapRenderer::BuildGeometry(DrawList& out, const Camera&) {
   const Tilemap* map = GetComponent<Tilemap>();
   if (!map || map->tileCount() == 0 || !transform()) return;
-  const EffectLook look = LookOf(*this);
+  const EffectLook look = LookOf(DrawMaterial());
   const Color color = map->color() * look.tint;
   const Matrix4x4 toWorld = transform()->localToWorldMatrix();
   const DrawSortKey key = SortKey();
@@ -40,7 +40,7 @@ void TilemapRenderer::BuildGeometry(DrawList& out, const Camera&) {
     _indices.clear();
   };
   map->ForEachTile([&](Vector2Int cell, const Sprite& sprite) {
-    const Texture* texture = DrawTextureOf(sprite.texture());
+    const Texture* texture = sprite.texture();
     if (texture != runTexture) {
       flush();
       runTexture = texture;

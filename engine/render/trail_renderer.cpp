@@ -117,11 +117,11 @@ Bounds TrailRenderer::bounds() const {
 
 void TrailRenderer::BuildGeometry(DrawList& out, const Camera&) {
   DrawnPoints();
-  const EffectLook look = LookOf(*this);
+  const EffectLook look = LookOf(DrawMaterial());
   StripStyle style = Style();
   style.tint = look.tint;
   if (!_strip.Build(_drawn, style)) return;
-  out.Add(SortKey(), look.texture, look.blend, _strip.vertices(), _strip.indices());
+  out.Add(SortKey(), nullptr, look.blend, _strip.vertices(), _strip.indices());
 }
 
 }  // namespace alder

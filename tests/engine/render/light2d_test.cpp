@@ -4,7 +4,6 @@
 
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
-#include "engine/render/effect_look.hpp"
 #include "tests/engine/render/effects_test_support.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -36,7 +35,7 @@ TEST_F(Light2DTest, ALightIsItsSpriteDrawnAdditivelyInItsColourTimesIntensity) {
   Build(*light, list);
   ASSERT_EQ(list.items().size(), 1u);
   EXPECT_EQ(list.items()[0].blend, BlendMode::Additive);
-  EXPECT_EQ(list.items()[0].texture, DrawTextureOf(atlas.get()));
+  EXPECT_EQ(list.items()[0].texture, static_cast<const Texture*>(atlas.get()));
   EXPECT_FLOAT_EQ(list.items()[0].key.depth, 2.0f);
   const auto v = ItemVertices(list, 0);
   // 4 x 2 units, pivot a quarter in, scaled 2 about (1, 1).

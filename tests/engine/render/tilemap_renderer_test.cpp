@@ -5,7 +5,6 @@
 #include "engine/core/math/quaternion.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
-#include "engine/render/effect_look.hpp"
 #include "engine/render/tilemap.hpp"
 #include "tests/engine/render/effects_test_support.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -47,7 +46,7 @@ TEST_F(TilemapRendererTest, TilesSitOnTheirCellsInTheMapsColour) {
   map->transform()->set_position({10, 20, 0});
   Build(*renderer, list);
   ASSERT_EQ(list.items().size(), 1u);  // one texture: one item
-  EXPECT_EQ(list.items()[0].texture, DrawTextureOf(atlas.get()));
+  EXPECT_EQ(list.items()[0].texture, static_cast<const Texture*>(atlas.get()));
   const auto v = ItemVertices(list, 0);
   ASSERT_EQ(v.size(), 12u);
   // Rows bottom up, then left to right.
@@ -86,8 +85,9 @@ TEST_F(TilemapRendererTest, EachRunOfOneTextureIsItsOwnItem) {
   Build(*renderer, list);
   ASSERT_EQ(list.items().size(), 3u);
   const unsigned counts[] = {4, 8, 4};
-  const Texture* textures[] = {DrawTextureOf(atlas.get()), DrawTextureOf(other.get()),
-                               DrawTextureOf(atlas.get())};
+  const Texture* textures[] = {static_cast<const Texture*>(atlas.get()),
+                               static_cast<const Texture*>(other.get()),
+                               static_cast<const Texture*>(atlas.get())};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(list.items()[i].vertexCount, counts[i]);
     EXPECT_EQ(list.items()[i].indexCount, counts[i] / 4 * 6);
