@@ -25,14 +25,16 @@ namespace {
 const MethodInfo* Receiver(const TypeInfo& type, const std::string& methodName) {
   for (const MethodInfo* method : type.GetMethods(methodName)) {
     if (method->IsStatic() || method->ParameterTypes().size() != 1) continue;
-    if (method->ParameterTypes()[0] != std::type_index(typeid(std::string))) continue;
+    if (method->ParameterTypes()[0] != std::type_index(typeid(NativeText))) continue;
     if (MethodHasTrait<NativeCallable>(*method)) return method;
   }
   return nullptr;
 }
 
-void Deliver(const std::string& objectName, const std::string& methodName,
-             const std::string& text) {
+}  // namespace
+
+void NativeMessage::Deliver(const std::string& objectName, const std::string& methodName,
+                            std::string text) {
   ALDER_ASSERT_MAIN_THREAD();
   SceneObject* object = SceneObject::Find(objectName);
   if (!object) {
@@ -45,7 +47,7 @@ void Deliver(const std::string& objectName, const std::string& methodName,
   components.reserve(object->GetComponentCount());
   for (std::size_t i = 0; i < object->GetComponentCount(); ++i)
     components.emplace_back(object->GetComponentAtIndex(i));
-  const std::any argument(text);
+  const std::any argument(NativeText(std::move(text)));
   bool received = false;
   for (const Ref<Component>& component : components) {
     if (!component) continue;
@@ -60,11 +62,10 @@ void Deliver(const std::string& objectName, const std::string& methodName,
                       " has no native-callable receiver");
 }
 
-}  // namespace
-
 void NativeMessage::Send(std::string objectName, std::string methodName, std::string text) {
-  MainThreadContext::Post([objectName = std::move(objectName), methodName = std::move(methodName),
-                           text = std::move(text)] { Deliver(objectName, methodName, text); });
+  MainThreadContext::Post(
+      [objectName = std::move(objectName), methodName = std::move(methodName),
+       text = std::move(text)]() mutable { Deliver(objectName, methodName, std::move(text)); });
 }
 
 }  // namespace alder

@@ -115,38 +115,45 @@ bool SDKManager::TakeAccount(const char* handler, const std::string& text) {
   return true;
 }
 
-void SDKManager::OnInitSuccess(std::string text) {
+void SDKManager::OnInitSuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnInitSuccess", text);
   Dispatch(MessageEvent::SDKOnInitSuccess);
 }
 
-void SDKManager::OnInitFail(std::string text) {
+void SDKManager::OnInitFail(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnInitFail", text);
   Dispatch(MessageEvent::SDKOnInitFail);
 }
 
-void SDKManager::OnLoginSuccess(std::string text) {
+void SDKManager::OnLoginSuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   if (!TakeAccount("OnLoginSuccess", text)) return;
   LogResult("OnLoginSuccess", userId);
   Dispatch(MessageEvent::SDKOnLoginSuccess);
 }
 
-void SDKManager::OnLoginFail(std::string text) {
+void SDKManager::OnLoginFail(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnLoginFail", text);
   Dispatch(MessageEvent::SDKOnLoginFail);
 }
 
-void SDKManager::OnSwitchAccountSuccess(std::string text) {
+void SDKManager::OnSwitchAccountSuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   if (!TakeAccount("OnSwitchAccountSuccess", text)) return;
   Dispatch(MessageEvent::SDKOnSwitchAccountSuccess);
 }
 
-void SDKManager::OnLogoutSuccess(std::string text) {
+void SDKManager::OnLogoutSuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnLogoutSuccess", text);
   Dispatch(MessageEvent::SDKOnLogoutSuccess);
 }
 
-void SDKManager::OnPaySuccess(std::string text) {
+void SDKManager::OnPaySuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   PayResult result;
   if (!detail::ReadResult(text, result)) {
     Unreadable("OnPaySuccess", MessageEvent::SDKOnPayFail);
@@ -157,17 +164,20 @@ void SDKManager::OnPaySuccess(std::string text) {
   Dispatch(MessageEvent::SDKOnPaySuccess);
 }
 
-void SDKManager::OnPayFail(std::string text) {
+void SDKManager::OnPayFail(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnPayFail", text);
   Dispatch(MessageEvent::SDKOnPayFail);
 }
 
-void SDKManager::OnPayCancel(std::string text) {
+void SDKManager::OnPayCancel(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnPayCancel", text);
   Dispatch(MessageEvent::SDKOnPayCancel);
 }
 
-void SDKManager::OnExitSuccess(std::string text) {
+void SDKManager::OnExitSuccess(alder::NativeText message) {
+  const std::string& text = message.Text();
   LogResult("OnExitSuccess", text);
   Dispatch(MessageEvent::SDKOnExitSuccess);
 }

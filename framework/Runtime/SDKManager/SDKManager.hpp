@@ -9,8 +9,8 @@
 //   this); FCorvid::SDK()->SDKLogin();     // later: userId, userName and token hold the account
 //
 // Results are claims, unchecked: they reach the module only as native messages (the handlers
-// are private and native-callable, nothing else may call them), the token is never logged,
-// and the application has its server verify the token and every payment before it grants
+// are private and take a NativeText, which nothing but the delivery makes), the token is never
+// logged, and the application has its server verify the token and every payment before it grants
 // anything (docs/sdk-bridge.md). A success whose JSON does not read logs an SDK error and is
 // announced as the failure of its request. Main thread only; no ticks.
 #include <any>
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/core/reflection/reflect_access.hpp"
+#include "engine/platform/native_message.hpp"
 #include "framework/Runtime/Module/IModule.hpp"
 #include "framework/Runtime/Module/ModuleSingletonActor.hpp"
 #include "framework/Runtime/SDKManager/SDKBase.hpp"
@@ -70,17 +71,18 @@ class SDKManager final : public ModuleSingletonActor<SDKManager>, public IModule
   std::string token;
 
  private:
-  // Native results, one text each (SDKManager.cpp registers them native-callable).
-  void OnInitSuccess(std::string text);
-  void OnInitFail(std::string text);
-  void OnLoginSuccess(std::string text);
-  void OnLoginFail(std::string text);
-  void OnSwitchAccountSuccess(std::string text);
-  void OnLogoutSuccess(std::string text);
-  void OnPaySuccess(std::string text);
-  void OnPayFail(std::string text);
-  void OnPayCancel(std::string text);
-  void OnExitSuccess(std::string text);
+  // Native results, one text each (SDKManager.cpp registers them native-callable); the
+  // NativeText argument keeps every other call by name out.
+  void OnInitSuccess(alder::NativeText message);
+  void OnInitFail(alder::NativeText message);
+  void OnLoginSuccess(alder::NativeText message);
+  void OnLoginFail(alder::NativeText message);
+  void OnSwitchAccountSuccess(alder::NativeText message);
+  void OnLogoutSuccess(alder::NativeText message);
+  void OnPaySuccess(alder::NativeText message);
+  void OnPayFail(alder::NativeText message);
+  void OnPayCancel(alder::NativeText message);
+  void OnExitSuccess(alder::NativeText message);
 
   // Copies an account result into the fields; false (logged, failure dispatched) when the text
   // does not read.

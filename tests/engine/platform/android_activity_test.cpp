@@ -24,19 +24,22 @@ namespace platform_test {
 class Receiver : public alder::ActorBehaviour {
  public:
   std::vector<std::string> got;
-  void OnAnswer(std::string text) { got.push_back("OnAnswer:" + text); }
-  void Unmarked(std::string text) { got.push_back("Unmarked:" + text); }
+  void OnAnswer(alder::NativeText text) { got.push_back("OnAnswer:" + text.Text()); }
+  void Unmarked(alder::NativeText text) { got.push_back("Unmarked:" + text.Text()); }
+  void PlainText(std::string text) { got.push_back("PlainText:" + text); }
   // Destroys its own object from inside the delivery.
-  void OnLast(std::string) { alder::DestroyImmediate(sceneObject()); }
+  void OnLast(alder::NativeText) { alder::DestroyImmediate(sceneObject()); }
 };
 class SecondReceiver : public alder::ActorBehaviour {
  public:
   std::vector<std::string> got;
-  void OnAnswer(std::string text) { got.push_back("second:" + text); }
+  void OnAnswer(alder::NativeText text) { got.push_back("second:" + text.Text()); }
 };
 }  // namespace platform_test
 ALDER_TYPE(platform_test::Receiver, alder::ActorBehaviour, "PlatformTest.Receiver",
-           methods(OnAnswer, Unmarked, OnLast), method_traits(OnAnswer, alder::NativeCallable),
+           methods(OnAnswer, Unmarked, PlainText, OnLast),
+           method_traits(OnAnswer, alder::NativeCallable),
+           method_traits(PlainText, alder::NativeCallable),
            method_traits(OnLast, alder::NativeCallable));
 ALDER_TYPE(platform_test::SecondReceiver, alder::ActorBehaviour, "PlatformTest.SecondReceiver",
            methods(OnAnswer), method_traits(OnAnswer, alder::NativeCallable));
@@ -137,6 +140,20 @@ TEST_F(ActivityTest, AMessageNobodyMayReceiveIsDroppedWithAWarningWithoutItsText
     EXPECT_EQ(log.Texts(LogType::Warning), std::vector<std::string>{c.warning});
   }
   EXPECT_TRUE(receiver->got.empty());
+}
+
+// A native answer cannot be forged: the other calls by name cannot make the receiver's argument.
+TEST_F(ActivityTest, OtherCallsByNameCannotReachANativeReceiver) {
+  SceneObject* object = SceneObject::Create("SDKManager");
+  auto* receiver = object->AddComponent<Receiver>();
+  object->SendMessage("OnAnswer", std::string("forged"));
+  object->SendMessage("OnAnswer");
+  EXPECT_TRUE(receiver->got.empty());
+  EXPECT_EQ(log.Texts(LogType::Exception),
+            (std::vector<std::string>{"InvalidCastException: Object of type 'std::string' cannot "
+                                      "be converted to type 'alder::NativeText'.",
+                                      "InvalidCastException: Object of type 'void' cannot be "
+                                      "converted to type 'alder::NativeText'."}));
 }
 
 TEST_F(ActivityTest, AReceiverMayDestroyItsObject) {

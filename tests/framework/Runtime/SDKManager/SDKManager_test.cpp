@@ -173,6 +173,17 @@ TEST_F(SDKTest, TheTokenIsNeverLogged) {
   EXPECT_FALSE(LogMentions("tok-SECRET"));
 }
 
+// Results are claims the native side makes; script and scene content cannot make them.
+TEST_F(SDKTest, ResultsComeOnlyThroughNativeMessages) {
+  sdk->sceneObject()->SendMessage("OnPaySuccess", std::string(kPayment));
+  sdk->sceneObject()->SendMessage("OnLoginSuccess", std::string(kAccount));
+  sdk->Invoke("OnLogoutSuccess", 0.0f);
+  Frames(2);
+  EXPECT_EQ(dispatched, std::vector<int>{});
+  EXPECT_EQ(sdk->userId, "");
+  EXPECT_EQ(log.Count(LogType::Exception), 2u) << "refused, not silently";
+}
+
 // A success whose record does not read is the failure of its request, said in an error; the
 // account keeps what it held.
 TEST_F(SDKTest, AnUnreadableSuccessIsAnnouncedAsTheFailure) {
