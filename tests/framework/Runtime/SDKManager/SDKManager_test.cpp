@@ -181,7 +181,12 @@ TEST_F(SDKTest, ResultsComeOnlyThroughNativeMessages) {
   Frames(2);
   EXPECT_EQ(dispatched, std::vector<int>{});
   EXPECT_EQ(sdk->userId, "");
-  EXPECT_EQ(log.Count(LogType::Exception), 2u) << "refused, not silently";
+  const std::string refused =
+      "InvalidCastException: Object of type 'std::string' cannot be converted to type "
+      "'alder::NativeText'.";
+  EXPECT_EQ(log.Texts(LogType::Exception), (Strings{refused, refused})) << "refused, not silently";
+  EXPECT_EQ(log.Texts(LogType::Error),
+            Strings{"Trying to Invoke method: SDKManager.OnLogoutSuccess couldn't be called."});
 }
 
 // A success whose record does not read is the failure of its request, said in an error; the
