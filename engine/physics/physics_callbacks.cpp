@@ -43,9 +43,14 @@ void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
     if (kind != detail::ContactEventKind::Exit && (!a->_inWorld || !b->_inWorld)) continue;
     Collision2D collision;
     if (!trigger) {
+      // Seen from a: the other side (b) moves by b's velocity less a's, and normals point from
+      // b toward a; from b, both turn around.
       collision._relativeVelocity = events[i].relativeVelocity;
       collision._contactCount = events[i].pointCount;
-      for (int p = 0; p < collision._contactCount; ++p) collision._contacts[p] = events[i].points[p];
+      for (int p = 0; p < collision._contactCount; ++p) {
+        collision._contacts[p] = events[i].points[p];
+        collision._contacts[p].normal = -collision._contacts[p].normal;
+      }
     }
     for (int side = 0; side < 2; ++side) {
       Collider2D* self = side == 0 ? a.get() : b.get();
@@ -58,7 +63,6 @@ void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
         collision._rigidbody = other->attachedRigidbody();
         collision._otherRigidbody = self->attachedRigidbody();
         if (side == 1) {
-          // Seen from b: its partner moves the other way, normals point the other way.
           collision._relativeVelocity = -collision._relativeVelocity;
           for (int p = 0; p < collision._contactCount; ++p)
             collision._contacts[p].normal = -collision._contacts[p].normal;

@@ -149,7 +149,8 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
       rb->_syncedRotation = rotation;
     }
     if (rb->_movePosition || rb->_moveRotation) {
-      // A move is a velocity for one step; the body's own is put back after it.
+      // A move is a velocity for one step (what it meets is pushed), then the pose is set to
+      // the target (Box2D caps a step's travel) and the body's own velocity is put back.
       rb->_moving = true;
       rb->_savedVelocity = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
       rb->_savedAngularVelocity = body->GetAngularVelocity();
@@ -158,7 +159,6 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         body->SetLinearVelocity((1.0f / dt) * (target - body->GetPosition()));
       }
       if (rb->_moveRotation) body->SetAngularVelocity((rb->_moveAngle - body->GetAngle()) / dt);
-      rb->_movePosition = rb->_moveRotation = false;
     }
     if (HasConstraint(rb->_constraints, RigidbodyConstraints2D::FreezePositionX) ||
         HasConstraint(rb->_constraints, RigidbodyConstraints2D::FreezePositionY)) {
@@ -172,6 +172,12 @@ void PhysicsWorld::SyncAfterStep(float /*dt*/) {
     b2Body* body = rb->_body;
     if (rb->_moving) {
       rb->_moving = false;
+      const b2Vec2 target = rb->_movePosition ? b2Vec2(rb->_moveTarget.x, rb->_moveTarget.y)
+                                              : body->GetPosition();
+      const float angle = rb->_moveRotation ? rb->_moveAngle : body->GetAngle();
+      rb->_movePosition = rb->_moveRotation = false;
+      if (target != body->GetPosition() || angle != body->GetAngle())
+        body->SetTransform(target, angle);
       body->SetLinearVelocity(b2Vec2(rb->_savedVelocity.x, rb->_savedVelocity.y));
       body->SetAngularVelocity(rb->_savedAngularVelocity);
     }
