@@ -108,7 +108,8 @@ void ContactTracker::BeginContact(b2Contact* contact) {
   const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
   Collider2D* a = flip ? cb : ca;
   Collider2D* b = flip ? ca : cb;
-  _pairs.push_back({key, Ref<Collider2D>(a), Ref<Collider2D>(b), contact, 1, _step, trigger});
+  _pairs.push_back({key, Ref<Collider2D>(a), Ref<Collider2D>(b), contact, 1, _step, _round,
+                    static_cast<std::uint32_t>(_events.size()), trigger});
   Insert(key, static_cast<std::uint32_t>(_pairs.size() - 1));
   ContactEvent& event = _events.emplace_back();
   event.kind = ContactEventKind::Enter;
@@ -133,6 +134,7 @@ void ContactTracker::EndContact(b2Contact* contact) {
   event.trigger = pair.trigger;
   event.a = pair.a;
   event.b = pair.b;
+  event.enterIndex = pair.enterRound == _round ? pair.enterEvent : ContactEvent::kNoEvent;
   const bool flip = ca != pair.a.get();
   const b2Body* bodyA = contact->GetFixtureA()->GetBody();
   const b2Body* bodyB = contact->GetFixtureB()->GetBody();

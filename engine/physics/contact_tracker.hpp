@@ -25,6 +25,11 @@ struct ContactEvent {
   Vector2 relativeVelocity;  // b's velocity less a's
   int pointCount = 0;
   ContactPoint2D points[2];  // normals point from a toward b
+  // An Exit whose Enter is still in this delivery's list: the Enter's index, so the Exit goes
+  // only to the sides that heard the Enter.
+  std::uint32_t enterIndex = kNoEvent;
+  std::uint8_t heard = 0;  // set on an Enter as it is delivered: bit 0 side a, bit 1 side b
+  static constexpr std::uint32_t kNoEvent = 0xffffffffu;
 };
 
 class ContactTracker final : public b2ContactListener {
@@ -37,6 +42,11 @@ class ContactTracker final : public b2ContactListener {
   // Appends a Stay for every pair touching since before this step with a body awake.
   void CollectStays();
   std::vector<ContactEvent>& events() noexcept { return _events; }
+  // After a delivery: the list empties and the indices pairs keep into it lapse.
+  void ClearEvents() noexcept {
+    _events.clear();
+    ++_round;
+  }
   std::size_t pairCount() const noexcept { return _pairs.size(); }
 
  private:
@@ -47,6 +57,8 @@ class ContactTracker final : public b2ContactListener {
     b2Contact* contact;  // a touching shape contact of the pair (null: look one up)
     int touching;
     std::uint64_t enteredStep;
+    std::uint64_t enterRound;  // the event list its Enter went into
+    std::uint32_t enterEvent;  // the Enter's index there
     bool trigger;
   };
   static std::uint64_t KeyOf(const Collider2D& a, const Collider2D& b) noexcept;
@@ -66,6 +78,7 @@ class ContactTracker final : public b2ContactListener {
   std::vector<Slot> _table;
   std::vector<ContactEvent> _events;
   std::uint64_t _step = 0;
+  std::uint64_t _round = 0;
 };
 
 }  // namespace alder::detail

@@ -29,7 +29,8 @@ void Snapshot(const SceneObject& object, std::vector<Ref<ActorBehaviour>>& out) 
 
 }  // namespace
 
-void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
+void PhysicsCallbacks::Dispatch(detail::ContactTracker& tracker) {
+  std::vector<detail::ContactEvent>& events = tracker.events();
   ALDER_ASSERT(!g_dispatching, "contact events are never delivered from inside a delivery");
   g_dispatching = true;
   std::vector<Ref<ActorBehaviour>>& receivers = Receivers();
@@ -40,7 +41,10 @@ void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
     const Ref<Collider2D> a = events[i].a;
     const Ref<Collider2D> b = events[i].b;
     if (!a || !b) continue;
-    if (kind != detail::ContactEventKind::Exit && (!a->_inWorld || !b->_inWorld)) continue;
+    std::uint8_t sides = 3;
+    if (kind == detail::ContactEventKind::Exit &&
+        events[i].enterIndex != detail::ContactEvent::kNoEvent)
+      sides = events[events[i].enterIndex].heard;
     Collision2D collision;
     if (!trigger) {
       // Seen from a: the other side (b) moves by b's velocity less a's, and normals point from
@@ -56,7 +60,12 @@ void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
       Collider2D* self = side == 0 ? a.get() : b.get();
       Collider2D* other = side == 0 ? b.get() : a.get();
       SceneObject* object = self ? self->sceneObject() : nullptr;
-      if (!object || !other || !object->activeInHierarchy()) continue;
+      if (!object || !other || !(sides & (1u << side))) continue;
+      // An Exit is the last word on a contact its receiver heard begin: it arrives even when
+      // the receiver's object went inactive since (that is often why the contact ended).
+      if (kind != detail::ContactEventKind::Exit && !object->activeInHierarchy()) continue;
+      if (kind == detail::ContactEventKind::Enter)
+        events[i].heard |= static_cast<std::uint8_t>(1u << side);
       if (!trigger) {
         collision._collider = other;
         collision._otherCollider = self;
@@ -92,7 +101,7 @@ void PhysicsCallbacks::Dispatch(std::vector<detail::ContactEvent>& events) {
       receivers.clear();
     }
   }
-  events.clear();
+  tracker.ClearEvents();
   g_dispatching = false;
 }
 

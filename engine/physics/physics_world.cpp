@@ -212,7 +212,7 @@ void PhysicsWorld::FixedStep(float dt) {
   _world->Step(dt, velocityIterations, positionIterations);
   SyncAfterStep(dt);
   _contacts.CollectStays();
-  if (!_contacts.events().empty()) PhysicsCallbacks::Dispatch(_contacts.events());
+  if (!_contacts.events().empty()) PhysicsCallbacks::Dispatch(_contacts);
 }
 
 }  // namespace alder::detail
