@@ -31,8 +31,8 @@ void CapsuleCollider2D::BuildShapes(detail::ShapeSink& sink) const {
     return;
   }
   const Vector2 axis = vertical ? Vector2::up() : Vector2::right();
-  sink.AddBox(Vector2::zero(), vertical ? Vector2(radius, straight * 0.5f)
-                                        : Vector2(straight * 0.5f, radius));
+  sink.AddBox(Vector2::zero(),
+              vertical ? Vector2(radius, straight * 0.5f) : Vector2(straight * 0.5f, radius));
   sink.AddCircle(axis * (straight * 0.5f), radius);
   sink.AddCircle(axis * (-straight * 0.5f), radius);
 }

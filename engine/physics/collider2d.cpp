@@ -1,7 +1,7 @@
 #include "engine/physics/collider2d.hpp"
 
-#include <algorithm>
 #include <box2d/box2d.h>
+#include <algorithm>
 
 #include "engine/core/scene/component_lookup.hpp"
 #include "engine/core/scene/transform.hpp"

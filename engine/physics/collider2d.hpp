@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/math/bounds.hpp"
+#include "engine/core/math/quaternion.hpp"
 #include "engine/core/math/vector2.hpp"
 #include "engine/core/math/vector3.hpp"
-#include "engine/core/math/quaternion.hpp"
 #include "engine/core/reflection/reflect_access.hpp"
 #include "engine/core/scene/component.hpp"
 
@@ -99,7 +99,7 @@ class Collider2D : public Behaviour {
   bool _inWorld = false;
   std::size_t _slot = static_cast<std::size_t>(-1);  // place in the world's collider list
   std::uint32_t _serial = 0;                         // names it in contact pairs
-  int _layer = 0;  // the object's layer its filter last saw
+  int _layer = 0;                                    // the object's layer its filter last saw
   // Its object's pose when the shapes were built on the static body.
   Vector3 _builtPosition;
   Quaternion _builtRotation;

@@ -74,8 +74,8 @@ void ContactTracker::Erase(std::uint64_t key) {
 void ContactTracker::Describe(ContactEvent& event, b2Contact* contact, bool flip) const {
   const b2Body* bodyA = contact->GetFixtureA()->GetBody();
   const b2Body* bodyB = contact->GetFixtureB()->GetBody();
-  event.relativeVelocity = flip ? VelocityOf(bodyA) - VelocityOf(bodyB)
-                                : VelocityOf(bodyB) - VelocityOf(bodyA);
+  event.relativeVelocity =
+      flip ? VelocityOf(bodyA) - VelocityOf(bodyB) : VelocityOf(bodyB) - VelocityOf(bodyA);
   const b2Manifold* manifold = contact->GetManifold();
   event.pointCount = std::min(manifold->pointCount, 2);
   if (event.pointCount == 0) return;
@@ -138,8 +138,8 @@ void ContactTracker::EndContact(b2Contact* contact) {
   const bool flip = ca != pair.a.get();
   const b2Body* bodyA = contact->GetFixtureA()->GetBody();
   const b2Body* bodyB = contact->GetFixtureB()->GetBody();
-  event.relativeVelocity = flip ? VelocityOf(bodyA) - VelocityOf(bodyB)
-                                : VelocityOf(bodyB) - VelocityOf(bodyA);
+  event.relativeVelocity =
+      flip ? VelocityOf(bodyA) - VelocityOf(bodyB) : VelocityOf(bodyB) - VelocityOf(bodyA);
   event.pointCount = 0;
   // Swap-remove, then point the moved pair's table entry at its new place.
   Erase(key);

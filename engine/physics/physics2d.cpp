@@ -27,7 +27,9 @@ struct QueryFilter {
   }
 };
 
-QueryFilter MaskFilter(int layerMask) { return {PhysicsWorld::Get().queriesHitTriggers, layerMask}; }
+QueryFilter MaskFilter(int layerMask) {
+  return {PhysicsWorld::Get().queriesHitTriggers, layerMask};
+}
 QueryFilter ContactFilter(const ContactFilter2D& filter) {
   return {filter.useTriggers, filter.useLayerMask ? filter.layerMask : -1};
 }
@@ -165,7 +167,8 @@ class StartInside final : public b2QueryCallback {
 };
 
 // Fills the world's scratch list with the hits, nearest first; returns the cast's length.
-float Cast(Vector2 origin, Vector2 direction, float distance, QueryFilter filter, bool nearestOnly) {
+float Cast(Vector2 origin, Vector2 direction, float distance, QueryFilter filter,
+           bool nearestOnly) {
   PhysicsWorld& world = PhysicsWorld::Get();
   auto& hits = world.rayScratch;
   hits.clear();
@@ -220,7 +223,9 @@ void Physics2D::set_gravity(Vector2 value) {
   PhysicsWorld::Get().world().SetGravity(b2Vec2(value.x, value.y));
 }
 bool Physics2D::queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers; }
-void Physics2D::set_queriesHitTriggers(bool value) { PhysicsWorld::Get().queriesHitTriggers = value; }
+void Physics2D::set_queriesHitTriggers(bool value) {
+  PhysicsWorld::Get().queriesHitTriggers = value;
+}
 bool Physics2D::queriesStartInColliders() { return PhysicsWorld::Get().queriesStartInColliders; }
 void Physics2D::set_queriesStartInColliders(bool value) {
   PhysicsWorld::Get().queriesStartInColliders = value;

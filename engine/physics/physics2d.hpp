@@ -31,7 +31,8 @@ class Physics2D {
   static int positionIterations();
 
   // The colliders (one each) whose shapes overlap the circle.
-  static Collider2D* OverlapCircle(Vector2 point, float radius, int layerMask = DefaultRaycastLayers);
+  static Collider2D* OverlapCircle(Vector2 point, float radius,
+                                   int layerMask = DefaultRaycastLayers);
   static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
                                                    int layerMask = DefaultRaycastLayers);
   static int OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results,
@@ -42,7 +43,8 @@ class Physics2D {
   static Collider2D* OverlapBox(Vector2 point, Vector2 size, float angle,
                                 int layerMask = DefaultRaycastLayers);
   static int OverlapBoxNonAlloc(Vector2 point, Vector2 size, float angle,
-                                std::span<Collider2D*> results, int layerMask = DefaultRaycastLayers);
+                                std::span<Collider2D*> results,
+                                int layerMask = DefaultRaycastLayers);
   static Collider2D* OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers);
   static int OverlapPointNonAlloc(Vector2 point, std::span<Collider2D*> results,
                                   int layerMask = DefaultRaycastLayers);

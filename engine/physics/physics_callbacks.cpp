@@ -85,15 +85,27 @@ void PhysicsCallbacks::Dispatch(detail::ContactTracker& tracker) {
         Guarded(behaviour, [&] {
           if (trigger) {
             switch (kind) {
-              case detail::ContactEventKind::Enter: behaviour->OnTriggerEnter2D(other); break;
-              case detail::ContactEventKind::Stay: behaviour->OnTriggerStay2D(other); break;
-              case detail::ContactEventKind::Exit: behaviour->OnTriggerExit2D(other); break;
+              case detail::ContactEventKind::Enter:
+                behaviour->OnTriggerEnter2D(other);
+                break;
+              case detail::ContactEventKind::Stay:
+                behaviour->OnTriggerStay2D(other);
+                break;
+              case detail::ContactEventKind::Exit:
+                behaviour->OnTriggerExit2D(other);
+                break;
             }
           } else {
             switch (kind) {
-              case detail::ContactEventKind::Enter: behaviour->OnCollisionEnter2D(collision); break;
-              case detail::ContactEventKind::Stay: behaviour->OnCollisionStay2D(collision); break;
-              case detail::ContactEventKind::Exit: behaviour->OnCollisionExit2D(collision); break;
+              case detail::ContactEventKind::Enter:
+                behaviour->OnCollisionEnter2D(collision);
+                break;
+              case detail::ContactEventKind::Stay:
+                behaviour->OnCollisionStay2D(collision);
+                break;
+              case detail::ContactEventKind::Exit:
+                behaviour->OnCollisionExit2D(collision);
+                break;
             }
           }
         });

@@ -46,9 +46,13 @@ PhysicsWorld& PhysicsWorld::Get() {
   if (!slot) {
     slot = std::make_unique<PhysicsWorld>();
     // One hook for the process: it survives engine resets and steps whichever world exists.
-    static const bool hooked = (Engine::Instance().AddPermanentHook(FramePhase::Physics, [] {
-      if (PhysicsWorld* w = IfExists()) w->FixedStep(Time::fixedDeltaTime());
-    }), true);
+    static const bool hooked =
+        (Engine::Instance().AddPermanentHook(FramePhase::Physics,
+                                             [] {
+                                               if (PhysicsWorld* w = IfExists())
+                                                 w->FixedStep(Time::fixedDeltaTime());
+                                             }),
+         true);
     (void)hooked;
   }
   return *slot;
@@ -172,8 +176,8 @@ void PhysicsWorld::SyncAfterStep(float /*dt*/) {
     b2Body* body = rb->_body;
     if (rb->_moving) {
       rb->_moving = false;
-      const b2Vec2 target = rb->_movePosition ? b2Vec2(rb->_moveTarget.x, rb->_moveTarget.y)
-                                              : body->GetPosition();
+      const b2Vec2 target =
+          rb->_movePosition ? b2Vec2(rb->_moveTarget.x, rb->_moveTarget.y) : body->GetPosition();
       const float angle = rb->_moveRotation ? rb->_moveAngle : body->GetAngle();
       rb->_movePosition = rb->_moveRotation = false;
       if (target != body->GetPosition() || angle != body->GetAngle())

@@ -14,9 +14,12 @@ namespace {
 
 b2BodyType ToBox2D(RigidbodyType2D type) {
   switch (type) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    case RigidbodyType2D::Dynamic: break;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      break;
   }
   return b2_dynamicBody;
 }
@@ -98,7 +101,8 @@ void Rigidbody2D::ApplyEnabled() {
 }
 
 void Rigidbody2D::ApplyConstraints() {
-  if (_body) _body->SetFixedRotation(HasConstraint(_constraints, RigidbodyConstraints2D::FreezeRotation));
+  if (_body)
+    _body->SetFixedRotation(HasConstraint(_constraints, RigidbodyConstraints2D::FreezeRotation));
 }
 
 void Rigidbody2D::ApplyMass() {
@@ -168,8 +172,8 @@ void Rigidbody2D::set_angularVelocity(float degreesPerSecond) {
 }
 
 Vector2 Rigidbody2D::position() const {
-  if (!_body) return transform() ? Vector2(transform()->position().x, transform()->position().y)
-                                 : Vector2();
+  if (!_body)
+    return transform() ? Vector2(transform()->position().x, transform()->position().y) : Vector2();
   const b2Vec2 p = _body->GetPosition();
   return {p.x, p.y};
 }

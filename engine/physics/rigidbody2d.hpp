@@ -122,7 +122,7 @@ class Rigidbody2D : public Component {
   RigidbodyConstraints2D _constraints = RigidbodyConstraints2D::None;
 
   b2Body* _body = nullptr;
-  bool _active = false;                      // its object is active (enable/disable notices)
+  bool _active = false;  // its object is active (enable/disable notices)
   std::size_t _slot = static_cast<std::size_t>(-1);  // place in the world's body list
   // The transform's pose as the last sync left it: a different one is a teleport.
   Vector3 _syncedPosition;

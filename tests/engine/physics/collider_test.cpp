@@ -18,8 +18,13 @@ TEST_F(ColliderTest, ShapesBoundsAndPointTests) {
     Vector2 inside, outside;
   };
   const Case cases[] = {
-      {"circle", [](SceneObject* o) { return o->AddComponent<CircleCollider2D>(); }, 1,
-       {-0.5f, -0.5f}, {0.5f, 0.5f}, {0.3f, 0.3f}, {0.4f, 0.4f}},
+      {"circle",
+       [](SceneObject* o) { return o->AddComponent<CircleCollider2D>(); },
+       1,
+       {-0.5f, -0.5f},
+       {0.5f, 0.5f},
+       {0.3f, 0.3f},
+       {0.4f, 0.4f}},
       {"box with offset",
        [](SceneObject* o) {
          auto* b = o->AddComponent<BoxCollider2D>();
@@ -27,14 +32,22 @@ TEST_F(ColliderTest, ShapesBoundsAndPointTests) {
          b->set_offset({1.0f, 0.0f});
          return b;
        },
-       1, {0.0f, -0.5f}, {2.0f, 0.5f}, {1.9f, 0.4f}, {-0.1f, 0.0f}},
+       1,
+       {0.0f, -0.5f},
+       {2.0f, 0.5f},
+       {1.9f, 0.4f},
+       {-0.1f, 0.0f}},
       {"vertical capsule: a box and two circles",
        [](SceneObject* o) {
          auto* c = o->AddComponent<CapsuleCollider2D>();
          c->set_size({1.0f, 3.0f});
          return c;
        },
-       3, {-0.5f, -1.5f}, {0.5f, 1.5f}, {0.0f, 1.4f}, {0.45f, 1.45f}},
+       3,
+       {-0.5f, -1.5f},
+       {0.5f, 1.5f},
+       {0.0f, 1.4f},
+       {0.45f, 1.45f}},
       {"horizontal capsule",
        [](SceneObject* o) {
          auto* c = o->AddComponent<CapsuleCollider2D>();
@@ -42,14 +55,22 @@ TEST_F(ColliderTest, ShapesBoundsAndPointTests) {
          c->set_direction(CapsuleDirection2D::Horizontal);
          return c;
        },
-       3, {-1.5f, -0.5f}, {1.5f, 0.5f}, {1.4f, 0.0f}, {1.45f, 0.45f}},
+       3,
+       {-1.5f, -0.5f},
+       {1.5f, 0.5f},
+       {1.4f, 0.0f},
+       {1.45f, 0.45f}},
       {"capsule no longer than wide is a circle",
        [](SceneObject* o) {
          auto* c = o->AddComponent<CapsuleCollider2D>();
          c->set_size({1.0f, 1.0f});
          return c;
        },
-       1, {-0.5f, -0.5f}, {0.5f, 0.5f}, {0.0f, 0.45f}, {0.45f, 0.45f}},
+       1,
+       {-0.5f, -0.5f},
+       {0.5f, 0.5f},
+       {0.0f, 0.45f},
+       {0.45f, 0.45f}},
       {"edge through three points",
        [](SceneObject* o) {
          auto* e = o->AddComponent<EdgeCollider2D>();
@@ -58,7 +79,11 @@ TEST_F(ColliderTest, ShapesBoundsAndPointTests) {
          EXPECT_FALSE(e->SetPoints(std::span<const Vector2>(pts, 1)));
          return e;
        },
-       2, {-1.0f, 0.0f}, {1.0f, 1.0f}, {9.0f, 9.0f}, {0.0f, 0.5f}},
+       2,
+       {-1.0f, 0.0f},
+       {1.0f, 1.0f},
+       {9.0f, 9.0f},
+       {0.0f, 0.5f}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

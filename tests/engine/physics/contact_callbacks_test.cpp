@@ -182,7 +182,8 @@ TEST_F(ContactCallbacksTest, HandlersDestroyAddRetypeDisableAndPushSafely) {
   Record(a.get(), log);
   Record(b.get(), log);
   ContactRecorder* floorRecorder = floor->GetComponent<ContactRecorder>();
-  floorRecorder->handler = [&](ContactRecorder&, const char* kind, Collider2D* other, Collision2D*) {
+  floorRecorder->handler = [&](ContactRecorder&, const char* kind, Collider2D* other,
+                               Collision2D*) {
     if (std::string(kind) != "Enter") return;
     const Ref<SceneObject>& victim = other->sceneObject() == a.get() ? b : a;
     if (victim) DestroyImmediate(victim.get());

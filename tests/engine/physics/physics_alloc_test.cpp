@@ -33,8 +33,8 @@ TEST_F(PhysicsAllocTest, BouncingBodiesOnATilemapStepWithoutAllocating) {
   level->AddComponent<TilemapCollider2D>();
   std::vector<Counter*> counters;
   for (int i = 0; i < 40; ++i) {
-    SceneObject* b = Ball("b", {-8.0f + static_cast<float>(i % 16), 1.0f + static_cast<float>(i / 16)},
-                          0.3f);
+    SceneObject* b =
+        Ball("b", {-8.0f + static_cast<float>(i % 16), 1.0f + static_cast<float>(i / 16)}, 0.3f);
     b->GetComponent<Collider2D>()->set_sharedMaterial({0.0f, 1.0f});
     counters.push_back(b->AddComponent<Counter>());
   }

@@ -38,7 +38,8 @@ class ContactRecorder : public ActorBehaviour {
   void Record(const char* kind, Collider2D* other, Collision2D* collision) {
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(other->IsAlive());
-    if (log) log->push_back(sceneObject()->name() + ": " + kind + " " + other->sceneObject()->name());
+    if (log)
+      log->push_back(sceneObject()->name() + ": " + kind + " " + other->sceneObject()->name());
     if (collision) {
       lastContactCount = collision->contactCount();
       if (lastContactCount > 0) lastNormal = collision->GetContact(0).normal;

@@ -8,8 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "engine/physics/capsule_collider2d.hpp"
 #include "engine/core/settings/project_settings.hpp"
+#include "engine/physics/capsule_collider2d.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -59,9 +59,15 @@ class Storm {
     Entry e;
     e.object = o;
     switch (Random(3)) {
-      case 0: e.collider = o->AddComponent<CircleCollider2D>(); break;
-      case 1: e.collider = o->AddComponent<BoxCollider2D>(); break;
-      default: e.collider = o->AddComponent<CapsuleCollider2D>(); break;
+      case 0:
+        e.collider = o->AddComponent<CircleCollider2D>();
+        break;
+      case 1:
+        e.collider = o->AddComponent<BoxCollider2D>();
+        break;
+      default:
+        e.collider = o->AddComponent<CapsuleCollider2D>();
+        break;
     }
     e.collider->set_isTrigger(Random(5) == 0);
     o->AddComponent<StormActor>()->storm = this;
@@ -108,7 +114,8 @@ class Storm {
         break;
       case 5:
       case 10:
-        if (e.body) e.body->AddForce({Uniform(-5.0f, 5.0f), Uniform(0.0f, 8.0f)}, ForceMode2D::Impulse);
+        if (e.body)
+          e.body->AddForce({Uniform(-5.0f, 5.0f), Uniform(0.0f, 8.0f)}, ForceMode2D::Impulse);
         break;
       case 6:
         if (!e.active) break;  // a body added to an inactive object waits for it
@@ -127,7 +134,8 @@ class Storm {
         break;
       case 8:
       case 11:
-        e.object->transform()->set_position(Vector3(Uniform(-6.0f, 6.0f), Uniform(-2.0f, 8.0f), 0.0f));
+        e.object->transform()->set_position(
+            Vector3(Uniform(-6.0f, 6.0f), Uniform(-2.0f, 8.0f), 0.0f));
         break;
       default:
         Engine::Instance().Step(kH);

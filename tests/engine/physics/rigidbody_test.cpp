@@ -51,14 +51,26 @@ TEST_F(RigidbodyTest, DampingForcesImpulsesAndTorquesMatchClosedForms) {
   // Inertia of a disc of radius 0.5 and mass 2 about its centre: m r^2 / 2.
   const float inertia = 0.5f * m * 0.25f;
   const Case cases[] = {
-      {"damping", [&](Rigidbody2D& rb) { rb.set_drag(c), rb.set_velocity({v0, 0.0f}); }, 25,
-       v0 / std::pow(1.0f + kH * c, 25.0f), 0.0f},
-      {"impulse", [](Rigidbody2D& rb) { rb.AddForce({3.0f, 0.0f}, ForceMode2D::Impulse); }, 0,
-       3.0f / m, 0.0f},
-      {"force for one step", [](Rigidbody2D& rb) { rb.AddForce({3.0f, 0.0f}); }, 1,
-       3.0f * kH / m, 0.0f},
-      {"force is cleared after the step", [](Rigidbody2D& rb) { rb.AddForce({3.0f, 0.0f}); }, 5,
-       3.0f * kH / m, 0.0f},
+      {"damping",
+       [&](Rigidbody2D& rb) {
+         rb.set_drag(c), rb.set_velocity({v0, 0.0f});
+       },
+       25, v0 / std::pow(1.0f + kH * c, 25.0f), 0.0f},
+      {"impulse",
+       [](Rigidbody2D& rb) {
+         rb.AddForce({3.0f, 0.0f}, ForceMode2D::Impulse);
+       },
+       0, 3.0f / m, 0.0f},
+      {"force for one step",
+       [](Rigidbody2D& rb) {
+         rb.AddForce({3.0f, 0.0f});
+       },
+       1, 3.0f * kH / m, 0.0f},
+      {"force is cleared after the step",
+       [](Rigidbody2D& rb) {
+         rb.AddForce({3.0f, 0.0f});
+       },
+       5, 3.0f * kH / m, 0.0f},
       {"torque", [](Rigidbody2D& rb) { rb.AddTorque(0.5f); }, 1, 0.0f,
        0.5f * kH / inertia * Mathf::Rad2Deg},
       {"angular impulse", [](Rigidbody2D& rb) { rb.AddTorque(0.5f, ForceMode2D::Impulse); }, 0,
@@ -175,7 +187,9 @@ TEST_F(RigidbodyTest, NothingStepsAtTimeScaleZeroAndStepsFollowTheFixedOrder) {
     Rigidbody2D* rb = nullptr;
 
    protected:
-    void FixedUpdate() override { order->push_back("FixedUpdate y=" + std::to_string(rb->position().y)); }
+    void FixedUpdate() override {
+      order->push_back("FixedUpdate y=" + std::to_string(rb->position().y));
+    }
   };
   SceneObject* ball = Ball("ball", {0.0f, 0.0f});
   auto* stepper = ball->AddComponent<Stepper>();

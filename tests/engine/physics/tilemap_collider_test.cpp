@@ -62,8 +62,7 @@ TEST_F(TilemapColliderTest, TilesMergeIntoFewRectanglesThatCoverThemExactly) {
     Paint(*map, k.rows, &tile);
     auto* c = o->AddComponent<TilemapCollider2D>();
     EXPECT_EQ(c->shapeCount(), k.shapes);
-    ExpectExactCover(*map, *c, static_cast<int>(k.rows[0].size()),
-                     static_cast<int>(k.rows.size()));
+    ExpectExactCover(*map, *c, static_cast<int>(k.rows[0].size()), static_cast<int>(k.rows.size()));
   }
 }
 
