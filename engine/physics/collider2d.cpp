@@ -21,8 +21,13 @@ Collider2D::Collider2D(const Collider2D& other)
       _bounciness(other._bounciness) {}
 
 Collider2D::~Collider2D() {
-  // Only an object freed without its destroy notice (engine shut-down) gets here in the world.
-  if (_inWorld && detail::PhysicsWorld::IfExists()) EngineDisable();
+  // Only an object freed without its destroy notice (engine shut-down) gets here in the world,
+  // and its rigid body may be freed already: the shapes go without touching it.
+  if (_inWorld && detail::PhysicsWorld::IfExists()) {
+    if (_body)
+      for (b2Fixture* f : _fixtures) _body->DestroyFixture(f);
+    detail::PhysicsWorld::Get().RemoveCollider(*this);
+  }
 }
 
 void Collider2D::set_offset(Vector2 value) {

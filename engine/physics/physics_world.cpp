@@ -16,10 +16,9 @@
 namespace alder::detail {
 namespace {
 
-std::unique_ptr<PhysicsWorld>& Slot() {
-  static std::unique_ptr<PhysicsWorld> world;
-  return world;
-}
+// A plain pointer, never freed at exit: the engine is torn down after this library's statics,
+// and the components it destroys then still reach the world.
+PhysicsWorld* g_world = nullptr;
 
 // Exact comparisons: the pose a sync wrote reads back bit for bit until someone writes it.
 bool Same(const Vector3& a, const Vector3& b) noexcept {
@@ -42,9 +41,8 @@ bool LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-  std::unique_ptr<PhysicsWorld>& slot = Slot();
-  if (!slot) {
-    slot = std::make_unique<PhysicsWorld>();
+  if (!g_world) {
+    g_world = new PhysicsWorld();
     // One hook for the process: it survives engine resets and steps whichever world exists.
     static const bool hooked =
         (Engine::Instance().AddPermanentHook(FramePhase::Physics,
@@ -55,17 +53,18 @@ PhysicsWorld& PhysicsWorld::Get() {
          true);
     (void)hooked;
   }
-  return *slot;
+  return *g_world;
 }
 
-PhysicsWorld* PhysicsWorld::IfExists() noexcept { return Slot().get(); }
+PhysicsWorld* PhysicsWorld::IfExists() noexcept { return g_world; }
 
 void PhysicsWorld::Reset() {
   if (PhysicsWorld* w = IfExists()) {
     ALDER_ASSERT(w->_bodies.empty() && w->_colliders.empty(),
                  "the physics reset runs after every scene object is gone");
   }
-  Slot().reset();
+  delete g_world;
+  g_world = nullptr;
 }
 // After the world's reset (the components), before the settings' (read again on next use).
 ALDER_REGISTER_RESET(reset_order::kWorld + 50, &PhysicsWorld::Reset);
@@ -100,9 +99,11 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
 void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
   const std::size_t slot = body._slot;
   ALDER_ASSERT(slot < _bodies.size() && _bodies[slot] == &body, "a listed body knows its place");
-  // Order matters for repeatable steps, so removal keeps it (no swap).
-  _bodies.erase(_bodies.begin() + static_cast<std::ptrdiff_t>(slot));
-  for (std::size_t i = slot; i < _bodies.size(); ++i) _bodies[i]->_slot = i;
+  // Swap-remove: the walk's order only decides which transform is written first, and it is
+  // the same for the same changes.
+  _bodies[slot] = _bodies.back();
+  _bodies[slot]->_slot = slot;
+  _bodies.pop_back();
   body._slot = static_cast<std::size_t>(-1);
 }
 
@@ -115,8 +116,9 @@ void PhysicsWorld::RemoveCollider(Collider2D& collider) {
   const std::size_t slot = collider._slot;
   ALDER_ASSERT(slot < _colliders.size() && _colliders[slot] == &collider,
                "a listed collider knows its place");
-  _colliders.erase(_colliders.begin() + static_cast<std::ptrdiff_t>(slot));
-  for (std::size_t i = slot; i < _colliders.size(); ++i) _colliders[i]->_slot = i;
+  _colliders[slot] = _colliders.back();
+  _colliders[slot]->_slot = slot;
+  _colliders.pop_back();
   collider._slot = static_cast<std::size_t>(-1);
 }
 

@@ -44,7 +44,13 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
       _constraints(other._constraints) {}
 
 Rigidbody2D::~Rigidbody2D() {
-  if (_body && detail::PhysicsWorld::IfExists()) EngineDestroy();
+  // Only an object freed without its destroy notice (engine shut-down) gets here with a body.
+  // Its sibling colliders may still be freed after it and take their shapes off the body, so
+  // the body stays (inert) until the world goes.
+  if (_body && detail::PhysicsWorld::IfExists()) {
+    detail::PhysicsWorld::Get().RemoveBody(*this);
+    _body->SetEnabled(false);
+  }
 }
 
 void Rigidbody2D::EngineAwake() {
