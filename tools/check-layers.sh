@@ -40,6 +40,8 @@ if ! includes | awk -F: '
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
+    allowed["audio"] = "core assets"
+    allowed["platforms"] = "core audio"
     allowed["physics"] = "core assets render"
     bad = 0
   }
