@@ -75,6 +75,11 @@ TEST_F(RigidbodyTest, DampingForcesImpulsesAndTorquesMatchClosedForms) {
        0.5f * kH / inertia * Mathf::Rad2Deg},
       {"angular impulse", [](Rigidbody2D& rb) { rb.AddTorque(0.5f, ForceMode2D::Impulse); }, 0,
        0.0f, 0.5f / inertia * Mathf::Rad2Deg},
+      {"impulse off the centre also turns",
+       [](Rigidbody2D& rb) {
+         rb.AddForceAtPosition({3.0f, 0.0f}, {0.0f, 0.5f}, ForceMode2D::Impulse);
+       },
+       0, 3.0f / m, -0.5f * 3.0f / inertia * Mathf::Rad2Deg},
       {"relative force on a turned body",
        [](Rigidbody2D& rb) {
          rb.set_rotation(90.0f);
