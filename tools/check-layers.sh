@@ -42,6 +42,7 @@ if ! includes | awk -F: '
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
     allowed["audio"] = "core assets"
+    allowed["physics"] = "core assets render"
     # The desktop host wires the media areas to its window.
     allowed["platforms"] = "core audio input"
     bad = 0
