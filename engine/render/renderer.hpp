@@ -10,6 +10,7 @@
 
 #include "engine/core/math/bounds.hpp"
 #include "engine/core/object/ref.hpp"
+#include "engine/core/reflection/reflect_access.hpp"
 #include "engine/core/scene/component.hpp"
 #include "engine/render/draw_list.hpp"
 
@@ -19,6 +20,8 @@ class Camera;
 class Material;
 
 class Renderer : public Component {
+  ALDER_REFLECT_FRIEND(Renderer);
+
  public:
   ~Renderer() override;
 

@@ -18,6 +18,12 @@ std::vector<DebugLine>& Lines() {
 
 void DebugLines::Add(DebugLineKind kind, const Vector3& start, const Vector3& end,
                      const Color& color, float duration) {
+  // Pruned here too, so lines drawn with no camera to show them do not pile up.
+  static int prunedFrame = -1;
+  if (prunedFrame != Time::frameCount()) {
+    prunedFrame = Time::frameCount();
+    DropExpired(prunedFrame, Time::timeAsDouble());
+  }
   Lines().push_back({start, end, color, kind, Time::frameCount(),
                      Time::timeAsDouble() + std::max(0.0f, duration)});
 }
