@@ -199,6 +199,7 @@ void CameraPass::RunFrame() {
   SDL_SetRenderDrawColor(device->renderer(), 0, 0, 0, 255);
   SDL_RenderClear(device->renderer());
   for (const Camera* camera : s.cameras) RenderCamera(*camera, *device);
+  DebugLines::MarkShown();
   device->Present();
 }
 

@@ -36,7 +36,13 @@ int DebugLines::Count(DebugLineKind kind) noexcept {
 }
 
 void DebugLines::DropExpired(int frame, double time) noexcept {
-  std::erase_if(Lines(), [&](const DebugLine& l) { return l.frame < frame && l.until <= time; });
+  std::erase_if(Lines(), [&](const DebugLine& l) {
+    return (l.shown || l.frame < frame - 1) && l.until <= time;
+  });
+}
+
+void DebugLines::MarkShown() noexcept {
+  for (DebugLine& line : Lines()) line.shown = true;
 }
 
 void DebugLines::Clear() noexcept { Lines().clear(); }

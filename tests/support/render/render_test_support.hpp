@@ -125,6 +125,13 @@ class RenderTest : public alder::test::EngineTest {
     return camera;
   }
 
+  // One pixel of the screen as drawn, (0, 0) the lower-left corner.
+  static alder::Color32 ScreenPixel(int x, int y) {
+    alder::Texture2D pixel(1, 1);
+    pixel.ReadPixels(alder::Rect(float(x), float(y), 1, 1), 0, 0);
+    return pixel.GetPixels32()[0];
+  }
+
   std::string Capture(const std::string& name = "frame.png") {
     const std::string path = (dir / name).string();
     EXPECT_TRUE(device->CaptureScreen(path));
