@@ -10,7 +10,6 @@
 #include "engine/core/log/debug_lines.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/loop/time.hpp"
-#include "engine/core/math/color32.hpp"
 #include "engine/core/math/quaternion.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
@@ -37,8 +36,9 @@ Scratch& S() {
   return scratch;
 }
 
+// Destroying a component frees it before any frame can draw again (and its destructor takes
+// it off the lists), so a listed component is alive and only its object's state counts.
 bool Drawable(const Component& c) {
-  if (!c.IsAlive()) return false;
   const SceneObject* object = c.sceneObject();
   return object && object->activeInHierarchy() && !object->isTemplate();
 }
@@ -74,10 +74,12 @@ ViewMap MapFor(const Camera& camera, int viewportWidth, int viewportHeight) {
   return m;
 }
 
-SDL_Color ToSdl(const Color& c) {
-  const Color32 b(c);
-  return {b.r, b.g, b.b, b.a};
+// Rounds half up: this runs for every vertex of a frame, and no caller compares these bytes
+// with Color32's halves-to-even.
+std::uint8_t Channel(float c) {
+  return static_cast<std::uint8_t>((c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f) * 255.0f + 0.5f);
 }
+SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 void Flush(SDL_Renderer* renderer, SDL_Texture* texture, BlendMode blend) {
   Scratch& s = S();
@@ -166,7 +168,23 @@ void CameraPass::RenderCamera(const Camera& camera, RenderDevice& device) {
   Scratch& s = S();
   s.list.Clear();
   const int mask = camera.cullingMask();
-  for (Renderer* renderer : RendererList::Live()) {
+  const std::span<Renderer* const> renderers = RendererList::Live();
+  for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
+    // Renderers, their objects and transforms lie all over the heap and the frame's pixels
+    // have pushed them out of the cache: ask for them a few renderers ahead, one hop a step.
+    if (i + 8 < n) {
+      const char* ahead = reinterpret_cast<const char*>(renderers[i + 8]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    if (i + 4 < n)
+      if (const SceneObject* ahead = renderers[i + 4]->sceneObject()) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        __builtin_prefetch(ahead->transform());
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead->transform()) + 64);
+      }
+    Renderer* renderer = renderers[i];
     if (!renderer->enabled() || !Drawable(*renderer)) continue;
     const int layer = renderer->sceneObject()->layer();
     if (layer >= 0 && layer < 32 && !(mask & (1 << layer))) continue;

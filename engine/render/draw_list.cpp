@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace alder {
@@ -48,16 +49,31 @@ void DrawList::Clear() noexcept {
   _indices.clear();
 }
 
+namespace {
+// Maps a float to bits whose unsigned order is the float's order.
+std::uint32_t Ordered(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+std::uint32_t Biased(int value) { return static_cast<std::uint32_t>(value) ^ 0x80000000u; }
+}  // namespace
+
 void DrawList::Sort() {
-  // The sequence makes every key distinct, so an unstable sort (no buffer to allocate) gives
-  // the stable order.
-  std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.key.sortingLayerRank != b.key.sortingLayerRank)
-      return a.key.sortingLayerRank < b.key.sortingLayerRank;
-    if (a.key.sortingOrder != b.key.sortingOrder) return a.key.sortingOrder < b.key.sortingOrder;
-    if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
-    return a.sequence < b.sequence;
-  });
+  // One 128-bit key per item, compared as a whole: rank and order ascending, depth descending
+  // (farther first), then the sequence, which makes every key distinct, so an unstable sort
+  // that allocates nothing gives the stable order. The sequence is also the item's index.
+  _keys.clear();
+  for (const DrawItem& item : _items) {
+    const std::uint64_t high =
+        (std::uint64_t{Biased(item.key.sortingLayerRank)} << 32) | Biased(item.key.sortingOrder);
+    const std::uint64_t low = (std::uint64_t{~Ordered(item.key.depth)} << 32) | item.sequence;
+    _keys.push_back((static_cast<unsigned __int128>(high) << 64) | low);
+  }
+  std::sort(_keys.begin(), _keys.end());
+  _sorted.clear();
+  for (const unsigned __int128 key : _keys)
+    _sorted.push_back(_items[static_cast<std::uint32_t>(key)]);
+  _items.swap(_sorted);
 }
 
 }  // namespace alder

@@ -63,10 +63,14 @@ Material* Renderer::material() {
 const Material* Renderer::DrawMaterial() const { return sharedMaterial(); }
 
 DrawSortKey Renderer::SortKey() const {
+  return SortKey(transform() ? transform()->position().z : 0.0f);
+}
+
+DrawSortKey Renderer::SortKey(float worldZ) const {
   DrawSortKey key;
   key.sortingLayerRank = SortingLayer::GetLayerValueFromID(_sortingLayerID);
   key.sortingOrder = _sortingOrder;
-  key.depth = transform() ? transform()->position().z : 0.0f;
+  key.depth = worldZ;
   return key;
 }
 

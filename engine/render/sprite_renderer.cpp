@@ -79,10 +79,11 @@ void SpriteRenderer::BuildGeometry(DrawList& out, const Camera&) {
 
   const Matrix4x4 m = t->localToWorldMatrix();
   const float fx = _flipX ? -1.0f : 1.0f, fy = _flipY ? -1.0f : 1.0f;
-  const DrawSortKey key = SortKey();
+  const DrawSortKey key = SortKey(m.m23);
+  // The quad is flat at local z 0: only the x-y part of the matrix moves it.
+  const float ax = m.m00 * fx, ay = m.m10 * fx, bx = m.m01 * fy, by = m.m11 * fy;
   const auto corner = [&](float x, float y, float u, float v) {
-    const Vector3 p = m.MultiplyPoint3x4(Vector3(x * fx, y * fy, 0.0f));
-    return DrawVertex{{p.x, p.y}, color, {u, v}};
+    return DrawVertex{{m.m03 + ax * x + bx * y, m.m13 + ay * x + by * y}, color, {u, v}};
   };
   if (!repeat) {
     const DrawVertex quad[4] = {corner(x0, y0, u0, v0), corner(x1, y0, u1, v0),
