@@ -152,7 +152,12 @@ SDL_Texture* RenderDevice::Prepare(const Texture& texture) {
   TextureStorage* s = texture.storage();
   if (!s || s->width <= 0 || s->height <= 0) return nullptr;
   GpuTextureSlot& slot = s->gpu;
-  if (slot.device != _generation) slot.handle = nullptr;  // made by a renderer that is gone
+  if (slot.device != _generation) {  // made by a renderer that is gone, or never
+    slot.handle = nullptr;
+    slot.revision = 0;
+  } else if (!slot.handle && slot.revision == s->revision) {
+    return nullptr;  // this renderer refused these pixels already (logged then)
+  }
   if (!slot.handle) {
     SDL_Texture* made = SDL_CreateTexture(
         _renderer, SDL_PIXELFORMAT_RGBA32,
@@ -160,6 +165,8 @@ SDL_Texture* RenderDevice::Prepare(const Texture& texture) {
     if (!made) {
       Debug::LogError("Could not make a " + std::to_string(s->width) + "x" +
                       std::to_string(s->height) + " texture on the renderer: " + SDL_GetError());
+      slot.device = _generation;
+      slot.revision = s->revision;
       return nullptr;
     }
     slot.handle = made;
