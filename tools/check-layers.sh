@@ -40,7 +40,8 @@ if ! includes | awk -F: '
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
-    allowed["platforms"] = "core render"
+    allowed["audio"] = "core assets"
+    allowed["platforms"] = "core render audio"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "engine/audio/audio_device.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/render/render_device.hpp"
@@ -109,6 +110,7 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
 }
 
 HostWindow::~HostWindow() {
+  AudioDevice::Close();
   if (!_sdl) return;
   _sdl->device.reset();
   if (_sdl->window) SDL_DestroyWindow(_sdl->window);
@@ -118,6 +120,8 @@ HostWindow::~HostWindow() {
 void HostWindow::Attach() {
   Engine& engine = Engine::Instance();
   engine.AddPermanentHook(FramePhase::Events, [this] { PumpEvents(); });
+  // The window's program is heard on the sound card (or, without one, renders into nothing).
+  AudioDevice::OpenOutput();
 }
 
 void HostWindow::PumpEvents() {

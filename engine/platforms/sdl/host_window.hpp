@@ -24,7 +24,8 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  // Installs the per-frame event pump on the engine (the camera pass presents the frame).
+  // Installs the per-frame event pump on the engine (the camera pass presents the frame), and
+  // opens the sound card.
   void Attach();
 
  private:
