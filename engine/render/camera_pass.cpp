@@ -172,13 +172,13 @@ void CameraPass::RenderCamera(const Camera& camera, RenderDevice& device) {
   for (std::size_t i = 0, n = renderers.size(); i < n; ++i) {
     // Renderers, their objects and transforms lie all over the heap and the frame's pixels
     // have pushed them out of the cache: ask for them a few renderers ahead, one hop a step.
-    if (i + 8 < n) {
-      const char* ahead = reinterpret_cast<const char*>(renderers[i + 8]);
+    if (i + 16 < n) {
+      const char* ahead = reinterpret_cast<const char*>(renderers[i + 16]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
     }
-    if (i + 4 < n)
-      if (const SceneObject* ahead = renderers[i + 4]->sceneObject()) {
+    if (i + 8 < n)
+      if (const SceneObject* ahead = renderers[i + 8]->sceneObject()) {
         __builtin_prefetch(ahead);
         __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
         __builtin_prefetch(ahead->transform());

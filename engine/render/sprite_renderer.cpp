@@ -5,6 +5,7 @@
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/render/flat_transform.hpp"
 #include "engine/render/material.hpp"
 
 namespace alder {
@@ -77,13 +78,12 @@ void SpriteRenderer::BuildGeometry(DrawList& out, const Camera&) {
     v0 = v0 * scale.y + offset.y, v1 = v1 * scale.y + offset.y;
   }
 
-  const Matrix4x4 m = t->localToWorldMatrix();
-  const float fx = _flipX ? -1.0f : 1.0f, fy = _flipY ? -1.0f : 1.0f;
-  const DrawSortKey key = SortKey(m.m23);
-  // The quad is flat at local z 0: only the x-y part of the matrix moves it.
-  const float ax = m.m00 * fx, ay = m.m10 * fx, bx = m.m01 * fy, by = m.m11 * fy;
+  FlatTransform f = FlatTransform::Of(*t);
+  const DrawSortKey key = SortKey(f.depth);
+  if (_flipX) f.xAxis = -f.xAxis;
+  if (_flipY) f.yAxis = -f.yAxis;
   const auto corner = [&](float x, float y, float u, float v) {
-    return DrawVertex{{m.m03 + ax * x + bx * y, m.m13 + ay * x + by * y}, color, {u, v}};
+    return DrawVertex{f(x, y), color, {u, v}};
   };
   if (!repeat) {
     const DrawVertex quad[4] = {corner(x0, y0, u0, v0), corner(x1, y0, u1, v0),

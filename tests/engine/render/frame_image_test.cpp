@@ -33,7 +33,16 @@ TEST_F(FrameImageTest, QuadsLandWhereTheirWorldPositionsSay) {
   MakeCamera();
   Quad(Solid(kRed), {1, 1, 0});
   Quad(Solid(kBlue), {-2, -1, 0})->transform()->set_localScale({2, 1, 1});
-  EXPECT_EQ(FrameDiffersFrom(Box(1, 1, 1, 1, "#FF0000") + Box(-2, -1, 2, 1, "#0000FF")), 0);
+  // A child takes its parent's place and scale: 2 x 2 units around (2.5, -1.5).
+  alder::SceneObject* parent = alder::SceneObject::Create("Parent");
+  parent->transform()->set_position({2, -2, 0});
+  parent->transform()->set_localScale({2, 2, 1});
+  alder::Transform* child = Quad(Solid(kGreen), {0, 0, 0})->transform();
+  child->SetParent(parent->transform(), false);
+  child->set_localPosition({0.25f, 0.25f, 0});
+  EXPECT_EQ(FrameDiffersFrom(Box(1, 1, 1, 1, "#FF0000") + Box(-2, -1, 2, 1, "#0000FF") +
+                             Box(2.5f, -1.5f, 2, 2, "#00FF00")),
+            0);
 }
 
 TEST_F(FrameImageTest, CameraSizeAndViewportScaleAndPlaceTheView) {
