@@ -104,9 +104,27 @@ RenderDevice::~RenderDevice() {
 
 RenderDevice* RenderDevice::current() noexcept { return g_current; }
 
+namespace {
+// SDL's invisible video drivers show nothing; a GL renderer there only costs a JIT-compiled
+// software rasteriser under the hood, so their windows draw with SDL's own software renderer.
+bool InvisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver &&
+         (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+}  // namespace
+
 void RenderDevice::MakeRenderer() {
-  _renderer = _window ? SDL_CreateRenderer(_window, -1, SDL_RENDERER_TARGETTEXTURE)
-                      : SDL_CreateSoftwareRenderer(_surface);
+  if (_window) {
+    const bool invisible = InvisibleDriver();
+    // The software renderer presents through the window's surface, which SDL would otherwise
+    // back with a GL texture of its own.
+    if (invisible) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const Uint32 kind = invisible ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    _renderer = SDL_CreateRenderer(_window, -1, kind | SDL_RENDERER_TARGETTEXTURE);
+  } else {
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+  }
   if (!_renderer && _window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
   if (!_renderer) throw InvalidOperationException(std::string("SDL renderer: ") + SDL_GetError());
   _generation = ++g_lastGeneration;
