@@ -31,33 +31,21 @@ void TilemapRenderer::BuildGeometry(DrawList& out, const Camera&) {
   const Color color = map->color() * look.tint;
   const Matrix4x4 toWorld = transform()->localToWorldMatrix();
   const DrawSortKey key = SortKey();
-  _vertices.clear();
-  _indices.clear();
-  const Texture* runTexture = nullptr;
-  auto flush = [&] {
-    if (!_vertices.empty()) out.Add(key, runTexture, look.blend, _vertices, _indices);
-    _vertices.clear();
-    _indices.clear();
-  };
+  // One quad item per tile: the draw list splits each the way the software renderer keeps its
+  // texels on whole pixels, and the camera pass draws runs of one texture in one call.
   map->ForEachTile([&](Vector2Int cell, const Sprite& sprite) {
-    const Texture* texture = sprite.texture();
-    if (texture != runTexture) {
-      flush();
-      runTexture = texture;
-    }
     const SpriteQuad q = SpriteQuadOf(sprite);
     const Vector3 c = map->GetCellCenterLocal(cell);
     const Vector2 local[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
     const Vector2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-    const int base = static_cast<int>(_vertices.size());
+    DrawVertex quad[4];
     for (int i = 0; i < 4; ++i) {
       const Vector3 world =
           toWorld.MultiplyPoint3x4(Vector3(c.x + local[i].x, c.y + local[i].y, c.z));
-      _vertices.push_back({world, color, uv[i]});
+      quad[i] = {world, color, uv[i]};
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+    out.AddQuad(key, sprite.texture(), look.blend, quad);
   });
-  flush();
 }
 
 }  // namespace alder

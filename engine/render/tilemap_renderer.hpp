@@ -2,9 +2,7 @@
 // Draws the Tilemap on its own object: each tile's sprite with its pivot on the cell's centre,
 // at the sprite's own size (rect / pixels per unit), through the object's transform, in the
 // map's colour times the material's. Tiles go out in the map's order (rows bottom up, left to
-// right), one draw item per run of tiles sharing a texture, all with the renderer's sort key.
-#include <vector>
-
+// right), one quad item per tile, all with the renderer's sort key.
 #include "engine/render/draw_list.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -18,10 +16,6 @@ class TilemapRenderer : public Renderer {
 
   Bounds bounds() const override;
   void BuildGeometry(DrawList& out, const Camera& camera) override;
-
- private:
-  std::vector<DrawVertex> _vertices;  // one texture run, kept between frames
-  std::vector<int> _indices;
 };
 
 }  // namespace alder

@@ -81,11 +81,12 @@ TEST_F(EffectsAllocationTest, SteadyFramesAllocateNothing) {
       Step(0.016f);
       list.Clear();
       for (Renderer* r : renderers) r->BuildGeometry(list, test::AnyCamera());
+      list.Sort();
     }
   };
   run(300);  // several cycles: every buffer has reached its peak
   ASSERT_EQ(renderers[4]->GetComponent<ParticleSystem>()->particleCount(), 120);
-  ASSERT_EQ(list.items().size(), 6u);
+  ASSERT_EQ(list.items().size(), 25u);  // a quad item per tile
   const long allocations = test::AllocationsDuring([&] { run(200); });
   EXPECT_EQ(allocations, 0);
 }

@@ -10,15 +10,19 @@
 
 #include "engine/assets/sprite.hpp"
 #include "engine/assets/texture2d.hpp"
+#include "engine/core/scene/scene_object.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace alder::test {
 
-// The camera the renderers are built for; they only pass it along.
+// The camera the renderers are built for (they draw the same for every camera): one per
+// engine, made on first use.
 inline const Camera& AnyCamera() {
-  alignas(64) static unsigned char storage[1024] = {};
-  return *reinterpret_cast<const Camera*>(storage);
+  static Ref<Camera> camera;
+  if (!camera) camera = SceneObject::CreateWith<Camera>("camera")->GetComponent<Camera>();
+  return *camera;
 }
 
 inline void Build(Renderer& renderer, DrawList& out) {

@@ -1,5 +1,4 @@
-// TilemapRenderer quads: sprites placed on cell centres in the map's colour, one item per run
-// of tiles sharing a texture.
+// TilemapRenderer quads: sprites placed on cell centres in the map's colour, a quad per tile.
 #include "engine/render/tilemap_renderer.hpp"
 
 #include "engine/core/math/quaternion.hpp"
@@ -41,28 +40,36 @@ class TilemapRendererTest : public test::EngineTest {
 TEST_F(TilemapRendererTest, TilesSitOnTheirCellsInTheMapsColour) {
   map->SetTile({0, 0}, grass.get());
   map->SetTile({2, 0}, stone.get());
-  map->SetTile({-1, 3}, grass.get());
+  map->SetTile({-1, 3}, lone.get());
   map->set_color(Color(0.5f, 0.6f, 0.7f, 0.8f));
   map->transform()->set_position({10, 20, 0});
   Build(*renderer, list);
-  ASSERT_EQ(list.items().size(), 1u);  // one texture: one item
-  EXPECT_EQ(list.items()[0].texture, static_cast<const Texture*>(atlas.get()));
-  const auto v = ItemVertices(list, 0);
-  ASSERT_EQ(v.size(), 12u);
-  // Rows bottom up, then left to right.
-  const Vector2 lowerLeft[] = {{10, 20}, {12, 20}, {9, 23}};
+  ASSERT_EQ(list.items().size(), 3u);  // a quad a tile, rows bottom up, then left to right
+  const Vector2 lowerLeft[] = {{10, 20}, {12, 20}, {9.25f, 23.25f}};
+  const float sizes[] = {1, 1, 0.5f};
   const Vector2 uvMin[] = {{0, 0}, {0.5f, 0}, {0, 0}};
+  const Vector2 uvSize[] = {{0.5f, 1}, {0.5f, 1}, {1, 1}};
+  const Texture* textures[] = {atlas.get(), atlas.get(), other.get()};
   for (int t = 0; t < 3; ++t) {
     SCOPED_TRACE(t);
-    EXPECT_VEC2_NEAR(v[4 * t].position, lowerLeft[t].x, lowerLeft[t].y, 1e-5f);
-    EXPECT_VEC2_NEAR(v[4 * t + 2].position, lowerLeft[t].x + 1, lowerLeft[t].y + 1, 1e-5f);
-    EXPECT_EQ(v[4 * t].uv, uvMin[t]);
-    EXPECT_EQ(v[4 * t + 2].uv, uvMin[t] + Vector2(0.5f, 1));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[4 * t + i].color, Color(0.5f, 0.6f, 0.7f, 0.8f));
+    const DrawItem& item = list.items()[t];
+    EXPECT_EQ(item.texture, textures[t]);
+    EXPECT_EQ(item.key.sortingOrder, 0);
+    const auto v = ItemVertices(list, t);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(item.indexCount, 6u);
+    EXPECT_VEC2_NEAR(v[0].position, lowerLeft[t].x, lowerLeft[t].y, 1e-5f);
+    EXPECT_VEC2_NEAR(v[2].position, lowerLeft[t].x + sizes[t], lowerLeft[t].y + sizes[t], 1e-5f);
+    EXPECT_EQ(v[0].uv, uvMin[t]);
+    EXPECT_EQ(v[2].uv, uvMin[t] + uvSize[t]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].color, Color(0.5f, 0.6f, 0.7f, 0.8f));
   }
   const Bounds b = renderer->bounds();
   EXPECT_EQ(b.min(), Vector3(9, 20, 0));
   EXPECT_EQ(b.max(), Vector3(13, 24, 0));
+  map->ClearAllTiles();
+  Build(*renderer, list);
+  EXPECT_TRUE(list.items().empty());
 }
 
 TEST_F(TilemapRendererTest, CellSizeAndTransformPlaceTheSpriteCentres) {
@@ -75,27 +82,6 @@ TEST_F(TilemapRendererTest, CellSizeAndTransformPlaceTheSpriteCentres) {
   // The centre (3, 0.75) turned a quarter left is (-0.75, 3).
   EXPECT_VEC2_NEAR((v[0].position + v[2].position) * 0.5f, -0.75f, 3.0f, 1e-5f);
   EXPECT_VEC2_NEAR(v[0].position, -0.5f, 2.75f, 1e-5f);
-}
-
-TEST_F(TilemapRendererTest, EachRunOfOneTextureIsItsOwnItem) {
-  map->SetTile({0, 0}, grass.get());
-  map->SetTile({1, 0}, lone.get());
-  map->SetTile({2, 0}, lone.get());
-  map->SetTile({3, 0}, stone.get());
-  Build(*renderer, list);
-  ASSERT_EQ(list.items().size(), 3u);
-  const unsigned counts[] = {4, 8, 4};
-  const Texture* textures[] = {static_cast<const Texture*>(atlas.get()),
-                               static_cast<const Texture*>(other.get()),
-                               static_cast<const Texture*>(atlas.get())};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(list.items()[i].vertexCount, counts[i]);
-    EXPECT_EQ(list.items()[i].indexCount, counts[i] / 4 * 6);
-    EXPECT_EQ(list.items()[i].texture, textures[i]);
-  }
-  map->ClearAllTiles();
-  Build(*renderer, list);
-  EXPECT_TRUE(list.items().empty());
 }
 
 }  // namespace
