@@ -3,6 +3,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/render/effect_look.hpp"
+#include "engine/render/flat_transform.hpp"
 #include "engine/render/sprite_quad.hpp"
 
 namespace alder {
@@ -13,10 +14,11 @@ bool Light2D::Corners(Vector2 (&corners)[4], Vector2& uvMin, Vector2& uvMax) con
   const Sprite* sprite = _sprite.get();
   if (!sprite || !transform()) return false;
   const SpriteQuad q = SpriteQuadOf(*sprite);
-  const Matrix4x4 toWorld = transform()->localToWorldMatrix();
-  const Vector2 local[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
-  for (int i = 0; i < 4; ++i)
-    corners[i] = toWorld.MultiplyPoint3x4(Vector3(local[i].x, local[i].y, 0.0f));
+  const FlatTransform toWorld = FlatTransform::Of(*transform());
+  corners[0] = toWorld(q.min.x, q.min.y);
+  corners[1] = toWorld(q.max.x, q.min.y);
+  corners[2] = toWorld(q.max.x, q.max.y);
+  corners[3] = toWorld(q.min.x, q.max.y);
   uvMin = q.uvMin;
   uvMax = q.uvMax;
   return true;

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/render/effect_look.hpp"
+#include "engine/render/flat_transform.hpp"
 #include "engine/render/particle_system.hpp"
 
 namespace alder {
@@ -28,29 +29,39 @@ float SizeScale(const ParticleSystem& system, const Transform* t) {
 }
 }  // namespace
 
-void ParticleSystemRenderer::Place(const ParticleSystem& system, std::size_t index, Vector3& center,
-                                   float& size) const {
+ParticleSystemRenderer::Placement ParticleSystemRenderer::PlacementOf(
+    const ParticleSystem& system) const {
+  Placement p;
+  const Transform* t = transform();
+  p.local = t && system.main().simulationSpace == ParticleSystemSimulationSpace::Local;
+  if (p.local) p.toWorld = FlatTransform::Of(*t);
+  p.sizeScale = SizeScale(system, t);
+  return p;
+}
+
+void ParticleSystemRenderer::Place(const ParticleSystem& system, const Placement& placement,
+                                   std::size_t index, Vector2& center, float& size) const {
   const Particle& p = system.particles()[index];
-  center = p.position;
-  if (system.main().simulationSpace == ParticleSystemSimulationSpace::Local && transform())
-    center = transform()->TransformPoint(center);
-  size = p.GetCurrentSize(system) * SizeScale(system, transform());
+  center = placement.local ? placement.toWorld(p.position.x, p.position.y)
+                           : Vector2(p.position.x, p.position.y);
+  size = p.GetCurrentSize(system) * placement.sizeScale;
 }
 
 Bounds ParticleSystemRenderer::bounds() const {
   const ParticleSystem* system = GetComponent<ParticleSystem>();
   const Vector3 origin = transform() ? transform()->position() : Vector3::zero();
   if (!system || system->particleCount() == 0) return {origin, Vector3::zero()};
-  Vector3 lo{Mathf::Infinity, Mathf::Infinity, 0.0f};
-  Vector3 hi{-Mathf::Infinity, -Mathf::Infinity, 0.0f};
+  const Placement placement = PlacementOf(*system);
+  Vector3 lo{Mathf::Infinity, Mathf::Infinity, origin.z};
+  Vector3 hi{-Mathf::Infinity, -Mathf::Infinity, origin.z};
   for (std::size_t i = 0; i < system->particles().size(); ++i) {
-    Vector3 c;
+    Vector2 c;
     float size = 0.0f;
-    Place(*system, i, c, size);
+    Place(*system, placement, i, c, size);
     // A turned quad reaches out to its half diagonal.
     const float reach = 0.5f * std::abs(size) * 1.41421356f;
-    lo = Vector3::Min(lo, {c.x - reach, c.y - reach, c.z});
-    hi = Vector3::Max(hi, {c.x + reach, c.y + reach, c.z});
+    lo = Vector3::Min(lo, {c.x - reach, c.y - reach, origin.z});
+    hi = Vector3::Max(hi, {c.x + reach, c.y + reach, origin.z});
   }
   Bounds b;
   b.SetMinMax(lo, hi);
@@ -62,19 +73,19 @@ void ParticleSystemRenderer::BuildGeometry(DrawList& out, const Camera&) {
   if (!system || system->particleCount() == 0) return;
   const EffectLook look = LookOf(DrawMaterial());
   const std::size_t n = system->particles().size();
+  const Placement placement = PlacementOf(*system);
   _vertices.resize(4 * n);
   _indices.resize(6 * n);
   for (std::size_t i = 0; i < n; ++i) {
     const Particle& p = system->particles()[i];
-    Vector3 c;
+    Vector2 at;
     float size = 0.0f;
-    Place(*system, i, c, size);
+    Place(*system, placement, i, at, size);
     const float half = 0.5f * size;
     // Clockwise for a positive rotation, as particle rotations turn.
     const float rho = -p.rotation * Mathf::Deg2Rad;
     const Vector2 r{std::cos(rho) * half, std::sin(rho) * half};
     const Vector2 u{-r.y, r.x};
-    const Vector2 at{c.x, c.y};
     Vector2 uvMin;
     Vector2 uvMax;
     system->TextureSheetUV(p, uvMin, uvMax);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.hpp"
+#include "engine/render/flat_transform.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace alder {
@@ -22,8 +23,16 @@ class ParticleSystemRenderer : public Renderer {
   void BuildGeometry(DrawList& out, const Camera& camera) override;
 
  private:
+  // What turns the system's particles into world quads, read once per build.
+  struct Placement {
+    bool local = false;
+    FlatTransform toWorld;
+    float sizeScale = 1.0f;
+  };
+  Placement PlacementOf(const ParticleSystem& system) const;
   // World centre and size of a particle.
-  void Place(const ParticleSystem& system, std::size_t index, Vector3& center, float& size) const;
+  void Place(const ParticleSystem& system, const Placement& placement, std::size_t index,
+             Vector2& center, float& size) const;
 
   std::vector<DrawVertex> _vertices;  // kept between frames
   std::vector<int> _indices;

@@ -1,6 +1,6 @@
 #pragma once
-// A sprite's rectangle in its own units: rect size / pixels per unit, the pivot at the
-// origin, with the uvs of its texture rectangle (texture pixel (0, 0) = lower left).
+// A sprite's rectangle in its own units (Sprite::bounds: rect / pixels per unit around the
+// pivot) with the uvs of its texture rectangle (texture pixel (0, 0) = lower left).
 #include "engine/assets/sprite.hpp"
 #include "engine/core/math/vector2.hpp"
 
@@ -14,19 +14,15 @@ struct SpriteQuad {
 };
 
 inline SpriteQuad SpriteQuadOf(const Sprite& sprite) {
-  const Rect& r = sprite.rect();
-  const float ppu = sprite.pixelsPerUnit() > 0.0f ? sprite.pixelsPerUnit() : 100.0f;
-  const Vector2 size{r.width / ppu, r.height / ppu};
-  const Vector2 pivot = sprite.normalizedPivot();
-  SpriteQuad q;
-  q.min = {-pivot.x * size.x, -pivot.y * size.y};
-  q.max = q.min + size;
+  const Bounds b = sprite.bounds();
+  const Rect& r = sprite.textureRect();
   const Texture2D* texture = sprite.texture();
   const float w = texture && texture->width() > 0 ? static_cast<float>(texture->width()) : 1.0f;
   const float h = texture && texture->height() > 0 ? static_cast<float>(texture->height()) : 1.0f;
-  q.uvMin = {r.x / w, r.y / h};
-  q.uvMax = {(r.x + r.width) / w, (r.y + r.height) / h};
-  return q;
+  return {{b.min().x, b.min().y},
+          {b.max().x, b.max().y},
+          {r.x / w, r.y / h},
+          {r.xMax() / w, r.yMax() / h}};
 }
 
 }  // namespace alder

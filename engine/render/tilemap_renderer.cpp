@@ -3,6 +3,7 @@
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/render/effect_look.hpp"
+#include "engine/render/flat_transform.hpp"
 #include "engine/render/sprite_quad.hpp"
 #include "engine/render/tilemap.hpp"
 
@@ -29,8 +30,8 @@ void TilemapRenderer::BuildGeometry(DrawList& out, const Camera&) {
   if (!map || map->tileCount() == 0 || !transform()) return;
   const EffectLook look = LookOf(DrawMaterial());
   const Color color = map->color() * look.tint;
-  const Matrix4x4 toWorld = transform()->localToWorldMatrix();
-  const DrawSortKey key = SortKey();
+  const FlatTransform toWorld = FlatTransform::Of(*transform());
+  const DrawSortKey key = SortKey(toWorld.depth);
   // One quad item per tile: the draw list splits each the way the software renderer keeps its
   // texels on whole pixels, and the camera pass draws runs of one texture in one call.
   map->ForEachTile([&](Vector2Int cell, const Sprite& sprite) {
@@ -39,11 +40,8 @@ void TilemapRenderer::BuildGeometry(DrawList& out, const Camera&) {
     const Vector2 local[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
     const Vector2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
     DrawVertex quad[4];
-    for (int i = 0; i < 4; ++i) {
-      const Vector3 world =
-          toWorld.MultiplyPoint3x4(Vector3(c.x + local[i].x, c.y + local[i].y, c.z));
-      quad[i] = {world, color, uv[i]};
-    }
+    for (int i = 0; i < 4; ++i)
+      quad[i] = {toWorld(c.x + local[i].x, c.y + local[i].y), color, uv[i]};
     out.AddQuad(key, sprite.texture(), look.blend, quad);
   });
 }
