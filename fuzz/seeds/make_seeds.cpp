@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "engine/core/scenefile/scene_files.hpp"
 #include "engine/input/input_recording.hpp"
 #include "engine/input/key_code.hpp"
+#include "engine/net/kcp.hpp"
+#include "engine/net/kcp_envelope.hpp"
 #include "framework/ConfigData/ConfigTableCodec.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
@@ -267,6 +270,51 @@ void InputReplaySeeds() {
   Seed("input_replay_fuzz", "quiet.replay", quiet.ToBytes());
 }
 
+// Datagrams of one KCP connection as the fuzz target reads them (2-byte length, envelope with
+// cookie 1, body): a short and a fragmented reliable message made by the KCP core, then an
+// unreliable one. And framed TCP streams: one frame, several in a row, one at the size limit.
+void NetSeeds() {
+  using alder::net::KcpChannel;
+  Bytes datagrams;
+  auto frame = [&](KcpChannel channel, std::span<const std::uint8_t> body) {
+    const std::size_t length = alder::net::detail::kEnvelopeSize + body.size();
+    datagrams.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    datagrams.push_back(static_cast<std::uint8_t>(length >> 8));
+    const std::size_t at = datagrams.size();
+    datagrams.resize(at + alder::net::detail::kEnvelopeSize);
+    alder::net::detail::WriteEnvelope(datagrams.data() + at, channel, 1);
+    datagrams.insert(datagrams.end(), body.begin(), body.end());
+  };
+  alder::net::Kcp kcp(
+      1, [&](std::span<const std::uint8_t> segment) { frame(KcpChannel::Reliable, segment); });
+  Bytes message{2, 'h', 'i'};
+  kcp.Send(message);
+  Bytes large(3000, 'x');
+  large[0] = 2;
+  kcp.Send(large);
+  kcp.Update(1000);
+  kcp.Flush();
+  const Bytes unreliable{2, 'u'};
+  frame(KcpChannel::Unreliable, unreliable);
+  Seed("kcp_fuzz", "messages.bin", datagrams);
+
+  auto tcpFrame = [](Bytes& out, std::size_t size) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      out.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
+    out.insert(out.end(), size, static_cast<std::uint8_t>('m'));
+  };
+  Bytes one;
+  tcpFrame(one, 5);
+  Seed("tcp_frame_fuzz", "one.bin", one);
+  Bytes several;
+  for (std::size_t size : {0u, 1u, 64u, 300u}) tcpFrame(several, size);
+  Seed("tcp_frame_fuzz", "several.bin", several);
+  Bytes limit;
+  tcpFrame(limit, 16384);
+  Seed("tcp_frame_fuzz", "limit.bin", limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,5 +332,6 @@ int main(int argc, char** argv) {
   ZipSeeds();
   PrefsSeed();
   InputReplaySeeds();
+  NetSeeds();
   return 0;
 }
