@@ -243,3 +243,8 @@ void Animator::EngineDestroy() { detail::RemoveAnimator(*this); }
 }  // namespace alder
 
 ALDER_TYPE(alder::Animator, alder::Behaviour, "Alder.Animator", fields(_controller, _speed));
+
+bool alder::AnimatorStateInfo::IsName(std::string_view name) const {
+  const int hash = Animator::StringToHash(name);
+  return hash == _shortNameHash || hash == _fullPathHash;
+}
