@@ -40,6 +40,7 @@ if ! includes | awk -F: '
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
+    allowed["animation"] = "core web assets render"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

@@ -66,6 +66,10 @@ struct ActiveCurveBinding {
 // name marked callable from content (alder::ContentCallable). A method with one parameter gets
 // the float, int or string parameter matching its type.
 struct AnimationEvent {
+  AnimationEvent() = default;
+  AnimationEvent(float time_, std::string functionName_)
+      : time(time_), functionName(std::move(functionName_)) {}
+
   float time = 0.0f;
   std::string functionName;
   float floatParameter = 0.0f;

@@ -42,8 +42,17 @@ class Listener : public alder::ActorBehaviour {
   bool lateUpdates = false;
 };
 
+// Counts its events without allocating, for the allocation checks.
+class Counter : public alder::ActorBehaviour {
+ public:
+  void Count() { ++count; }
+  int count = 0;
+};
+
 }  // namespace animtest
 
+ALDER_TYPE(animtest::Counter, alder::ActorBehaviour, "Test.AnimationCounter", methods(Count),
+           method_traits(Count, alder::ContentCallable));
 ALDER_TYPE(animtest::Listener, alder::ActorBehaviour, "Test.AnimationListener",
            methods(Step, Hit, Say, Quit), method_traits(Step, alder::ContentCallable),
            method_traits(Hit, alder::ContentCallable), method_traits(Say, alder::ContentCallable));
