@@ -40,6 +40,7 @@ AnimatorController* Animator::Controller() const {
 void Animator::set_runtimeAnimatorController(RuntimeAnimatorController* controller) {
   _controller = controller;
   _started = nullptr;
+  _startedAs = nullptr;
 }
 
 int Animator::layerCount() const { return Controller() ? 1 : 0; }
@@ -52,10 +53,14 @@ int Animator::parameterCount() const {
 // A scene file sets the controller field directly, and a controller can die with its bundle:
 // the runtime follows whatever the field holds when the animator is next used.
 bool Animator::EnsureStarted() {
+  // Every update asks: the usual answer must not cost a dynamic_cast.
+  const RuntimeAnimatorController* held = _controller.get();
+  if (held && held == _startedAs && _startedRef) return true;
   AnimatorController* controller = Controller();
   if (!controller) {
     if (_started) {
       _started = nullptr;
+      _startedAs = nullptr;
       _startedRef = nullptr;
       _pose->Clear();
     }
@@ -67,6 +72,7 @@ bool Animator::EnsureStarted() {
 
 void Animator::Start(AnimatorController& controller) {
   _started = &controller;
+  _startedAs = &controller;
   _startedRef = &controller;
   _values.assign(controller.parameters().size(), Value{});
   for (std::size_t i = 0; i < _values.size(); ++i) {
@@ -166,6 +172,12 @@ bool Animator::CheckLayer(int layerIndex) const {
   return false;
 }
 
+int Animator::BindingOf(StatePlay& play, AnimationClip& clip) {
+  if (play.binding < 0 || _pose->binding(play.binding).clip.get() != &clip)
+    play.binding = _pose->Bind(*this, clip);
+  return play.binding;
+}
+
 float Animator::CycleSeconds(int state) const {
   const AnimationClip* clip = _started->states()[state].motion.get();
   // A state without a clip (or with an empty one) takes a second per cycle.
@@ -231,6 +243,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 
 void Animator::Rebind() {
   _pose->Clear();
+  _current.binding = _next.binding = -1;
   ++_generation;
 }
 

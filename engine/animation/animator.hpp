@@ -101,6 +101,7 @@ class Animator : public Behaviour {
     float time = 0.0f;      // normalised
     float previous = 0.0f;  // normalised time before this step's advance
     bool fresh = true;      // not advanced since it began: an event at its start time fires
+    int binding = -1;       // the pose's binding of its clip, once made
   };
   struct Crossing {
     int state;
@@ -119,12 +120,17 @@ class Animator : public Behaviour {
   int Parameter(int hash, std::string_view name, AnimatorControllerParameterType type,
                 AnimatorControllerParameterType alternative) const;
   void Advance(StatePlay& play, float dt);
+  AnimationClip* ClipOf(const StatePlay& play) const {
+    return _started->states()[play.state].motion.get();
+  }
   float CycleSeconds(int state) const;
+  int BindingOf(StatePlay& play, AnimationClip& clip);
   bool ConditionsHold(const AnimatorStateTransition& transition) const;
   bool ExitTimeReached(const AnimatorStateTransition& transition) const;
   void TakeTransitions();
   void Begin(const AnimatorStateTransition& transition);
-  void WritePose();
+  // False when writing ended the animator (an active flag's callbacks).
+  bool WritePose(const Ref<Animator>& self);
   void FireEvents();
   AnimatorStateInfo InfoOf(const StatePlay& play) const;
   bool CheckLayer(int layerIndex) const;
@@ -132,7 +138,8 @@ class Animator : public Behaviour {
   Ref<RuntimeAnimatorController> _controller;
   float _speed = 1.0f;
 
-  const AnimatorController* _started = nullptr;  // the controller the runtime below is for
+  AnimatorController* _started = nullptr;  // the controller the runtime below is for
+  const RuntimeAnimatorController* _startedAs = nullptr;  // the same, as the field holds it
   Ref<AnimatorController> _startedRef;
   std::vector<Value> _values;
   StatePlay _current;

@@ -42,8 +42,8 @@ void AnimatorPose::ResolveEvents(Animator& animator, const AnimationClip& clip,
                                  ClipBinding& binding) {
   SceneObject* object = animator.sceneObject();
   const auto& events = clip.events();
-  binding.receivers = std::make_shared<std::vector<EventReceiver>>();
-  binding.eventStart.assign(1, 0);
+  auto table = std::make_shared<EventTable>();
+  table->starts.assign(1, 0);
   for (const AnimationEvent& event : events) {
     bool found = false;
     for (std::size_t c = 0; object && c < object->GetComponentCount(); ++c) {
@@ -68,7 +68,7 @@ void AnimatorPose::ResolveEvents(Animator& animator, const AnimationClip& clip,
         refused = method;
       }
       if (chosen) {
-        binding.receivers->push_back({component, chosen, std::move(argument)});
+        table->receivers.push_back({component, chosen, std::move(argument)});
         found = true;
       } else if (refused) {
         Debug::LogError(animmsg::EventRefused(object->name(), event.functionName, clip.name(),
@@ -79,8 +79,9 @@ void AnimatorPose::ResolveEvents(Animator& animator, const AnimationClip& clip,
     if (!found)
       Debug::LogError(animmsg::EventNoReceiver(object ? object->name() : std::string(),
                                                event.functionName, clip.name()));
-    binding.eventStart.push_back(static_cast<std::uint32_t>(binding.receivers->size()));
+    table->starts.push_back(static_cast<std::uint32_t>(table->receivers.size()));
   }
+  binding.events = std::move(table);
 }
 
 }  // namespace alder::detail

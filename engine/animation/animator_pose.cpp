@@ -65,7 +65,7 @@ float ReadValue(const Channel& ch) {
   }
 }
 
-void WriteValue(const Channel& ch, float value) {
+[[gnu::always_inline]] inline void WriteValue(const Channel& ch, float value) {
   Transform* t = ch.transform.get();
   if (!t) return;
   switch (ch.property) {
@@ -158,8 +158,11 @@ int AnimatorPose::Bind(Animator& animator, AnimationClip& clip) {
   binding.clip = &clip;
   for (const FloatCurveBinding& curve : clip.floatCurves()) {
     Transform* target = Target(animator, curve.path);
-    binding.floatChannels.push_back(
-        target ? ChannelFor(ChannelKind::Float, curve.property, *target) : -1);
+    const int channel = target ? ChannelFor(ChannelKind::Float, curve.property, *target) : -1;
+    if (channel >= 0)
+      binding.floatTargets.push_back(
+          {static_cast<std::uint32_t>(binding.floatChannels.size()), channel});
+    binding.floatChannels.push_back(channel);
   }
   for (const SpriteCurveBinding& curve : clip.spriteCurves()) {
     Transform* target = Target(animator, curve.path);
@@ -241,6 +244,32 @@ bool AnimatorPose::Write(const Ref<Animator>& animator) {
     const bool value = ch.active;
     t->sceneObject()->SetActive(value);
     if (!animator || !animator->isActiveAndEnabled()) return false;
+  }
+  return true;
+}
+
+bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime,
+                            const Ref<Animator>& animator) {
+  const AnimationClip* clip = binding.clip.get();
+  if (!clip) return true;
+  if (!clip->activeCurves().empty()) {
+    // Flags run callbacks: the careful walk.
+    BeginFrame();
+    Accumulate(binding, clipTime, 1.0f);
+    return Write(animator);
+  }
+  const auto& curves = clip->floatCurves();
+  for (const FloatTarget& target : binding.floatTargets)
+    if (target.curve < curves.size())  // an edit after binding shows after Rebind
+      WriteValue(_channels[target.channel], curves[target.curve].curve.Evaluate(clipTime));
+  const auto& sprites = clip->spriteCurves();
+  if (sprites.empty()) return true;
+  for (std::size_t i = 0; i < sprites.size() && i < binding.spriteChannels.size(); ++i) {
+    const int c = binding.spriteChannels[i];
+    const SpriteKey* key = KeyAt(sprites[i].keys, clipTime);
+    if (c < 0 || !key) continue;
+    if (Component* renderer = _channels[c].renderer.get())
+      CurrentSpriteChannels().setSprite(*renderer, key->sprite.get());
   }
   return true;
 }

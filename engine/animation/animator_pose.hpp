@@ -49,15 +49,27 @@ struct EventReceiver {
   std::any argument;  // empty for a method without a parameter
 };
 
+// Receivers of event i: receivers[starts[i]] up to receivers[starts[i + 1]].
+struct EventTable {
+  std::vector<EventReceiver> receivers;
+  std::vector<std::uint32_t> starts;
+};
+
+// A numeric curve and the channel it drives, for the walk of a clip played alone.
+struct FloatTarget {
+  std::uint32_t curve;  // index into the clip's float curves
+  int channel;
+};
+
 struct ClipBinding {
   Ref<AnimationClip> clip;
+  std::vector<FloatTarget> floatTargets;  // the curves whose path found an object
   std::vector<int> floatChannels;  // per clip curve; -1 where the path finds nothing
   std::vector<int> spriteChannels;
   std::vector<int> activeChannels;
   // Shared so that a handler that rebinds or destroys the animator cannot free the receiver
   // (or the argument) being called: the caller holds its own count for the call.
-  std::shared_ptr<std::vector<EventReceiver>> receivers;
-  std::vector<std::uint32_t> eventStart;  // receivers of event i: [eventStart[i], eventStart[i+1])
+  std::shared_ptr<const EventTable> events;
 };
 
 class AnimatorPose {
@@ -72,6 +84,8 @@ class AnimatorPose {
   // Writes what the clips of this frame blended. Returns false when writing an active flag
   // destroyed or disabled the animator (its callbacks ran): the update then stops.
   bool Write(const Ref<Animator>& animator);
+  // One clip at full weight (no fade): the values go straight to their objects.
+  bool WriteOne(const ClipBinding& binding, float clipTime, const Ref<Animator>& animator);
 
  private:
   int ChannelFor(ChannelKind kind, AnimatedProperty property, Transform& target);

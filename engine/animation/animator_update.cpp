@@ -95,23 +95,38 @@ void Animator::TakeTransitions() {
     if ((!t.hasExitTime || ExitTimeReached(t)) && ConditionsHold(t)) return Begin(t);
 }
 
-void Animator::WritePose() {
-  _pose->BeginFrame();
+bool Animator::WritePose(const Ref<Animator>& self) {
   const float w = _next.state < 0 ? 0.0f
                   : _transitionDuration > 0.0f
                       ? std::clamp(_transitionElapsed / _transitionDuration, 0.0f, 1.0f)
                       : 1.0f;
-  auto accumulate = [&](const StatePlay& play, float weight) {
-    AnimationClip* clip = _started->states()[play.state].motion.get();
+  if (_next.state < 0) {
+    // No fade: the clip writes its values as they are, with no blend to sum.
+    if (AnimationClip* clip = ClipOf(_current))
+      return _pose->WriteOne(_pose->binding(BindingOf(_current, *clip)),
+                             clip->ClipTimeAt(_current.time), self);
+    return true;
+  }
+  _pose->BeginFrame();
+  auto accumulate = [&](StatePlay& play, float weight) {
+    AnimationClip* clip = ClipOf(play);
     if (!clip || weight <= 0.0f) return;
-    const int binding = _pose->Bind(*this, *clip);
-    _pose->Accumulate(_pose->binding(binding), clip->ClipTimeAt(play.time), weight);
+    _pose->Accumulate(_pose->binding(BindingOf(play, *clip)), clip->ClipTimeAt(play.time),
+                      weight);
   };
   accumulate(_current, 1.0f - w);
-  if (_next.state >= 0) accumulate(_next, w);
+  accumulate(_next, w);
+  return _pose->Write(self);
 }
 
 void Animator::FireEvents() {
+  // Most steps cross no event: leave before paying for the guards below.
+  bool any = false;
+  for (int c = 0; c < _crossingCount && !any; ++c) {
+    const AnimationClip* clip = _started->states()[_crossings[c].state].motion.get();
+    any = clip && !clip->events().empty();
+  }
+  if (!any) return;
   const Ref<Animator> self(this);
   const std::uint32_t generation = _generation;
   const bool running = isActiveAndEnabled();
@@ -125,19 +140,22 @@ void Animator::FireEvents() {
     const Crossing x = _crossings[c];
     AnimationClip* clip = _started->states()[x.state].motion.get();
     if (!clip || clip->events().empty()) continue;
-    const detail::ClipBinding& binding = _pose->binding(_pose->Bind(*this, *clip));
-    const std::shared_ptr<std::vector<detail::EventReceiver>> receivers = binding.receivers;
-    const std::vector<std::uint32_t>& starts = binding.eventStart;
+    StatePlay& play = x.state == _current.state ? _current : _next;
+    const detail::ClipBinding& binding =
+        _pose->binding(play.state == x.state ? BindingOf(play, *clip) : _pose->Bind(*this, *clip));
+    const std::shared_ptr<const detail::EventTable> table = binding.events;
+    const std::vector<detail::EventReceiver>& receivers = table->receivers;
+    const std::vector<std::uint32_t>& starts = table->starts;
     const std::vector<AnimationEvent>& events = clip->events();
     const float length = clip->length();
-    // Copied: the binding may go with a rebind inside a handler (the walk then stops).
+    // The clip may go with its bundle inside a handler (the walk then stops).
     const Ref<AnimationClip> keep(clip);
     auto fire = [&](float offset) {
       for (std::size_t e = 0; e < events.size(); ++e) {
         const float at = offset + (length > 0.0f ? events[e].time / length : 0.0f);
         if (at > x.to || (x.inclusive ? at < x.from : at <= x.from)) continue;
         for (std::uint32_t r = starts[e]; r < starts[e + 1]; ++r) {
-          const detail::EventReceiver& receiver = (*receivers)[r];
+          const detail::EventReceiver& receiver = receivers[r];
           Component* target = receiver.component.get();
           if (!target || target->IsBeingDestroyed()) continue;
           const std::size_t argc = receiver.argument.has_value() ? 1 : 0;
@@ -174,8 +192,7 @@ void Animator::Update(float deltaTime) {
     }
   }
   if (_next.state < 0) TakeTransitions();
-  WritePose();
-  if (!_pose->Write(self) || !self) return;
+  if (!WritePose(self) || !self) return;
   FireEvents();
 }
 
