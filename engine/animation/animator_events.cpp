@@ -28,8 +28,6 @@ bool ArgumentFor(const MethodInfo& method, const AnimationEvent& event, std::any
     out = event.intParameter;
   } else if (type == typeid(std::string)) {
     out = event.stringParameter;
-  } else if (type == typeid(AnimationEvent)) {
-    out = event;
   } else {
     return false;
   }
