@@ -15,13 +15,12 @@ namespace alder {
 
 using Type = AnimatorControllerParameterType;
 
-Animator::Animator() : _pose(std::make_unique<detail::AnimatorPose>()) {}
+Animator::Animator() = default;
 
 Animator::Animator(const Animator& other)
     : Behaviour(other),
       _controller(other._controller),
-      _speed(other._speed),
-      _pose(std::make_unique<detail::AnimatorPose>()) {}
+      _speed(other._speed) {}
 
 Animator::~Animator() = default;
 
@@ -62,7 +61,7 @@ bool Animator::EnsureStarted() {
       _started = nullptr;
       _startedAs = nullptr;
       _startedRef = nullptr;
-      _pose->Clear();
+      _pose.Clear();
     }
     return false;
   }
@@ -83,7 +82,7 @@ void Animator::Start(AnimatorController& controller) {
   _next = StatePlay{};
   _transitionElapsed = _transitionDuration = 0.0f;
   ++_generation;
-  _pose->Clear();
+  _pose.Clear();
 }
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -173,8 +172,8 @@ bool Animator::CheckLayer(int layerIndex) const {
 }
 
 int Animator::BindingOf(StatePlay& play, AnimationClip& clip) {
-  if (play.binding < 0 || _pose->binding(play.binding).clip.get() != &clip)
-    play.binding = _pose->Bind(*this, clip);
+  if (play.binding < 0 || _pose.binding(play.binding).clip.get() != &clip)
+    play.binding = _pose.Bind(*this, clip);
   return play.binding;
 }
 
@@ -242,7 +241,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 }
 
 void Animator::Rebind() {
-  _pose->Clear();
+  _pose.Clear();
   _current.binding = _next.binding = -1;
   ++_generation;
 }

@@ -15,16 +15,13 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.hpp"
+#include "engine/animation/animator_pose.hpp"
 #include "engine/animation/animator_state_info.hpp"
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/reflect_access.hpp"
 #include "engine/core/scene/component.hpp"
 
 namespace alder {
-
-namespace detail {
-class AnimatorPose;
-}
 
 class Animator : public Behaviour {
  public:
@@ -149,7 +146,7 @@ class Animator : public Behaviour {
   std::uint32_t _generation = 0;  // changes with every jump to another state
   Crossing _crossings[2] = {};
   int _crossingCount = 0;
-  std::unique_ptr<detail::AnimatorPose> _pose;
+  detail::AnimatorPose _pose;  // in the animator: one less place to reach each frame
 
   friend class detail::AnimatorPose;
 };

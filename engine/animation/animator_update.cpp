@@ -103,20 +103,20 @@ bool Animator::WritePose(const Ref<Animator>& self) {
   if (_next.state < 0) {
     // No fade: the clip writes its values as they are, with no blend to sum.
     if (AnimationClip* clip = ClipOf(_current))
-      return _pose->WriteOne(_pose->binding(BindingOf(_current, *clip)),
+      return _pose.WriteOne(_pose.binding(BindingOf(_current, *clip)),
                              clip->ClipTimeAt(_current.time), self);
     return true;
   }
-  _pose->BeginFrame();
+  _pose.BeginFrame();
   auto accumulate = [&](StatePlay& play, float weight) {
     AnimationClip* clip = ClipOf(play);
     if (!clip || weight <= 0.0f) return;
-    _pose->Accumulate(_pose->binding(BindingOf(play, *clip)), clip->ClipTimeAt(play.time),
+    _pose.Accumulate(_pose.binding(BindingOf(play, *clip)), clip->ClipTimeAt(play.time),
                       weight);
   };
   accumulate(_current, 1.0f - w);
   accumulate(_next, w);
-  return _pose->Write(self);
+  return _pose.Write(self);
 }
 
 void Animator::FireEvents() {
@@ -142,7 +142,7 @@ void Animator::FireEvents() {
     if (!clip || clip->events().empty()) continue;
     StatePlay& play = x.state == _current.state ? _current : _next;
     const detail::ClipBinding& binding =
-        _pose->binding(play.state == x.state ? BindingOf(play, *clip) : _pose->Bind(*this, *clip));
+        _pose.binding(play.state == x.state ? BindingOf(play, *clip) : _pose.Bind(*this, *clip));
     const std::shared_ptr<const detail::EventTable> table = binding.events;
     const std::vector<detail::EventReceiver>& receivers = table->receivers;
     const std::vector<std::uint32_t>& starts = table->starts;
