@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kAnimators = 200;
 constexpr float kStep = 1.0f / 60.0f;
+constexpr int kBatch = 8;
 
 struct Content {
   std::vector<std::unique_ptr<alder::AnimationClip>> clips;
@@ -92,19 +93,22 @@ void BM_AnimatorFrame(benchmark::State& state) {
   }
   Engine::Instance().StepFrames(10, kStep);  // clips bound
   double engineTotal = 0, plainTotal = 0;
+  // Frames in batches, each side its own batch, so neither pays for refilling the caches the
+  // other just used.
   for (auto _ : state) {
     auto begin = Clock::now();
-    Engine::Instance().Step(kStep);
+    for (int f = 0; f < kBatch; ++f) Engine::Instance().Step(kStep);
     engineTotal += std::chrono::duration<double>(Clock::now() - begin).count();
     begin = Clock::now();
-    PlainFrame(plain, kStep);
+    for (int f = 0; f < kBatch; ++f) PlainFrame(plain, kStep);
     plainTotal += std::chrono::duration<double>(Clock::now() - begin).count();
     benchmark::DoNotOptimize(plain.front().transform->localPosition());
   }
   state.counters["ratio"] = plainTotal > 0 ? engineTotal / plainTotal : 0;
-  state.counters["plain_us"] =
-      benchmark::Counter(plainTotal * 1e6 / static_cast<double>(state.iterations()));
-  state.SetItemsProcessed(state.iterations() * kAnimators);
+  const double frames = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["frame_us"] = benchmark::Counter(engineTotal * 1e6 / frames);
+  state.counters["plain_us"] = benchmark::Counter(plainTotal * 1e6 / frames);
+  state.SetItemsProcessed(state.iterations() * kBatch * kAnimators);
   Engine::Instance().Reset();
 }
 BENCHMARK(BM_AnimatorFrame)->Unit(benchmark::kMicrosecond);
