@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* animator = alder::SceneObject::Create("Fuzz")->AddComponent<alder::Animator>();
     animator->set_runtimeAnimatorController(controller.get());
     for (const alder::AnimatorControllerParameter& p : controller->parameters())
-      if (p.type == alder::AnimatorControllerParameterType::Trigger) animator->SetTrigger(p.nameHash);
+      if (p.type == alder::AnimatorControllerParameterType::Trigger)
+        animator->SetTrigger(p.nameHash);
     alder::Engine::Instance().StepFrames(8, 0.1f);
   } catch (const alder::Exception&) {
   }

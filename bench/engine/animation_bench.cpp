@@ -43,9 +43,11 @@ Content MakeContent() {
                    AnimationCurve({{0, 0, 0, 2}, {length * 0.5f, 1, 0, 0}, {length, 0, -2, 0}}));
     clip->SetCurve("", AnimatedProperty::LocalPositionY,
                    AnimationCurve::EaseInOut(0, 0, length, 0.5f));
-    clip->SetCurve("", AnimatedProperty::LocalRotationZ, AnimationCurve::Linear(0, -15, length, 15));
-    clip->SetCurve("", AnimatedProperty::LocalScaleX,
-                   AnimationCurve({{0, 1}, {length * 0.3f, 1.2f}, {length * 0.7f, 0.9f}, {length, 1}}));
+    clip->SetCurve("", AnimatedProperty::LocalRotationZ,
+                   AnimationCurve::Linear(0, -15, length, 15));
+    clip->SetCurve(
+        "", AnimatedProperty::LocalScaleX,
+        AnimationCurve({{0, 1}, {length * 0.3f, 1.2f}, {length * 0.7f, 0.9f}, {length, 1}}));
     auto controller = std::make_unique<alder::AnimatorController>("c");
     controller->AddState("Play", clip.get());
     content.clips.push_back(std::move(clip));

@@ -11,9 +11,9 @@ namespace alder {
 
 namespace {
 constexpr std::array<std::string_view, kAnimatedPropertyCount> kPropertyNames = {
-    "localPosition.x", "localPosition.y", "localPosition.z",    "localScale.x",
-    "localScale.y",    "localScale.z",    "localEulerAngles.z", "color.r",
-    "color.g",         "color.b",         "color.a"};
+    "localPosition.x", "localPosition.y",    "localPosition.z", "localScale.x", "localScale.y",
+    "localScale.z",    "localEulerAngles.z", "color.r",         "color.g",      "color.b",
+    "color.a"};
 
 template <class Binding>
 Binding& Slot(std::vector<Binding>& list, std::string& path) {
@@ -71,9 +71,9 @@ void AnimationClip::SetActiveKeys(std::string path, std::vector<ActiveKey> keys)
 
 void AnimationClip::AddEvent(AnimationEvent event) {
   GrowLength(event.time);
-  const auto at = std::upper_bound(
-      _events.begin(), _events.end(), event.time,
-      [](float time, const AnimationEvent& e) { return time < e.time; });
+  const auto at =
+      std::upper_bound(_events.begin(), _events.end(), event.time,
+                       [](float time, const AnimationEvent& e) { return time < e.time; });
   _events.insert(at, std::move(event));
 }
 

@@ -211,9 +211,8 @@ void ReadTransition(AnimatorController& controller, int source, const json& t,
   const std::string to = Text(t, "to", nullptr, at);
   const int destination = controller.FindState(to);
   if (destination < 0) Fail(at, "no state '" + to + "'");
-  AnimatorStateTransition& transition = source < 0
-                                            ? controller.AddAnyStateTransition(destination)
-                                            : controller.AddTransition(source, destination);
+  AnimatorStateTransition& transition = source < 0 ? controller.AddAnyStateTransition(destination)
+                                                   : controller.AddTransition(source, destination);
   transition.hasExitTime = Flag(t, "hasExitTime", false, at);
   transition.exitTime = Number(t, "exitTime", transition.exitTime, at);
   transition.duration = Number(t, "duration", transition.duration, at);
@@ -231,8 +230,7 @@ void ReadTransition(AnimatorController& controller, int source, const json& t,
 
 }  // namespace
 
-std::unique_ptr<AnimatorController> ReadAnimatorController(std::string_view text,
-                                                           std::string name,
+std::unique_ptr<AnimatorController> ReadAnimatorController(std::string_view text, std::string name,
                                                            const AnimationAssetLookup& lookup) {
   const json doc = Parse(text, kControllerFormat);
   auto controller = std::make_unique<AnimatorController>(std::move(name));

@@ -22,8 +22,7 @@ inline constexpr std::size_t kMaxAnimationListItems = 65536;  // keys, curves, e
 // Both throw FormatException naming what is wrong.
 std::unique_ptr<AnimationClip> ReadAnimationClip(std::string_view json, std::string name,
                                                  const AnimationAssetLookup& lookup);
-std::unique_ptr<AnimatorController> ReadAnimatorController(std::string_view json,
-                                                           std::string name,
+std::unique_ptr<AnimatorController> ReadAnimatorController(std::string_view json, std::string name,
                                                            const AnimationAssetLookup& lookup);
 
 }  // namespace alder

@@ -18,15 +18,13 @@ using Type = AnimatorControllerParameterType;
 Animator::Animator() = default;
 
 Animator::Animator(const Animator& other)
-    : Behaviour(other),
-      _controller(other._controller),
-      _speed(other._speed) {}
+    : Behaviour(other), _controller(other._controller), _speed(other._speed) {}
 
 Animator::~Animator() = default;
 
 int Animator::StringToHash(std::string_view name) noexcept {
-  const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(name.data()),
-                           static_cast<uInt>(name.size()));
+  const auto crc =
+      ::crc32(0L, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
   return static_cast<int>(static_cast<std::uint32_t>(crc));
 }
 
@@ -54,7 +52,11 @@ int Animator::parameterCount() const {
 bool Animator::EnsureStarted() {
   // Every update asks: the usual answer must not cost a dynamic_cast.
   const RuntimeAnimatorController* held = _controller.get();
-  if (held && held == _startedAs && _startedRef) return true;
+  if (held && held == _startedAs && _startedRef) {
+    // Parameters added to the controller since it started get their defaults.
+    if (_values.size() < _started->parameters().size()) AddValues();
+    return true;
+  }
   AnimatorController* controller = Controller();
   if (!controller) {
     if (_started) {
@@ -73,16 +75,20 @@ void Animator::Start(AnimatorController& controller) {
   _started = &controller;
   _startedAs = &controller;
   _startedRef = &controller;
-  _values.assign(controller.parameters().size(), Value{});
-  for (std::size_t i = 0; i < _values.size(); ++i) {
-    const AnimatorControllerParameter& p = controller.parameters()[i];
-    _values[i] = {p.defaultFloat, p.defaultInt, p.defaultBool};
-  }
+  _values.clear();
+  AddValues();
   _current = StatePlay{controller.defaultState()};
   _next = StatePlay{};
   _transitionElapsed = _transitionDuration = 0.0f;
   ++_generation;
   _pose.Clear();
+}
+
+void Animator::AddValues() {
+  for (std::size_t i = _values.size(); i < _started->parameters().size(); ++i) {
+    const AnimatorControllerParameter& p = _started->parameters()[i];
+    _values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+  }
 }
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -189,8 +195,8 @@ AnimatorStateInfo Animator::InfoOf(const StatePlay& play) const {
   const AnimationClip* clip = s.motion.get();
   const float speed = std::fabs(s.speed);
   const float cycle = CycleSeconds(play.state);
-  return {s.nameHash, s.fullPathHash, play.time, speed > 0.0f ? cycle / speed : cycle, s.speed,
-          clip && clip->isLooping()};
+  return {s.nameHash, s.fullPathHash,           play.time, speed > 0.0f ? cycle / speed : cycle,
+          s.speed,    clip && clip->isLooping()};
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {

@@ -114,6 +114,7 @@ class Animator : public Behaviour {
   AnimatorController* Controller() const;
   bool EnsureStarted();
   void Start(AnimatorController& controller);
+  void AddValues();
   int Parameter(int hash, std::string_view name, AnimatorControllerParameterType type,
                 AnimatorControllerParameterType alternative) const;
   void Advance(StatePlay& play, float dt);
@@ -135,7 +136,7 @@ class Animator : public Behaviour {
   Ref<RuntimeAnimatorController> _controller;
   float _speed = 1.0f;
 
-  AnimatorController* _started = nullptr;  // the controller the runtime below is for
+  AnimatorController* _started = nullptr;                 // the controller the runtime below is for
   const RuntimeAnimatorController* _startedAs = nullptr;  // the same, as the field holds it
   Ref<AnimatorController> _startedRef;
   std::vector<Value> _values;

@@ -35,7 +35,14 @@ struct AnimatorControllerParameter {
   bool defaultBool = false;
 };
 
-enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+enum class AnimatorConditionMode {
+  If = 1,
+  IfNot = 2,
+  Greater = 3,
+  Less = 4,
+  Equals = 6,
+  NotEqual = 7
+};
 
 struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;

@@ -46,8 +46,8 @@ float ReadValue(const Channel& ch) {
     case AnimatedProperty::LocalPositionY:
     case AnimatedProperty::LocalPositionZ: {
       Vector3 p = t.localPosition();
-      return VectorPart(p, static_cast<int>(ch.property) -
-                               static_cast<int>(AnimatedProperty::LocalPositionX));
+      return VectorPart(
+          p, static_cast<int>(ch.property) - static_cast<int>(AnimatedProperty::LocalPositionX));
     }
     case AnimatedProperty::LocalScaleX:
     case AnimatedProperty::LocalScaleY:
@@ -114,7 +114,8 @@ const Key* KeyAt(const std::vector<Key>& keys, float time) noexcept {
 }  // namespace
 
 int AnimatorPose::ChannelFor(ChannelKind kind, AnimatedProperty property, Transform& target) {
-  const bool renderer = kind == ChannelKind::Sprite || (kind == ChannelKind::Float && IsColor(property));
+  const bool renderer =
+      kind == ChannelKind::Sprite || (kind == ChannelKind::Float && IsColor(property));
   for (std::size_t i = 0; i < _channels.size(); ++i) {
     const Channel& ch = _channels[i];
     if (ch.kind == kind && ch.transform.get() == &target &&

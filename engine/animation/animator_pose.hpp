@@ -64,7 +64,7 @@ struct FloatTarget {
 struct ClipBinding {
   Ref<AnimationClip> clip;
   std::vector<FloatTarget> floatTargets;  // the curves whose path found an object
-  std::vector<int> floatChannels;  // per clip curve; -1 where the path finds nothing
+  std::vector<int> floatChannels;         // per clip curve; -1 where the path finds nothing
   std::vector<int> spriteChannels;
   std::vector<int> activeChannels;
   // Shared so that a handler that rebinds or destroys the animator cannot free the receiver

@@ -104,15 +104,14 @@ bool Animator::WritePose(const Ref<Animator>& self) {
     // No fade: the clip writes its values as they are, with no blend to sum.
     if (AnimationClip* clip = ClipOf(_current))
       return _pose.WriteOne(_pose.binding(BindingOf(_current, *clip)),
-                             clip->ClipTimeAt(_current.time), self);
+                            clip->ClipTimeAt(_current.time), self);
     return true;
   }
   _pose.BeginFrame();
   auto accumulate = [&](StatePlay& play, float weight) {
     AnimationClip* clip = ClipOf(play);
     if (!clip || weight <= 0.0f) return;
-    _pose.Accumulate(_pose.binding(BindingOf(play, *clip)), clip->ClipTimeAt(play.time),
-                      weight);
+    _pose.Accumulate(_pose.binding(BindingOf(play, *clip)), clip->ClipTimeAt(play.time), weight);
   };
   accumulate(_current, 1.0f - w);
   accumulate(_next, w);

@@ -20,9 +20,9 @@
 namespace animtest {
 namespace {
 
+using alder::LogType;
 using alder::AnimationAssets::LoadClip;
 using alder::AnimationAssets::LoadController;
-using alder::LogType;
 
 constexpr const char* kWalk = R"({
   "format": "alder-animation-clip", "version": 1, "wrap": "loop",
@@ -93,9 +93,10 @@ TEST_F(AnimationAssetsTest, OneTextReadsOnceAndItsStatesShareTheClipAsset) {
   alder::AnimatorController* hero = LoadController("anim/hero.controller");
   ASSERT_NE(hero, nullptr);
   EXPECT_EQ(LoadController("anim/hero.controller"), hero);
-  EXPECT_EQ(static_cast<alder::Object*>(alder::ResolveAsset(
-                "anim/hero.controller", alder::TypeRegistry::Get<alder::RuntimeAnimatorController>())),
-            hero);
+  EXPECT_EQ(
+      static_cast<alder::Object*>(alder::ResolveAsset(
+          "anim/hero.controller", alder::TypeRegistry::Get<alder::RuntimeAnimatorController>())),
+      hero);
   EXPECT_EQ(hero->name(), "hero.controller");
   ASSERT_EQ(hero->states().size(), 2u);
   EXPECT_EQ(hero->states()[1].motion.get(), LoadClip("anim/walk.clip"));
@@ -146,7 +147,9 @@ TEST(AnimationJson, RefusesMalformedTextsWithTheReason) {
       {true, "{" + clip + R"(, "active": {}})", "document: 'active' is not an array"},
       {false, "{" + controller + R"(, "parameters": [{"name": "a", "type": "vector"}]})",
        "parameters[0]: unknown parameter type 'vector'"},
-      {false, "{" + controller + R"(, "parameters": [{"name": "a", "type": "int"}, {"name": "a", "type": "bool"}]})",
+      {false,
+       "{" + controller +
+           R"(, "parameters": [{"name": "a", "type": "int"}, {"name": "a", "type": "bool"}]})",
        "parameters[1]: parameter 'a' is defined twice"},
       {false, "{" + controller + R"(, "states": [{"name": "A"}, {"name": "A"}]})",
        "states[1]: state 'A' is defined twice"},
@@ -154,9 +157,13 @@ TEST(AnimationJson, RefusesMalformedTextsWithTheReason) {
        "states[0]: clip 'walk' not found"},
       {false, "{" + controller + R"(, "states": [{"name": "A", "transitions": [{"to": "B"}]}]})",
        "states[0].transitions[0]: no state 'B'"},
-      {false, "{" + controller + R"(, "states": [{"name": "A"}], "anyStateTransitions": [{"to": "A", "conditions": [{"parameter": "x", "mode": "If"}]}]})",
+      {false,
+       "{" + controller +
+           R"(, "states": [{"name": "A"}], "anyStateTransitions": [{"to": "A", "conditions": [{"parameter": "x", "mode": "If"}]}]})",
        "anyStateTransitions[0].conditions[0]: no parameter 'x'"},
-      {false, "{" + controller + R"(, "parameters": [{"name": "x", "type": "bool"}], "states": [{"name": "A"}], "anyStateTransitions": [{"to": "A", "conditions": [{"parameter": "x", "mode": "Maybe"}]}]})",
+      {false,
+       "{" + controller +
+           R"(, "parameters": [{"name": "x", "type": "bool"}], "states": [{"name": "A"}], "anyStateTransitions": [{"to": "A", "conditions": [{"parameter": "x", "mode": "Maybe"}]}]})",
        "anyStateTransitions[0].conditions[0]: unknown condition mode 'Maybe'"},
       {false, "{" + controller + R"(, "states": [{"name": "A"}], "defaultState": "B"})",
        "document: no state 'B' for 'defaultState'"},

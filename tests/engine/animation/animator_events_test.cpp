@@ -70,23 +70,34 @@ TEST_F(EventsTest, EachCrossingCallsOnceEvenSeveralInOneStep) {
     Lines calls;
   };
   const Row rows[] = {
-      {"one per step", ClipWrap::Loop, {0.25f, 0.25f, 0.25f, 0.25f}, 1,
-       {"Hero.Step", "Hit 3"}},
-      {"the start fires on entry, and again on each wrap", ClipWrap::Loop,
-       {0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, 1, {"Say start", "Hero.Step", "Hit 3", "Say start", "Hero.Step"}},
-      {"a long step crosses both, in time order", ClipWrap::Loop, {0.25f}, 3.2f,
+      {"one per step", ClipWrap::Loop, {0.25f, 0.25f, 0.25f, 0.25f}, 1, {"Hero.Step", "Hit 3"}},
+      {"the start fires on entry, and again on each wrap",
+       ClipWrap::Loop,
+       {0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+       1,
+       {"Say start", "Hero.Step", "Hit 3", "Say start", "Hero.Step"}},
+      {"a long step crosses both, in time order",
+       ClipWrap::Loop,
+       {0.25f},
+       3.2f,
        {"Say start", "Hero.Step", "Hit 3"}},
-      {"two and a half cycles in one step", ClipWrap::Loop, {0.25f}, 10,
-       {"Say start", "Hero.Step", "Hit 3", "Say start", "Hero.Step", "Hit 3", "Say start", "Hero.Step"}},
-      {"a clamped clip fires once past its end", ClipWrap::Clamp, {0.25f}, 12,
+      {"two and a half cycles in one step",
+       ClipWrap::Loop,
+       {0.25f},
+       10,
+       {"Say start", "Hero.Step", "Hit 3", "Say start", "Hero.Step", "Hit 3", "Say start",
+        "Hero.Step"}},
+      {"a clamped clip fires once past its end",
+       ClipWrap::Clamp,
+       {0.25f},
+       12,
        {"Say start", "Hero.Step", "Hit 3"}},
   };
   for (const Row& row : rows) {
     Reset();
     Journal().clear();
     std::vector<AnimationEvent> events{{0.25f, "Step"}, Hit(0.75f, 3)};
-    if (std::string(row.what).find("start") != std::string::npos ||
-        row.animatorSpeed > 1) {
+    if (std::string(row.what).find("start") != std::string::npos || row.animatorSpeed > 1) {
       AnimationEvent start(0.0f, "Say");
       start.stringParameter = "start";
       events.push_back(start);
@@ -135,20 +146,32 @@ TEST_F(EventsTest, AHandlerThatEndsTheAnimatorStopsTheRest) {
   };
   const Row rows[] = {
       {"destroys the object at once",
-       [](Animator& a) { alder::DestroyImmediate(a.sceneObject()); }, {"Hero.Step"}, false},
-      {"destroys the animator at once", [](Animator& a) { alder::DestroyImmediate(&a); },
-       {"Hero.Step"}, false},
+       [](Animator& a) { alder::DestroyImmediate(a.sceneObject()); },
+       {"Hero.Step"},
+       false},
+      {"destroys the animator at once",
+       [](Animator& a) { alder::DestroyImmediate(&a); },
+       {"Hero.Step"},
+       false},
       {"disables the animator", [](Animator& a) { a.set_enabled(false); }, {"Hero.Step"}, true},
-      {"deactivates the object", [](Animator& a) { a.sceneObject()->SetActive(false); },
-       {"Hero.Step"}, true},
+      {"deactivates the object",
+       [](Animator& a) { a.sceneObject()->SetActive(false); },
+       {"Hero.Step"},
+       true},
       // The next step starts the state over: its first event again.
-      {"plays a state", [](Animator& a) { a.Play("Walk", 0, 0.0f); }, {"Hero.Step", "Hero.Step"},
+      {"plays a state",
+       [](Animator& a) { a.Play("Walk", 0, 0.0f); },
+       {"Hero.Step", "Hero.Step"},
        true},
       {"rebinds", [](Animator& a) { a.Rebind(); }, {"Hero.Step", "Hit 2"}, true},
       {"destroys at the end of the frame: the rest of the step still run",
-       [](Animator& a) { alder::Destroy(a.sceneObject()); }, {"Hero.Step", "Hit 1"}, false},
-      {"sets a parameter: the rest still run", [](Animator& a) { a.set_speed(0.5f); },
-       {"Hero.Step", "Hit 1", "Hit 2"}, true},
+       [](Animator& a) { alder::Destroy(a.sceneObject()); },
+       {"Hero.Step", "Hit 1"},
+       false},
+      {"sets a parameter: the rest still run",
+       [](Animator& a) { a.set_speed(0.5f); },
+       {"Hero.Step", "Hit 1", "Hit 2"},
+       true},
   };
   for (const Row& row : rows) {
     Reset();

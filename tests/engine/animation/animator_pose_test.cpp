@@ -45,7 +45,9 @@ class PoseTest : public AnimationTest {
     fake.setColor = [](alder::Component& c, const alder::Color& v) {
       static_cast<FakeSprite&>(c).color = v;
     };
-    fake.sprite = [](const alder::Component& c) { return static_cast<const FakeSprite&>(c).sprite; };
+    fake.sprite = [](const alder::Component& c) {
+      return static_cast<const FakeSprite&>(c).sprite;
+    };
     fake.setSprite = [](alder::Component& c, alder::Sprite* s) {
       static_cast<FakeSprite&>(c).sprite = s;
     };
@@ -113,11 +115,11 @@ TEST_F(PoseTest, ATransitionBlendsByItsProgressAgainstTheRestPose) {
     bool inTransition;
   };
   const Row rows[] = {
-      {1.0f, 3.0f, true},                        // t .25, the fade begins: w 0
-      {0.75f * 1.5f + 0.25f * 10, 2.5f, true},   // t .375, w .25
-      {0.5f * 2.0f + 0.5f * 10, 2.0f, true},     // t .5,   w .5
-      {0.25f * 2.5f + 0.75f * 10, 1.5f, true},   // t .625, w .75
-      {10.0f, 3.0f, false},                      // done: only Jump writes; scale keeps its last
+      {1.0f, 3.0f, true},                       // t .25, the fade begins: w 0
+      {0.75f * 1.5f + 0.25f * 10, 2.5f, true},  // t .375, w .25
+      {0.5f * 2.0f + 0.5f * 10, 2.0f, true},    // t .5,   w .5
+      {0.25f * 2.5f + 0.75f * 10, 1.5f, true},  // t .625, w .75
+      {10.0f, 3.0f, false},                     // done: only Jump writes; scale keeps its last
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     Step(0.125f);
@@ -139,7 +141,8 @@ TEST_F(PoseTest, ChildPathsRotationScaleFlagsColourAndFrames) {
   clip->SetCurve("Body", AnimatedProperty::LocalScaleX, AnimationCurve::Linear(0, 1, 1, 2));
   clip->SetCurve("Body", AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, -1));
   clip->SetCurve("Body", AnimatedProperty::ColorA, AnimationCurve::Linear(0, 1, 1, 0));
-  clip->SetCurve("Missing/Path", AnimatedProperty::LocalPositionX, AnimationCurve::Linear(0, 0, 1, 5));
+  clip->SetCurve("Missing/Path", AnimatedProperty::LocalPositionX,
+                 AnimationCurve::Linear(0, 0, 1, 5));
   clip->SetSpriteKeys("Body", {{0.0f, frame0}, {0.5f, frame1}});
   clip->SetActiveKeys("Body/Fx", {{0.0f, false}, {0.5f, true}});
   Animator* animator = Animate(Single(clip), "Root");
@@ -211,7 +214,8 @@ TEST_F(PoseTest, SameStepsGiveTheSamePoses) {
     AnimationClip* idle = Own<AnimationClip>("Idle");
     idle->SetCurve("", AnimatedProperty::LocalPositionY,
                    AnimationCurve({{0, 0, 0, 3}, {0.35f, 1, 0, 0}, {0.7f, 0, -3, 0}}));
-    idle->SetCurve("", AnimatedProperty::LocalRotationZ, AnimationCurve::EaseInOut(0, -20, 0.7f, 20));
+    idle->SetCurve("", AnimatedProperty::LocalRotationZ,
+                   AnimationCurve::EaseInOut(0, -20, 0.7f, 20));
     AnimationClip* run = Slide("Run", -1, 3, 0.45f);
     auto* c = Own<AnimatorController>("Loop");
     c->AddParameter("Speed", Param::Float);

@@ -46,23 +46,50 @@ TEST_F(StateMachineTest, TakesATransitionOnlyWhenAllItsConditionsHold) {
   };
   using M = AnimatorConditionMode;
   const Row rows[] = {
-      {"float greater", {{M::Greater, "f", 0.5f}}, [](Animator& a) { a.SetFloat("f", 0.6f); }, true},
-      {"float not greater", {{M::Greater, "f", 0.5f}}, [](Animator& a) { a.SetFloat("f", 0.5f); }, false},
+      {"float greater",
+       {{M::Greater, "f", 0.5f}},
+       [](Animator& a) { a.SetFloat("f", 0.6f); },
+       true},
+      {"float not greater",
+       {{M::Greater, "f", 0.5f}},
+       [](Animator& a) { a.SetFloat("f", 0.5f); },
+       false},
       {"float less", {{M::Less, "f", 0.5f}}, [](Animator& a) { a.SetFloat("f", 0.4f); }, true},
       {"float not less", {{M::Less, "f", 0.5f}}, [](Animator& a) { a.SetFloat("f", 0.5f); }, false},
       {"int greater", {{M::Greater, "i", 2}}, [](Animator& a) { a.SetInteger("i", 3); }, true},
       {"int equals", {{M::Equals, "i", 3}}, [](Animator& a) { a.SetInteger("i", 3); }, true},
       {"int not equals", {{M::Equals, "i", 3}}, [](Animator& a) { a.SetInteger("i", 2); }, false},
       {"int not equal", {{M::NotEqual, "i", 3}}, [](Animator& a) { a.SetInteger("i", 2); }, true},
-      {"int equal for not equal", {{M::NotEqual, "i", 3}}, [](Animator& a) { a.SetInteger("i", 3); }, false},
+      {"int equal for not equal",
+       {{M::NotEqual, "i", 3}},
+       [](Animator& a) { a.SetInteger("i", 3); },
+       false},
       {"bool if", {{M::If, "b", 0}}, [](Animator& a) { a.SetBool("b", true); }, true},
       {"bool if unset", {{M::If, "b", 0}}, [](Animator&) {}, false},
       {"bool if not", {{M::IfNot, "b", 0}}, [](Animator&) {}, true},
       {"bool if not, set", {{M::IfNot, "b", 0}}, [](Animator& a) { a.SetBool("b", true); }, false},
       {"trigger", {{M::If, "t", 0}}, [](Animator& a) { a.SetTrigger("t"); }, true},
-      {"trigger reset", {{M::If, "t", 0}}, [](Animator& a) { a.SetTrigger("t"); a.ResetTrigger("t"); }, false},
-      {"all of: one fails", {{M::If, "b", 0}, {M::Greater, "f", 1}}, [](Animator& a) { a.SetBool("b", true); a.SetFloat("f", 0.5f); }, false},
-      {"all of: all hold", {{M::If, "b", 0}, {M::Greater, "f", 1}}, [](Animator& a) { a.SetBool("b", true); a.SetFloat("f", 2); }, true},
+      {"trigger reset",
+       {{M::If, "t", 0}},
+       [](Animator& a) {
+         a.SetTrigger("t");
+         a.ResetTrigger("t");
+       },
+       false},
+      {"all of: one fails",
+       {{M::If, "b", 0}, {M::Greater, "f", 1}},
+       [](Animator& a) {
+         a.SetBool("b", true);
+         a.SetFloat("f", 0.5f);
+       },
+       false},
+      {"all of: all hold",
+       {{M::If, "b", 0}, {M::Greater, "f", 1}},
+       [](Animator& a) {
+         a.SetBool("b", true);
+         a.SetFloat("f", 2);
+       },
+       true},
   };
   for (const Row& row : rows) {
     Reset();
@@ -247,12 +274,11 @@ TEST_F(StateMachineTest, ParametersByNameAndHashWithTheirWarnings) {
   animator->GetBool(Animator::StringToHash("Nope"));
   EXPECT_FLOAT_EQ(animator->GetFloat("f"), 2.5f);
   EXPECT_EQ(logs.Texts(LogType::Warning),
-            (std::vector<std::string>{"Parameter 'Speed' does not exist.",
-                                      "Parameter 'f' does not exist.",
-                                      "Parameter 'b' does not exist.",
-                                      "Parameter 'Hash " +
-                                          std::to_string(Animator::StringToHash("Nope")) +
-                                          "' does not exist."}));
+            (std::vector<std::string>{
+                "Parameter 'Speed' does not exist.", "Parameter 'f' does not exist.",
+                "Parameter 'b' does not exist.",
+                "Parameter 'Hash " + std::to_string(Animator::StringToHash("Nope")) +
+                    "' does not exist."}));
 }
 
 TEST_F(StateMachineTest, AClonedAnimatorStartsOverWithTheSameController) {

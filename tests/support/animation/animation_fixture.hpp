@@ -81,8 +81,7 @@ class AnimationTest : public alder::test::EngineTest {
 
   // A clip moving localPosition.x linearly from `from` to `to` over `seconds`.
   alder::AnimationClip* Slide(const char* name, float from, float to, float seconds,
-                              alder::ClipWrap wrap = alder::ClipWrap::Loop,
-                              const char* path = "") {
+                              alder::ClipWrap wrap = alder::ClipWrap::Loop, const char* path = "") {
     auto* clip = Own<alder::AnimationClip>(name);
     clip->SetCurve(path, alder::AnimatedProperty::LocalPositionX,
                    alder::AnimationCurve::Linear(0.0f, from, seconds, to));

@@ -30,8 +30,7 @@ class RobotLegs : public Legs {
 
 ALDER_TYPE(content_callable_test::Legs, alder::Object, "Test.ContentLegs",
            methods(Step, Quit, Tagged), overload(Kick, void(int)), overload(Kick, void(float)),
-           method_traits(Step, alder::ContentCallable),
-           method_traits(Kick, alder::ContentCallable),
+           method_traits(Step, alder::ContentCallable), method_traits(Kick, alder::ContentCallable),
            method_traits(Tagged, content_callable_test::OtherTag));
 ALDER_TYPE(content_callable_test::RobotLegs, content_callable_test::Legs, "Test.ContentRobotLegs",
            methods(Step));
@@ -50,7 +49,7 @@ TEST(ContentCallable, OnlyMethodsTheirOwnClassMarks) {
   const Row rows[] = {
       {TypeRegistry::Get<Legs>(), "Step", true},
       {TypeRegistry::Get<Legs>(), "Quit", false},
-      {TypeRegistry::Get<Legs>(), "Tagged", false},  // another tag is not the mark
+      {TypeRegistry::Get<Legs>(), "Tagged", false},     // another tag is not the mark
       {TypeRegistry::Get<RobotLegs>(), "Step", false},  // the unmarked override is found first
       {TypeRegistry::Get<RobotLegs>(), "Quit", false},
       {TypeRegistry::Get<RobotLegs>(), "Kick", true},  // inherited: the base marked it
