@@ -150,7 +150,8 @@ void Animator::FireEvents() {
     // The clip may go with its bundle inside a handler (the walk then stops).
     const Ref<AnimationClip> keep(clip);
     auto fire = [&](float offset) {
-      for (std::size_t e = 0; e < events.size(); ++e) {
+      // Events added since the clip was bound have no receivers until Rebind.
+      for (std::size_t e = 0; e < events.size() && e + 1 < starts.size(); ++e) {
         const float at = offset + (length > 0.0f ? events[e].time / length : 0.0f);
         if (at > x.to || (x.inclusive ? at < x.from : at <= x.from)) continue;
         for (std::uint32_t r = starts[e]; r < starts[e + 1]; ++r) {
