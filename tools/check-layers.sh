@@ -41,6 +41,8 @@ if ! includes | awk -F: '
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
     allowed["animation"] = "core web assets render"
+    allowed["audio"] = "core assets"
+    allowed["platforms"] = "core audio"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }
