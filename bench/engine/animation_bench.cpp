@@ -72,7 +72,6 @@ void PlainFrame(std::vector<Plain>& plain, float dt) {
     alder::Transform& tr = *p.transform;
     alder::Vector3 position = tr.localPosition();
     position.x = curves[0].curve.Evaluate(t);
-    tr.set_localPosition(position);
     position.y = curves[1].curve.Evaluate(t);
     tr.set_localPosition(position);
     tr.set_localRotation(alder::Quaternion::Euler(0, 0, curves[2].curve.Evaluate(t)));

@@ -152,6 +152,26 @@ int AnimatorPose::ChannelFor(ChannelKind kind, AnimatedProperty property, Transf
   return static_cast<int>(_channels.size()) - 1;
 }
 
+void AnimatorPose::AddObjectWrite(ClipBinding& binding, const Channel& channel, std::size_t curve) {
+  ObjectWrite* write = nullptr;
+  for (ObjectWrite& w : binding.objectWrites)
+    if (w.transform.get() == channel.transform.get()) write = &w;
+  if (!write) {
+    write = &binding.objectWrites.emplace_back();
+    write->transform = channel.transform;
+    std::fill(std::begin(write->curves), std::end(write->curves), kNoCurve);
+  }
+  const AnimatedProperty p = channel.property;
+  write->curves[static_cast<int>(p)] = static_cast<std::uint32_t>(curve);
+  if (p == AnimatedProperty::LocalRotationZ) write->restEuler = channel.restEuler;
+  if (p <= AnimatedProperty::LocalPositionZ) write->position = true;
+  if (p >= AnimatedProperty::LocalScaleX && p <= AnimatedProperty::LocalScaleZ) write->scale = true;
+  if (IsColor(p)) {
+    write->color = true;
+    write->renderer = channel.renderer;
+  }
+}
+
 int AnimatorPose::Bind(Animator& animator, AnimationClip& clip) {
   for (std::size_t i = 0; i < _bindings.size(); ++i)
     if (_bindings[i].clip.get() == &clip) return static_cast<int>(i);
@@ -160,9 +180,7 @@ int AnimatorPose::Bind(Animator& animator, AnimationClip& clip) {
   for (const FloatCurveBinding& curve : clip.floatCurves()) {
     Transform* target = Target(animator, curve.path);
     const int channel = target ? ChannelFor(ChannelKind::Float, curve.property, *target) : -1;
-    if (channel >= 0)
-      binding.floatTargets.push_back(
-          {static_cast<std::uint32_t>(binding.floatChannels.size()), channel});
+    if (channel >= 0) AddObjectWrite(binding, _channels[channel], binding.floatChannels.size());
     binding.floatChannels.push_back(channel);
   }
   for (const SpriteCurveBinding& curve : clip.spriteCurves()) {
@@ -260,9 +278,46 @@ bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime,
     return Write(animator);
   }
   const auto& curves = clip->floatCurves();
-  for (const FloatTarget& target : binding.floatTargets)
-    if (target.curve < curves.size())  // an edit after binding shows after Rebind
-      WriteValue(_channels[target.channel], curves[target.curve].curve.Evaluate(clipTime));
+  // A curve added after binding shows after Rebind; one index past the end is skipped.
+  auto value = [&](const ObjectWrite& w, AnimatedProperty p, float& out) {
+    const std::uint32_t c = w.curves[static_cast<int>(p)];
+    if (c >= curves.size()) return;
+    out = curves[c].curve.Evaluate(clipTime);
+  };
+  for (const ObjectWrite& w : binding.objectWrites) {
+    Transform* t = w.transform.get();
+    if (!t) continue;
+    if (w.position) {
+      Vector3 p = t->localPosition();
+      value(w, AnimatedProperty::LocalPositionX, p.x);
+      value(w, AnimatedProperty::LocalPositionY, p.y);
+      value(w, AnimatedProperty::LocalPositionZ, p.z);
+      t->set_localPosition(p);
+    }
+    if (w.scale) {
+      Vector3 s = t->localScale();
+      value(w, AnimatedProperty::LocalScaleX, s.x);
+      value(w, AnimatedProperty::LocalScaleY, s.y);
+      value(w, AnimatedProperty::LocalScaleZ, s.z);
+      t->set_localScale(s);
+    }
+    if (w.curves[static_cast<int>(AnimatedProperty::LocalRotationZ)] != kNoCurve) {
+      float z = 0.0f;
+      value(w, AnimatedProperty::LocalRotationZ, z);
+      t->set_localRotation(Quaternion::Euler(w.restEuler.x, w.restEuler.y, z));
+    }
+    if (w.color) {
+      if (Component* renderer = w.renderer.get()) {
+        const SpriteChannels& channels = CurrentSpriteChannels();
+        Color c = channels.color(*renderer);
+        value(w, AnimatedProperty::ColorR, c.r);
+        value(w, AnimatedProperty::ColorG, c.g);
+        value(w, AnimatedProperty::ColorB, c.b);
+        value(w, AnimatedProperty::ColorA, c.a);
+        channels.setColor(*renderer, c);
+      }
+    }
+  }
   const auto& sprites = clip->spriteCurves();
   if (sprites.empty()) return true;
   for (std::size_t i = 0; i < sprites.size() && i < binding.spriteChannels.size(); ++i) {

@@ -55,15 +55,20 @@ struct EventTable {
   std::vector<std::uint32_t> starts;
 };
 
-// A numeric curve and the channel it drives, for the walk of a clip played alone.
-struct FloatTarget {
-  std::uint32_t curve;  // index into the clip's float curves
-  int channel;
+// What a clip played alone writes to one object: each of its curves by property (kNoCurve where
+// the clip has none), so position, scale, rotation and colour are each written once.
+inline constexpr std::uint32_t kNoCurve = 0xFFFFFFFFu;
+struct ObjectWrite {
+  Ref<Transform> transform;
+  Ref<Component> renderer;  // null unless a colour curve found one
+  Vector2 restEuler;        // kept by z rotation writes
+  std::uint32_t curves[kAnimatedPropertyCount];
+  bool position = false, scale = false, color = false;
 };
 
 struct ClipBinding {
   Ref<AnimationClip> clip;
-  std::vector<FloatTarget> floatTargets;  // the curves whose path found an object
+  std::vector<ObjectWrite> objectWrites;  // the curves whose path found an object, by object
   std::vector<int> floatChannels;         // per clip curve; -1 where the path finds nothing
   std::vector<int> spriteChannels;
   std::vector<int> activeChannels;
@@ -89,6 +94,7 @@ class AnimatorPose {
 
  private:
   int ChannelFor(ChannelKind kind, AnimatedProperty property, Transform& target);
+  static void AddObjectWrite(ClipBinding& binding, const Channel& channel, std::size_t curve);
   void ResolveEvents(Animator& animator, const AnimationClip& clip, ClipBinding& binding);
 
   std::vector<Channel> _channels;
