@@ -128,7 +128,7 @@ class Animator : public Behaviour {
   void TakeTransitions();
   void Begin(const AnimatorStateTransition& transition);
   // False when writing ended the animator (an active flag's callbacks).
-  bool WritePose(const Ref<Animator>& self);
+  bool WritePose();
   void FireEvents();
   AnimatorStateInfo InfoOf(const StatePlay& play) const;
   bool CheckLayer(int layerIndex) const;

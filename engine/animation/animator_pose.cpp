@@ -243,7 +243,7 @@ void AnimatorPose::Accumulate(const ClipBinding& binding, float clipTime, float 
   }
 }
 
-bool AnimatorPose::Write(const Ref<Animator>& animator) {
+bool AnimatorPose::Write(Animator& owner) {
   const SpriteChannels& sprites = CurrentSpriteChannels();
   for (const Channel& ch : _channels) {
     if (ch.kind == ChannelKind::Float && ch.weight > 0.0f) {
@@ -255,6 +255,8 @@ bool AnimatorPose::Write(const Ref<Animator>& animator) {
   }
   // SetActive runs callbacks that may destroy or disable the animator, or change the channels'
   // objects: walk by index and stop once the animator is out.
+  if (_activeOrder.empty()) return true;
+  const Ref<Animator> animator(owner);
   for (std::size_t i = 0; i < _activeOrder.size(); ++i) {
     const Channel& ch = _channels[_activeOrder[i]];
     if (ch.discreteWeight <= 0.0f) continue;
@@ -267,8 +269,7 @@ bool AnimatorPose::Write(const Ref<Animator>& animator) {
   return true;
 }
 
-bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime,
-                            const Ref<Animator>& animator) {
+bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime, Animator& animator) {
   const AnimationClip* clip = binding.clip.get();
   if (!clip) return true;
   if (!clip->activeCurves().empty()) {

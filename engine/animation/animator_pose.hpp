@@ -88,9 +88,9 @@ class AnimatorPose {
   void Accumulate(const ClipBinding& binding, float clipTime, float weight) noexcept;
   // Writes what the clips of this frame blended. Returns false when writing an active flag
   // destroyed or disabled the animator (its callbacks ran): the update then stops.
-  bool Write(const Ref<Animator>& animator);
+  bool Write(Animator& animator);
   // One clip at full weight (no fade): the values go straight to their objects.
-  bool WriteOne(const ClipBinding& binding, float clipTime, const Ref<Animator>& animator);
+  bool WriteOne(const ClipBinding& binding, float clipTime, Animator& animator);
 
  private:
   int ChannelFor(ChannelKind kind, AnimatedProperty property, Transform& target);

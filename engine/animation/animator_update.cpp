@@ -95,7 +95,7 @@ void Animator::TakeTransitions() {
     if ((!t.hasExitTime || ExitTimeReached(t)) && ConditionsHold(t)) return Begin(t);
 }
 
-bool Animator::WritePose(const Ref<Animator>& self) {
+bool Animator::WritePose() {
   const float w = _next.state < 0 ? 0.0f
                   : _transitionDuration > 0.0f
                       ? std::clamp(_transitionElapsed / _transitionDuration, 0.0f, 1.0f)
@@ -104,7 +104,7 @@ bool Animator::WritePose(const Ref<Animator>& self) {
     // No fade: the clip writes its values as they are, with no blend to sum.
     if (AnimationClip* clip = ClipOf(_current))
       return _pose.WriteOne(_pose.binding(BindingOf(_current, *clip)),
-                            clip->ClipTimeAt(_current.time), self);
+                            clip->ClipTimeAt(_current.time), *this);
     return true;
   }
   _pose.BeginFrame();
@@ -115,7 +115,7 @@ bool Animator::WritePose(const Ref<Animator>& self) {
   };
   accumulate(_current, 1.0f - w);
   accumulate(_next, w);
-  return _pose.Write(self);
+  return _pose.Write(*this);
 }
 
 void Animator::FireEvents() {
@@ -179,7 +179,6 @@ void Animator::FireEvents() {
 
 void Animator::Update(float deltaTime) {
   if (!EnsureStarted() || _current.state < 0) return;
-  const Ref<Animator> self(this);
   const float dt = deltaTime * _speed;
   _crossingCount = 0;
   Advance(_current, dt);
@@ -192,7 +191,7 @@ void Animator::Update(float deltaTime) {
     }
   }
   if (_next.state < 0) TakeTransitions();
-  if (!WritePose(self) || !self) return;
+  if (!WritePose()) return;
   FireEvents();
 }
 

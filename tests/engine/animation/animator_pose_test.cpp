@@ -207,6 +207,30 @@ TEST_F(PoseTest, FramesAndFlagsSwitchHalfWayThroughAFade) {
   }
 }
 
+// Switching an object off runs its callbacks, which may end the animator that switched it.
+TEST_F(PoseTest, AFlagWhoseCallbackDestroysTheAnimatorEndsTheWrite) {
+  struct Ender : alder::ActorBehaviour {
+    void OnDisable() override {
+      if (target) alder::DestroyImmediate(target.get());
+    }
+    alder::Ref<alder::SceneObject> target;
+  };
+  AnimationClip* clip = Own<AnimationClip>("Off");
+  clip->SetActiveKeys("A", {{0.0f, false}});
+  clip->SetActiveKeys("B", {{0.0f, false}});
+  clip->set_length(1);
+  Animator* animator = Animate(Single(clip), "Root");
+  alder::SceneObject* a = alder::SceneObject::Create("A");
+  a->transform()->SetParent(animator->transform());
+  a->AddComponent<Ender>()->target = animator->sceneObject();
+  alder::SceneObject* b = alder::SceneObject::Create("B");
+  b->transform()->SetParent(animator->transform());
+  const alder::Ref<Animator> alive = animator;
+  Step(0.25f);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(logs.Count(), 0u);
+}
+
 // The same content and steps give the same poses and reports, frame by frame.
 TEST_F(PoseTest, SameStepsGiveTheSamePoses) {
   auto run = [&] {
