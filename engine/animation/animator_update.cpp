@@ -20,10 +20,12 @@ constexpr float kMaxCyclesPerStep = 1000.0f;
 
 void Animator::Advance(StatePlay& play, float dt) {
   play.previous = play.time;
-  const float speed = _started->states()[play.state].speed;
-  play.time += dt * speed / CycleSeconds(play.state);
+  const AnimatorState& state = _started->states()[play.state];
+  const AnimationClip* clip = state.motion.get();
+  const float cycle = clip && clip->length() > 0.0f ? clip->length() : 1.0f;
+  play.time += dt * state.speed / cycle;
   // Events fire while a state plays forward (and once at its start).
-  if (play.time > play.previous || play.fresh)
+  if (clip && !clip->events().empty() && (play.time > play.previous || play.fresh))
     _crossings[_crossingCount++] = {play.state, play.previous, play.time, play.fresh};
   play.fresh = false;
 }
@@ -119,13 +121,8 @@ bool Animator::WritePose() {
 }
 
 void Animator::FireEvents() {
-  // Most steps cross no event: leave before paying for the guards below.
-  bool any = false;
-  for (int c = 0; c < _crossingCount && !any; ++c) {
-    const AnimationClip* clip = _started->states()[_crossings[c].state].motion.get();
-    any = clip && !clip->events().empty();
-  }
-  if (!any) return;
+  // Only clips with events leave crossings: most steps leave before the guards below.
+  if (_crossingCount == 0) return;
   const Ref<Animator> self(this);
   const std::uint32_t generation = _generation;
   const bool running = isActiveAndEnabled();
