@@ -114,6 +114,30 @@ TEST_F(EventsTest, EachCrossingCallsOnceEvenSeveralInOneStep) {
   EXPECT_EQ(logs.Count(LogType::Error), 0u);
 }
 
+TEST_F(EventsTest, BothStatesOfAFadeCallTheirEvents) {
+  auto* walk = Own<AnimationClip>("Walk");
+  walk->set_length(1);
+  walk->AddEvent({0.375f, "Step"});
+  auto* jump = Own<AnimationClip>("Jump");
+  jump->set_length(1);
+  jump->AddEvent(Hit(0.0f, 1));
+  jump->AddEvent(Hit(0.125f, 2));
+  auto* c = Own<AnimatorController>("Fade");
+  c->AddParameter("Go", alder::AnimatorControllerParameterType::Trigger);
+  c->AddState("Walk", walk);
+  c->AddState("Jump", jump);
+  auto& t = c->AddTransition(0, 1);
+  t.duration = 0.5f;
+  c->AddCondition(t, alder::AnimatorConditionMode::If, "Go");
+  Animator* animator = Animate(c);
+  animator->sceneObject()->AddComponent<Listener>();
+  animator->SetTrigger("Go");
+  Step(0.25f);  // Walk 0.25; the fade begins
+  EXPECT_TRUE(Journal().empty());
+  Step(0.25f);  // Walk 0.5 crosses 0.375; Jump starts and reaches 0.25
+  EXPECT_EQ(Journal(), (Lines{"Hero.Step", "Hit 1", "Hit 2"}));
+}
+
 TEST_F(EventsTest, EveryComponentWithTheMethodIsCalled) {
   Animator* animator = WithEvents({{0.5f, "Step"}});
   auto* second = animator->sceneObject()->AddComponent<Listener>();
