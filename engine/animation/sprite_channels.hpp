@@ -1,7 +1,8 @@
 #pragma once
 // How clips reach the sprite renderer of an animated object: its colour and its sprite. The
-// animator goes through these functions only, so what draws sprites can be swapped (tests bind a
-// stand-in component). Main thread only; set before animators bind their clips.
+// animator goes through these functions only: by default they act on the object's
+// SpriteRenderer (engine/render); a test may bind a stand-in component. Main thread only; set
+// before animators bind their clips.
 #include "engine/core/math/color.hpp"
 
 namespace alder {
@@ -19,7 +20,7 @@ struct SpriteChannels {
   void (*setSprite)(Component& renderer, Sprite* sprite) = nullptr;
 };
 
-// The functions in use; none until a renderer area provides them.
+// The functions in use: the SpriteRenderer's unless set (and again after a test reset).
 const SpriteChannels& CurrentSpriteChannels() noexcept;
 void SetSpriteChannels(const SpriteChannels& channels) noexcept;
 

@@ -5,6 +5,7 @@
 
 #include "engine/animation/sprite_channels.hpp"
 #include "engine/assets/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/animation/animation_fixture.hpp"
 
@@ -305,6 +306,38 @@ TEST_F(PoseTest, RunningAnimatorsAllocateNothing) {
   const long allocations = alder::test::AllocationsDuring([&] { frames(240); });
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(animators.front()->sceneObject()->GetComponent<Counter>()->count, 5);
+}
+
+}  // namespace
+}  // namespace animtest
+
+namespace animtest {
+namespace {
+
+// Without a stand-in, colour curves and frames reach the engine's SpriteRenderer.
+TEST_F(AnimationTest, ColourAndFramesReachTheSpriteRenderer) {
+  auto* frame0 = Own<alder::Sprite>();
+  auto* frame1 = Own<alder::Sprite>();
+  auto* clip = Own<alder::AnimationClip>("Blink");
+  clip->SetCurve("Eye", alder::AnimatedProperty::ColorA, alder::AnimationCurve::Linear(0, 1, 1, 0));
+  clip->SetCurve("Eye", alder::AnimatedProperty::ColorB,
+                 alder::AnimationCurve::Constant(0, 1, 0.5f));
+  clip->SetSpriteKeys("Eye", {{0.0f, frame0}, {0.5f, frame1}});
+  auto* c = Own<alder::AnimatorController>("Blink");
+  c->AddState("Blink", clip);
+  alder::Animator* animator = Animate(c);
+  alder::SceneObject* eye = alder::SceneObject::Create("Eye");
+  eye->transform()->SetParent(animator->transform());
+  auto* renderer = eye->AddComponent<alder::SpriteRenderer>();
+  renderer->set_color({0.25f, 1, 1, 1});
+  Step(0.25f);
+  EXPECT_NEAR(renderer->color().a, 0.75f, 1e-5f);
+  EXPECT_FLOAT_EQ(renderer->color().b, 0.5f);
+  EXPECT_FLOAT_EQ(renderer->color().r, 0.25f) << "not animated: kept";
+  EXPECT_EQ(renderer->sprite(), frame0);
+  Frames(2, 0.25f);
+  EXPECT_NEAR(renderer->color().a, 0.25f, 1e-5f);
+  EXPECT_EQ(renderer->sprite(), frame1);
 }
 
 }  // namespace
