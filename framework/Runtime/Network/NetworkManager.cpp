@@ -134,6 +134,8 @@ void NetworkManager::StopThreadForExit() {
   detail::ForgetAtExit(this);
   if (!netRun.joinable()) return;
   netRun.request_stop();
+  // The module center frees modules on the main thread only; the thread itself gets here only
+  // when a listener on it ends the process, and cannot join itself.
   if (netRun.get_id() != std::this_thread::get_id())
     netRun.join();
   else
