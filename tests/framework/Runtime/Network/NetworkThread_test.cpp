@@ -50,10 +50,14 @@ class NetworkThreadTest : public NetworkTest {
  protected:
   // Sends `count` numbered messages from the main thread, asking the registry between them,
   // while the module's thread ticks and the server echoes; all come back in order.
+  // Listeners come and go on the main thread meanwhile, while the module's thread raises.
   template <class Send>
-  void SendWhileTicking(int count, Send send) {
+  void SendWhileTicking(int count, Send send, Core::INetworkClientChannel& client) {
+    const Core::INetworkClientChannel::DataHandler passing = [](const Bytes&) {};
     for (int i = 0; i < count; ++i) {
       ASSERT_TRUE(send(Numbered(i))) << i;
+      client.add_OnDataReceived(passing);
+      client.remove_OnDataReceived(passing);
       if (i % 50 == 0) {
         EXPECT_TRUE(network->HasChannel("client"));
         EXPECT_EQ(network->NetworkChannelCount(), 2);
@@ -98,7 +102,8 @@ TEST_F(NetworkThreadTest, TcpChannelsOnTheModulesThread) {
     seen.Note();
   });
   ASSERT_TRUE(StepUntil([&] { return seen.Read([&] { return seen.connects == 1; }); }));
-  SendWhileTicking(2000, [&](const Bytes& data) { return client->SendMessage(data); });
+  SendWhileTicking(
+      2000, [&](const Bytes& data) { return client->SendMessage(data); }, *client);
   // A listener on the module's thread may use the registry: its own channel's removal.
   client->add_OnDisconnected([this] {
     network->RemoveChannel("client");
@@ -131,7 +136,8 @@ TEST_F(NetworkThreadTest, KcpChannelsOnTheModulesThread) {
   });
   client->Connect("127.0.0.1", PortOf(server->Host()));
   ASSERT_TRUE(StepUntil([&] { return seen.Read([&] { return seen.connects == 1; }); }));
-  SendWhileTicking(1000, [&](const Bytes& data) { return client->SendMessage(data); });
+  SendWhileTicking(
+      1000, [&](const Bytes& data) { return client->SendMessage(data); }, *client);
 }
 
 }  // namespace
