@@ -68,6 +68,8 @@ TEST_F(NetworkManagerTest, LookupsFindTheFirstOfTwoWithOneName) {
   EXPECT_TRUE(network->CloseChannel("game"));
   EXPECT_EQ(first->closes, 1);
   EXPECT_EQ(second->closes, 0);
+  Step();
+  EXPECT_EQ(first->ticks, 1) << "closed, yet registered and ticked";
   network->RemoveChannel("game");
   Step();
   EXPECT_EQ(network->NetworkChannelCount(), 1);
