@@ -28,4 +28,3 @@ void ManagedCoroutine::StopCoroutine() {
 }
 
 }  // namespace CorvidFramework::Core
-

@@ -14,8 +14,7 @@ namespace CorvidFramework::Core {
 
 class NimbusWebRequestResult {
  public:
-  NimbusWebRequestResult(std::string address, bool success, std::int64_t code,
-                         std::string text)
+  NimbusWebRequestResult(std::string address, bool success, std::int64_t code, std::string text)
       : isSuccess(success), url(std::move(address)), responseCode(code), message(std::move(text)) {}
   explicit NimbusWebRequestResult(alder::WebRequest engineRequest);
 

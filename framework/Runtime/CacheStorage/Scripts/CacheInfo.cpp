@@ -71,9 +71,7 @@ void CacheInfo::ReleaseCallback(const CacheResultCallback& cb) {
 
 bool CacheInfo::IsRequest() const { return storage != nullptr && storage->IsRequest(this); }
 
-std::int64_t CacheInfo::GetCacheStartTicks() const {
-  return date ? date->Ticks() : responseTime;
-}
+std::int64_t CacheInfo::GetCacheStartTicks() const { return date ? date->Ticks() : responseTime; }
 
 std::int64_t CacheInfo::FromToSeconds(std::int64_t fromTicks, std::int64_t toTicks) {
   return (toTicks - fromTicks) / kTicksPerSecond;

@@ -38,9 +38,9 @@ bool CachePackage::IsRequest(const CacheInfo* info) const {
 
 CacheOperation CachePackage::Request(const std::string& url, CacheRequestType requestType,
                                      double reRequestTime, const CacheResultCallback& onResult) {
-  const bool network = requestType != CacheRequestType::LOCAL &&
-                       alder::Application::internetReachability() !=
-                           alder::NetworkReachability::NotReachable;
+  const bool network =
+      requestType != CacheRequestType::LOCAL &&
+      alder::Application::internetReachability() != alder::NetworkReachability::NotReachable;
   if (network) {
     if (const auto inFlight = GetRequestCache(url)) {
       inFlight->AddCallback(onResult);
@@ -48,8 +48,9 @@ CacheOperation CachePackage::Request(const std::string& url, CacheRequestType re
     }
   }
   if (auto info = GetCacheInfo(url)) {
-    if (!network) return info->ReturnResult(IsValidCacheData(*info) ? GetCacheData(*info) : nullptr,
-                                            false, onResult);
+    if (!network)
+      return info->ReturnResult(IsValidCacheData(*info) ? GetCacheData(*info) : nullptr, false,
+                                onResult);
     if (!info->NeedRequest(requestType, reRequestTime)) {
       if (IsValidCacheData(*info)) {
         if (CacheBytes data = GetCacheData(*info)) return info->ReturnResult(data, false, onResult);
@@ -131,7 +132,8 @@ void CachePackage::OnNotModified(const std::shared_ptr<CacheInfo>& info, bool co
   if (!elements.empty()) info->cacheControl = std::make_shared<CacheControl>(elements);
   if (auto v = HeaderOf(result, HttpElement::EXPIRES); !v.empty())
     info->expires = StringToValueHttpTime::FromText(v);
-  if (auto v = HeaderOf(result, HttpElement::AGE); !v.empty()) info->age = StringToValueInt::FromText(v);
+  if (auto v = HeaderOf(result, HttpElement::AGE); !v.empty())
+    info->age = StringToValueInt::FromText(v);
   if (auto v = HeaderOf(result, HttpElement::DATE); !v.empty())
     info->date = StringToValueHttpTime::FromText(v);
   info->responseTime = CacheInfo::Now();
@@ -180,7 +182,8 @@ void CachePackage::OnOk(const std::shared_ptr<CacheInfo>& info,
   info->eTag = result.request.GetResponseHeader(HttpElement::ETAG)
                    ? std::make_shared<std::string>(eTag)
                    : nullptr;
-  info->lastModified = StringToValueHttpTime::FromText(HeaderOf(result, HttpElement::LAST_MODIFIED));
+  info->lastModified =
+      StringToValueHttpTime::FromText(HeaderOf(result, HttpElement::LAST_MODIFIED));
   info->expires = StringToValueHttpTime::FromText(HeaderOf(result, HttpElement::EXPIRES));
   info->age = StringToValueInt::FromText(HeaderOf(result, HttpElement::AGE));
   info->date = StringToValueHttpTime::FromText(HeaderOf(result, HttpElement::DATE));
@@ -267,8 +270,8 @@ bool CachePackage::CanRemove() const {
   if (removeCache.empty()) return false;
   const double cycle = CacheStorageImplement::GetRemoveCycle();
   if (cycle > 0 && lastRemoveTime) {
-    const double past =
-        static_cast<double>(CacheInfo::Now() - lastRemoveTime->Ticks()) / CacheInfo::kTicksPerSecond;
+    const double past = static_cast<double>(CacheInfo::Now() - lastRemoveTime->Ticks()) /
+                        CacheInfo::kTicksPerSecond;
     return past > cycle;
   }
   return true;

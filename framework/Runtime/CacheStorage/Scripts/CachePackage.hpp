@@ -28,8 +28,8 @@ class CachePackage {
   bool IsRequest(const CacheInfo* info) const;
   static bool IsCached(const CacheInfo& info) { return info.index != 0; }
 
-  CacheOperation Request(const std::string& url, CacheRequestType requestType,
-                         double reRequestTime, const CacheResultCallback& onResult);
+  CacheOperation Request(const std::string& url, CacheRequestType requestType, double reRequestTime,
+                         const CacheResultCallback& onResult);
   CacheOperation RequestLocal(const std::string& url, const CacheResultCallback& onResult);
 
   CacheValidType CheckValidCacheData(const CacheInfo& info) const;

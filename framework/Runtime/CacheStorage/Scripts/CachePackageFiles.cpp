@@ -59,7 +59,8 @@ void WriteAllSynced(const std::string& path, const std::uint8_t* bytes, std::siz
   }
   const bool synced = ::fsync(fd) == 0;
   const int error = errno;
-  if (::close(fd) != 0 || !synced) throw std::runtime_error(SystemText(error) + " : '" + path + "'");
+  if (::close(fd) != 0 || !synced)
+    throw std::runtime_error(SystemText(error) + " : '" + path + "'");
 }
 
 bool IsNumberName(const std::string& name) {
@@ -153,8 +154,8 @@ std::shared_ptr<CachePackage> CachePackage::Load() {
 void CachePackage::Save() {
   try {
     fs::create_directories(GetCachePath());
-    const auto segment = Util::MessagePack::SerializeUnsafe(std::shared_ptr<CachePackage>(
-        std::shared_ptr<CachePackage>(), this));
+    const auto segment = Util::MessagePack::SerializeUnsafe(
+        std::shared_ptr<CachePackage>(std::shared_ptr<CachePackage>(), this));
     const auto value = segment.Value();
     const std::string path = PackagePath();
     const std::string temporary = path + ".tmp";

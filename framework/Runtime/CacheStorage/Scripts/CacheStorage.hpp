@@ -57,7 +57,9 @@ class CacheStorage {
     return CacheStorageImplement::RequestLocalCache(url, onResult);
   }
   static void ClearCache() { CacheStorageImplement::ClearCache(); }
-  static bool RemoveCache(const std::string& url) { return CacheStorageImplement::RemoveCache(url); }
+  static bool RemoveCache(const std::string& url) {
+    return CacheStorageImplement::RemoveCache(url);
+  }
   static void AddChangeCacheEvnet(const alder::Delegate<void()>& callback) {
     CacheStorageImplement::AddChangeCacheEvnet(callback);
   }

@@ -17,8 +17,8 @@ bool CacheStorageImplement::CheckStarted() {
 }
 
 void CacheStorageImplement::Initialize(int maxCount, std::int32_t maxSize, double reRequestTime,
-                                       CacheRequestType defaultRequestType,
-                                       double unusedPeriodTime, double removeCycle) {
+                                       CacheRequestType defaultRequestType, double unusedPeriodTime,
+                                       double removeCycle) {
   if (!_config.setting)
     _config = CacheStorageConfig(maxCount, maxSize, reRequestTime, unusedPeriodTime, removeCycle,
                                  defaultRequestType);
@@ -64,8 +64,8 @@ std::int64_t CacheStorageImplement::GetRemoveCacheSize() {
   return CheckStarted() ? _package->removeCacheSize : 0;
 }
 
-CacheOperation CacheStorageImplement::Request(const std::string& url,
-                                              CacheRequestType requestType, double reRequestTime,
+CacheOperation CacheStorageImplement::Request(const std::string& url, CacheRequestType requestType,
+                                              double reRequestTime,
                                               const CacheResultCallback& onResult) {
   if (!CheckStarted()) return nullptr;
   return _package->Request(url, requestType, reRequestTime, onResult);

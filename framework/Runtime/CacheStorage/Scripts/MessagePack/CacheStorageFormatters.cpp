@@ -136,8 +136,8 @@ void CacheInfoFormatter::Serialize(mp::MessagePackWriter& writer,
   time.Serialize(writer, value->expires, resolver);
   writer.pack_int64(value->requestTime);
   writer.pack_int64(value->responseTime);
-  resolver.GetFormatterWithVerify<std::shared_ptr<StringToValueInt>>().Serialize(
-      writer, value->age, resolver);
+  resolver.GetFormatterWithVerify<std::shared_ptr<StringToValueInt>>().Serialize(writer, value->age,
+                                                                                 resolver);
   time.Serialize(writer, value->date, resolver);
   resolver.GetFormatterWithVerify<std::shared_ptr<CacheControl>>().Serialize(
       writer, value->cacheControl, resolver);
@@ -162,9 +162,8 @@ std::shared_ptr<CacheInfo> CacheInfoFormatter::Deserialize(
   if (auto* o = At(*a, 5)) value->requestTime = ReadTicks(*o, "requestTime");
   if (auto* o = At(*a, 6)) value->responseTime = ReadTicks(*o, "responseTime");
   if (auto* o = At(*a, 7))
-    value->age =
-        resolver.GetFormatterWithVerify<std::shared_ptr<StringToValueInt>>().Deserialize(*o,
-                                                                                         resolver);
+    value->age = resolver.GetFormatterWithVerify<std::shared_ptr<StringToValueInt>>().Deserialize(
+        *o, resolver);
   if (auto* o = At(*a, 8)) value->date = time.Deserialize(*o, resolver);
   if (auto* o = At(*a, 9))
     value->cacheControl =

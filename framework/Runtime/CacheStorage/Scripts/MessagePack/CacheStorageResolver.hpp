@@ -15,7 +15,8 @@ namespace CorvidFramework::Core {
 
 namespace mp = CorvidFramework::Serialization;
 
-class CacheControlFormatter final : public mp::IMessagePackFormatter<std::shared_ptr<CacheControl>> {
+class CacheControlFormatter final
+    : public mp::IMessagePackFormatter<std::shared_ptr<CacheControl>> {
  public:
   void Serialize(mp::MessagePackWriter& writer, const std::shared_ptr<CacheControl>& value,
                  const mp::IFormatterResolver& resolver) const override;
@@ -52,8 +53,7 @@ class StringToValueIntFormatter final
 class StringToValueHttpTimeFormatter final
     : public mp::IMessagePackFormatter<std::shared_ptr<StringToValueHttpTime>> {
  public:
-  void Serialize(mp::MessagePackWriter& writer,
-                 const std::shared_ptr<StringToValueHttpTime>& value,
+  void Serialize(mp::MessagePackWriter& writer, const std::shared_ptr<StringToValueHttpTime>& value,
                  const mp::IFormatterResolver& resolver) const override;
   std::shared_ptr<StringToValueHttpTime> Deserialize(
       const msgpack::object& reader, const mp::IFormatterResolver& resolver) const override;
