@@ -160,6 +160,56 @@ TEST_F(CacheNginxTest, DeletedBodyIsFetchedAgainForTheFirstCallers) {
   EXPECT_EQ(Entry(Url("/a.txt"))->index, 1u);
 }
 
+TEST_F(CacheNginxTest, EntryClearedWhileInFlightReachesItsCallersThroughTheRepeat) {
+  ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), nullptr)}));
+  Results got;
+  auto op = CacheStorage::Request(Url("/a.txt"), got.Callback());
+  // The conditional GET is out; the entry leaves the index and its body goes.
+  CacheStorage::ClearCache();
+  for (int i = 0; i < 4000 && got.got.empty(); ++i) {
+    alder::WebService::Pump(5);
+    Step();
+  }
+  // The 304 finds no body, and the repeat is made under a new entry: its answer must still
+  // reach the caller of the first request.
+  ASSERT_EQ(got.got.size(), 1u);
+  EXPECT_EQ(got.Text(0), "alpha");
+  EXPECT_EQ(Gets("/a.txt"), 3);
+  const auto entry = Entry(Url("/a.txt"));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->index, 2u);
+}
+
+TEST_F(CacheNginxTest, SameLengthAnswerForAnEntryThatLeftTheIndexIsStoredAnew) {
+  ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), nullptr)}));
+  Rewrite("a.txt", "ALPHA");
+  Results got;
+  auto op = CacheStorage::Request(Url("/a.txt"), got.Callback());
+  CacheStorage::ClearCache();
+  ASSERT_TRUE(Settle({op}));
+  ASSERT_EQ(got.got.size(), 1u);
+  EXPECT_EQ(got.Text(0), "ALPHA");
+  EXPECT_TRUE(got.got[0].UpdateData);
+  // Stored under a new number and named by the index, not written into file 1 for nobody.
+  const auto entry = Entry(Url("/a.txt"));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->index, 2u);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"2"});
+}
+
+TEST_F(CacheNginxTest, CallbackAddedDuringDeliveryGetsTheNextResult) {
+  Results second;
+  Core::CacheOperation again;
+  CacheResultCallback first([&](const CacheResult&) {
+    again = CacheStorage::Request(Url("/a.txt"), CacheRequestType::ALWAYS, second.Callback());
+  });
+  ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), first)}));
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(Settle({again}));
+  ASSERT_EQ(second.got.size(), 1u);
+  EXPECT_EQ(second.Text(0), "alpha");
+}
+
 TEST_F(CacheNginxTest, RestartServesOfflineAndRevalidatesWithRfc1123Date) {
   ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), nullptr)}));
   engine().SimulateFocus(false);
