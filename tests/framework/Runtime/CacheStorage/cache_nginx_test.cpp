@@ -206,8 +206,11 @@ TEST_F(CacheNginxTest, CallbackAddedDuringDeliveryGetsTheNextResult) {
   ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), first)}));
   ASSERT_TRUE(again);
   ASSERT_TRUE(Settle({again}));
+  // Once, from the second GET: not dropped by the delivery it was added in, nor part of it.
   ASSERT_EQ(second.got.size(), 1u);
   EXPECT_EQ(second.Text(0), "alpha");
+  EXPECT_FALSE(second.got[0].UpdateData) << "the 304 of the second GET";
+  EXPECT_EQ(Gets("/a.txt"), 2);
 }
 
 TEST_F(CacheNginxTest, RestartServesOfflineAndRevalidatesWithRfc1123Date) {

@@ -1,5 +1,8 @@
 // Freshness rules by hand-worked values, the index file byte for byte and damaged, and the
 // answers a static server will not give (a 304 to an unconditional GET, a stall).
+#include <sys/resource.h>
+
+#include <csignal>
 #include <random>
 
 #include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
@@ -185,6 +188,62 @@ TEST_F(CacheServerTest, StalledServerFailsWithinTheStallTimeOut) {
   ASSERT_TRUE(Settle({CacheStorage::Request(silent.Url("/stall"), got.Callback())}));
   ASSERT_EQ(got.got.size(), 1u);
   EXPECT_FALSE(got.got[0].IsSuccess());
+}
+
+TEST_F(CacheServerTest, BodyOverTheCapIsRefusedAndNothingStored) {
+  Core::CacheStorageLimits limits;
+  limits.web.maxBodyBytes = 1024;
+  Core::CacheStorageImplement::SetLimits(limits);
+  CacheStorage::Initialize(0, 0, 0, CacheRequestType::ONCE, 0, 1);
+  server.Answer("/big", alder::test::HttpAnswer(200, std::string(1025, 'x')));
+  server.Answer("/fits", alder::test::HttpAnswer(200, std::string(1024, 'x')).WithHeader("ETag", "\"1\""));
+  Results big, fits;
+  ASSERT_TRUE(Settle({CacheStorage::Request(server.Url("/big"), big.Callback()),
+                      CacheStorage::Request(server.Url("/fits"), fits.Callback())}));
+  ASSERT_EQ(big.got.size(), 1u);
+  EXPECT_FALSE(big.got[0].IsSuccess());
+  EXPECT_FALSE(Entry(server.Url("/big")));
+  ASSERT_EQ(fits.got.size(), 1u);
+  EXPECT_EQ(fits.got[0].Data->size(), 1024u);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"1"});
+}
+
+// A save cut short (here by the file size limit, as a full disk or a kill would) leaves the
+// previous index whole, and the body it did not name yet is swept at the next start.
+TEST_F(CacheServerTest, CutSaveLeavesThePreviousIndex) {
+  CacheStorage::Initialize(0, 0, 0, CacheRequestType::ONCE, 0, 1);
+  auto* package = Core::CacheStorageInternal::GetPackage();
+  auto add = [&](const std::string& url) {
+    auto info = std::make_shared<CacheInfo>(package, url);
+    info->contentLength = 1;
+    package->AddCacheData(info, {'x'});
+  };
+  add("http://example.invalid/first-entry-with-a-long-address");
+  Core::CacheStorageInternal::SavePackage();
+  const auto saved = alder::test::ReadFileBytes(CacheFolder() / "CacheStoragePackage");
+  add("http://example.invalid/second-entry-with-a-long-address");
+  alder::test::LogCapture capture;
+  {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = saved.size() + 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    engine().SimulateFocus(false);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, SIG_DFL);
+  }
+  const auto warnings = capture.Texts(alder::LogType::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].ends_with("（Save）")) << warnings[0];
+  EXPECT_TRUE(Core::CacheStorageInternal::IsDirty());
+  EXPECT_EQ(alder::test::ReadFileBytes(CacheFolder() / "CacheStoragePackage"), saved);
+
+  ResetFramework();
+  CacheStorage::Initialize(0, 0, 0, CacheRequestType::ONCE, 0, 1);
+  EXPECT_EQ(CacheStorage::GetCacheCount(), 1);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"1", "CacheStoragePackage"}));
 }
 
 TEST_F(CacheServerTest, ThrowingChangeListenerLeavesTheOthersAndTheSave) {
