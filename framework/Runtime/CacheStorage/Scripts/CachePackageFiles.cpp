@@ -43,7 +43,9 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return bytes;
 }
 
-void WriteAllSynced(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+// `sync`: on disk before the caller goes on (the index, whose rename must not overtake it). A body
+// needs no sync: one cut short has the wrong length, which the index's contentLength catches.
+void WriteAll(const std::string& path, const std::uint8_t* bytes, std::size_t size, bool sync) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw std::runtime_error(SystemText(errno) + " : '" + path + "'");
   while (size > 0) {
@@ -57,7 +59,7 @@ void WriteAllSynced(const std::string& path, const std::uint8_t* bytes, std::siz
     bytes += n;
     size -= static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = !sync || ::fsync(fd) == 0;
   const int error = errno;
   if (::close(fd) != 0 || !synced)
     throw std::runtime_error(SystemText(error) + " : '" + path + "'");
@@ -116,7 +118,7 @@ void CachePackage::SaveCacheData(const CacheInfo& info,
     // Through a temporary name: a half-written body must never carry a name the index uses.
     const std::string path = GetCacheDataPath(info);
     const std::string temporary = path + ".tmp";
-    WriteAllSynced(temporary, data.data(), data.size());
+    WriteAll(temporary, data.data(), data.size(), false);
     fs::rename(temporary, path);
   } catch (const std::exception& e) {
     // The waiting callbacks still get the body; the entry's file is missing and is fetched again.
@@ -159,7 +161,7 @@ void CachePackage::Save() {
     const auto value = segment.Value();
     const std::string path = PackagePath();
     const std::string temporary = path + ".tmp";
-    WriteAllSynced(temporary, value.data(), value.size());
+    WriteAll(temporary, value.data(), value.size(), true);
     fs::rename(temporary, path);
     // The rename itself is on disk only once the folder is.
     const int folder = ::open(GetCachePath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

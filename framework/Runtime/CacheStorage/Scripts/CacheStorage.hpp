@@ -56,6 +56,40 @@ class CacheStorage {
                                           const CacheResultCallback& onResult) {
     return CacheStorageImplement::RequestLocalCache(url, onResult);
   }
+  static CacheOperation GetCachedTexture(const std::string& url,
+                                         const CachedTextureCallback& onResult) {
+    return CacheStorageImplement::GetCachedTexture(url, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url,
+                                       const CachedTextureCallback& onResult) {
+    return RequestTexture(url, GetCacheRequestType(), 0, false, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, bool preLoad,
+                                       const CachedTextureCallback& onResult) {
+    return RequestTexture(url, GetCacheRequestType(), 0, preLoad, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, double reRequestTime,
+                                       const CachedTextureCallback& onResult) {
+    return RequestTexture(url, GetCacheRequestType(), reRequestTime, false, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, double reRequestTime, bool preLoad,
+                                       const CachedTextureCallback& onResult) {
+    return RequestTexture(url, GetCacheRequestType(), reRequestTime, preLoad, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, CacheRequestType requestType,
+                                       const CachedTextureCallback& onResult) {
+    return RequestTexture(url, requestType, 0, false, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, CacheRequestType requestType,
+                                       bool preLoad, const CachedTextureCallback& onResult) {
+    return RequestTexture(url, requestType, 0, preLoad, onResult);
+  }
+  static CacheOperation RequestTexture(const std::string& url, CacheRequestType requestType,
+                                       double reRequestTime, bool preLoad,
+                                       const CachedTextureCallback& onResult) {
+    return CacheStorageImplement::RequestTexture(url, requestType, reRequestTime, preLoad,
+                                                 onResult);
+  }
   static void ClearCache() { CacheStorageImplement::ClearCache(); }
   static bool RemoveCache(const std::string& url) {
     return CacheStorageImplement::RemoveCache(url);

@@ -196,7 +196,8 @@ TEST_F(CacheServerTest, BodyOverTheCapIsRefusedAndNothingStored) {
   Core::CacheStorageImplement::SetLimits(limits);
   CacheStorage::Initialize(0, 0, 0, CacheRequestType::ONCE, 0, 1);
   server.Answer("/big", alder::test::HttpAnswer(200, std::string(1025, 'x')));
-  server.Answer("/fits", alder::test::HttpAnswer(200, std::string(1024, 'x')).WithHeader("ETag", "\"1\""));
+  server.Answer("/fits",
+                alder::test::HttpAnswer(200, std::string(1024, 'x')).WithHeader("ETag", "\"1\""));
   Results big, fits;
   ASSERT_TRUE(Settle({CacheStorage::Request(server.Url("/big"), big.Callback()),
                       CacheStorage::Request(server.Url("/fits"), fits.Callback())}));

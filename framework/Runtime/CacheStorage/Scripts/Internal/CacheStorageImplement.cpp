@@ -4,6 +4,7 @@
 #include "engine/core/loop/engine.hpp"
 #include "framework/Runtime/CacheStorage/Request/ManagedCoroutine.hpp"
 #include "framework/Runtime/CacheStorage/Scripts/CachedTextureManager.hpp"
+#include "framework/Runtime/CacheStorage/Scripts/Internal/CacheCallback.hpp"
 #include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 #include "framework/Runtime/Utility/UtilMessagePack.hpp"
@@ -75,6 +76,83 @@ CacheOperation CacheStorageImplement::RequestLocalCache(const std::string& url,
                                                         const CacheResultCallback& onResult) {
   if (!CheckStarted()) return nullptr;
   return _package->RequestLocal(url, onResult);
+}
+
+CacheOperation CacheStorageImplement::GetCachedTexture(const std::string& url,
+                                                       const CachedTextureCallback& onResult) {
+  if (!CheckStarted()) return nullptr;
+  if (const auto info = _package->GetCacheInfo(url)) {
+    const auto record = CachedTextureManager::Get(info.get());
+    if (record && record->HasLiveTexture()) {
+      CacheCallback::SafeCallback(onResult, record);
+      return std::make_shared<CacheRequestOperation>(info, false, nullptr);
+    }
+  }
+  return RequestLocalCache(
+      url, CacheResultCallback([onResult](const CacheResult& result) {
+        if (!onResult) return;
+        if (result.Data) {
+          CacheCallback::SafeCallback(
+              onResult, CachedTextureManager::Cache(result.Info, false, false, result.Data));
+        } else {
+          CacheCallback::SafeCallback(onResult, std::shared_ptr<CachedTexture>());
+        }
+      }));
+}
+
+CacheOperation CacheStorageImplement::RequestTexture(const std::string& url,
+                                                     CacheRequestType requestType,
+                                                     double reRequestTime, bool preLoad,
+                                                     const CachedTextureCallback& onResult) {
+  if (!CheckStarted()) return nullptr;
+  CacheRequestType mode = requestType;
+  if (const auto info = _package->GetCacheInfo(url)) {
+    const bool need = info->NeedRequest(requestType, reRequestTime);
+    if (!need || preLoad) {
+      bool delivered = false;
+      const auto record = CachedTextureManager::Get(info.get());
+      if (record && record->HasLiveTexture()) {
+        CacheCallback::SafeCallback(onResult, record);
+        delivered = true;
+      } else if (!_package->IsValidCacheData(*info)) {
+        if (requestType == CacheRequestType::LOCAL) {
+          // A stored copy only: there is nothing to show, and no reason to forget the
+          // validators or to ask the network the caller ruled out.
+          CacheCallback::SafeCallback(onResult, std::shared_ptr<CachedTexture>());
+          return std::make_shared<CacheRequestOperation>(info, false, nullptr);
+        }
+        info->eTag = std::make_shared<std::string>();
+        info->lastModified.reset();
+        mode = CacheRequestType::ALWAYS;
+      } else if (CacheBytes body = _package->GetCacheData(*info)) {
+        CacheCallback::SafeCallback(onResult,
+                                    CachedTextureManager::Cache(info, false, false, body));
+        delivered = true;
+      }
+      if (delivered) {
+        info->lastAccess = CacheInfo::Now();
+        SetDirty(true);
+        if (!need) return std::make_shared<CacheRequestOperation>(info, false, nullptr);
+      }
+    }
+  }
+  const bool wasInFlight = _package->GetRequestCache(url) != nullptr;
+  return _package->Request(
+      url, mode, 0, CacheResultCallback([onResult, wasInFlight](const CacheResult& result) {
+        if (!onResult) return;
+        if (!result.Data) {
+          CacheCallback::SafeCallback(onResult, std::shared_ptr<CachedTexture>());
+          return;
+        }
+        const auto record = CachedTextureManager::Get(result.Info.get());
+        if (wasInFlight && record && record->HasLiveTexture()) {
+          CacheCallback::SafeCallback(onResult, record);
+          return;
+        }
+        CacheCallback::SafeCallback(
+            onResult,
+            CachedTextureManager::Cache(result.Info, true, result.UpdateData, result.Data));
+      }));
 }
 
 void CacheStorageImplement::ClearCache() {

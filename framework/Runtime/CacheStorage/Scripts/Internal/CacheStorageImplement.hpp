@@ -8,6 +8,7 @@
 #include "engine/core/routine/routine.hpp"
 #include "framework/Runtime/CacheStorage/Scripts/CachePackage.hpp"
 #include "framework/Runtime/CacheStorage/Scripts/CacheStorageConfig.hpp"
+#include "framework/Runtime/CacheStorage/Scripts/CachedTextureManager.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -40,6 +41,11 @@ class CacheStorageImplement {
                                 double reRequestTime, const CacheResultCallback& onResult);
   static CacheOperation RequestLocalCache(const std::string& url,
                                           const CacheResultCallback& onResult);
+  static CacheOperation GetCachedTexture(const std::string& url,
+                                         const CachedTextureCallback& onResult);
+  static CacheOperation RequestTexture(const std::string& url, CacheRequestType requestType,
+                                       double reRequestTime, bool preLoad,
+                                       const CachedTextureCallback& onResult);
   static void ClearCache();
   static bool RemoveCache(const std::string& url);
 
