@@ -78,7 +78,7 @@ class WebRequest {
   // The last response's header, the name matched without regard to letter case; a header sent
   // several times gives its values joined with ", " (as HTTP allows for lists).
   std::optional<std::string> GetResponseHeader(std::string_view name) const;
-  const std::vector<std::uint8_t>& data() const;                              // memory body
+  const std::vector<std::uint8_t>& data() const;  // memory body
   std::string text() const;
 
   // For kinds built on top (the asset-bundle GET in engine/assets): runs on the main thread

@@ -29,10 +29,10 @@
 #include "engine/input/input_recording.hpp"
 #include "engine/input/key_code.hpp"
 #include "framework/ConfigData/ConfigTableCodec.hpp"
-#include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameVersion.hpp"
+#include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
 #include "framework/Runtime/Utility/UtilCompression.hpp"
 #include "framework/Runtime/Utility/UtilMessagePack.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
@@ -101,14 +101,16 @@ void MessagePackAndJsonSeeds() {
     using namespace CorvidFramework::Core;
     const auto& resolver = *CacheStorageResolver::Instance();
     auto empty = std::make_shared<CachePackage>();
-    Seed("cache_index_fuzz", "empty", Serialization::MessagePackSerializer::Serialize(empty, resolver));
+    Seed("cache_index_fuzz", "empty",
+         Serialization::MessagePackSerializer::Serialize(empty, resolver));
     auto full = std::make_shared<CachePackage>();
     auto entry = std::make_shared<CacheInfo>(full.get(), "http://cdn/a.png");
     entry->eTag = std::make_shared<std::string>("\"5f-1\"");
     entry->lastModified = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000000000000});
     entry->date = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000100000000});
     entry->age = StringToValueInt::Present(3);
-    entry->cacheControl = std::make_shared<CacheControl>(CacheControl::GetElements("max-age=60, no-cache"));
+    entry->cacheControl =
+        std::make_shared<CacheControl>(CacheControl::GetElements("max-age=60, no-cache"));
     entry->contentLength = 5;
     entry->index = 2;
     auto queued = std::make_shared<CacheInfo>(*entry);
@@ -119,7 +121,8 @@ void MessagePackAndJsonSeeds() {
     full->cachedSize = 5;
     full->removeCacheSize = 5;
     full->lastRemoveTime = StringToValueHttpTime::FromTicks(638000000200000000);
-    Seed("cache_index_fuzz", "entries", Serialization::MessagePackSerializer::Serialize(full, resolver));
+    Seed("cache_index_fuzz", "entries",
+         Serialization::MessagePackSerializer::Serialize(full, resolver));
   }
 
   Seed("json_fuzz", "index.json", Util::MessagePack::BytesToJson(indexBytes));

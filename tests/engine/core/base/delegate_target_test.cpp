@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/base/delegate.hpp"
-#include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
+#include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -39,8 +39,8 @@ TEST_F(DelegateTargetTest, MemberDelegateOnAComponentSeesItsDestruction) {
 
 TEST_F(DelegateTargetTest, OtherDelegatesHaveNoEngineTarget) {
   Plain plain;
-  const Delegate<void()> cases[] = {Delegate<void()>(&plain, &Plain::Hit),
-                                    Delegate<void()>([] {}), Delegate<void()>()};
+  const Delegate<void()> cases[] = {Delegate<void()>(&plain, &Plain::Hit), Delegate<void()>([] {}),
+                                    Delegate<void()>()};
   for (const auto& d : cases) {
     EXPECT_EQ(d.TargetObject(), nullptr);
     EXPECT_FALSE(d.TargetDestroyed());
