@@ -19,10 +19,16 @@ std::string HeaderOf(const NimbusWebRequestResult& result, const char* name) {
 
 }  // namespace
 
+// The index keeps a URL map beside the list: a scan of 10,000 entries took longer than reading
+// the body it found. The list stays the record (its order is the limits' and the file's); the
+// map is rebuilt whenever it no longer has the list's size (the list is public to the widgets).
 std::shared_ptr<CacheInfo> CachePackage::GetCacheInfo(std::string_view url) const {
-  for (const auto& info : cacheStorage)
-    if (info->url == url) return info;
-  return nullptr;
+  if (_byUrl.size() != cacheStorage.size()) {
+    _byUrl.clear();
+    for (const auto& info : cacheStorage) _byUrl.emplace(info->url, info);
+  }
+  const auto found = _byUrl.find(url);
+  return found == _byUrl.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<CacheInfo> CachePackage::GetRequestCache(std::string_view url) const {
@@ -48,13 +54,10 @@ CacheOperation CachePackage::Request(const std::string& url, CacheRequestType re
     }
   }
   if (auto info = GetCacheInfo(url)) {
-    if (!network)
-      return info->ReturnResult(IsValidCacheData(*info) ? GetCacheData(*info) : nullptr, false,
-                                onResult);
+    if (!network) return info->ReturnResult(ReadValidCacheData(*info), false, onResult);
     if (!info->NeedRequest(requestType, reRequestTime)) {
-      if (IsValidCacheData(*info)) {
-        if (CacheBytes data = GetCacheData(*info)) return info->ReturnResult(data, false, onResult);
-      }
+      if (CacheBytes data = ReadValidCacheData(*info))
+        return info->ReturnResult(data, false, onResult);
       return Send(info, false, onResult);
     }
     return Send(info, true, onResult);
@@ -112,7 +115,7 @@ void CachePackage::OnNotModified(const std::shared_ptr<CacheInfo>& info, bool co
     info->SendResultAll(nullptr, false);
     return;
   }
-  CacheBytes data = IsValidCacheData(*info) ? GetCacheData(*info) : nullptr;
+  CacheBytes data = ReadValidCacheData(*info);
   if (!data) {
     info->eTag = std::make_shared<std::string>();
     info->lastModified.reset();
@@ -212,7 +215,7 @@ CacheOperation CachePackage::RequestLocal(const std::string& url,
                                           const CacheResultCallback& onResult) {
   const auto info = GetCacheInfo(url);
   if (onResult) {
-    CacheBytes data = info && IsValidCacheData(*info) ? GetCacheData(*info) : nullptr;
+    CacheBytes data = info ? ReadValidCacheData(*info) : nullptr;
     CacheCallback::SafeCallback(onResult, CacheResult{info, data, false});
   }
   return std::make_shared<CacheRequestOperation>(info, false, nullptr);
@@ -228,6 +231,7 @@ void CachePackage::AddCacheData(const std::shared_ptr<CacheInfo>& info,
   info->state = CacheInfo::State::CACHED;
   SaveCacheData(*info, data);
   cacheStorage.push_back(info);
+  if (_byUrl.size() + 1 == cacheStorage.size()) _byUrl.emplace(info->url, info);
   CacheStorageImplement::SetDirty(true);
 }
 
@@ -235,6 +239,7 @@ bool CachePackage::RemoveCacheData(const std::shared_ptr<CacheInfo>& info, bool 
   const auto found = std::find(cacheStorage.begin(), cacheStorage.end(), info);
   if (found == cacheStorage.end()) return false;
   cacheStorage.erase(found);
+  if (_byUrl.size() == cacheStorage.size() + 1) _byUrl.erase(info->url);
   if (info->index == 0) return true;
   if (immediately) {
     DeleteCacheData(*info);
@@ -325,6 +330,7 @@ void CachePackage::RemoveAll() {
   }
   cachedSize = 0;
   cacheStorage.clear();
+  _byUrl.clear();
   CacheStorageImplement::SetDirty(true);
 }
 

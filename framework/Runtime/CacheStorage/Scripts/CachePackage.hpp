@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/Runtime/CacheStorage/Scripts/CacheInfo.hpp"
@@ -21,6 +22,8 @@ class CachePackage {
  public:
   static constexpr const char* PACKAGE_NAME = "CacheStoragePackage";
   static constexpr const char* kFolderName = "CacheStorage";
+  // About 300,000 entries; a larger index file is refused as damaged.
+  static constexpr std::uintmax_t kMaxIndexBytes = 64ull * 1024 * 1024;
   using InfoList = std::vector<std::shared_ptr<CacheInfo>>;
 
   std::shared_ptr<CacheInfo> GetCacheInfo(std::string_view url) const;
@@ -37,6 +40,9 @@ class CachePackage {
     return CheckValidCacheData(info) == CacheValidType::VALID;
   }
   CacheBytes GetCacheData(const CacheInfo& info) const;
+  // The stored body when it is there with its recorded length (CheckValidCacheData's VALID and
+  // GetCacheData in one open); null otherwise.
+  CacheBytes ReadValidCacheData(const CacheInfo& info) const;
   void SaveCacheData(const CacheInfo& info, const std::vector<std::uint8_t>& data) const;
   void AddCacheData(const std::shared_ptr<CacheInfo>& info, const std::vector<std::uint8_t>& data);
   bool RemoveCacheData(const std::shared_ptr<CacheInfo>& info, bool immediately);
@@ -82,6 +88,15 @@ class CachePackage {
   std::shared_ptr<StringToValueHttpTime> lastRemoveTime;
 
  private:
+  struct UrlHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view url) const noexcept {
+      return std::hash<std::string_view>{}(url);
+    }
+  };
+  mutable std::unordered_map<std::string, std::shared_ptr<CacheInfo>, UrlHash, std::equal_to<>>
+      _byUrl;
+
   CacheOperation Send(const std::shared_ptr<CacheInfo>& info, bool withValidators,
                       const CacheResultCallback& onResult);
   void OnAnswer(const std::shared_ptr<CacheInfo>& info, bool conditional,

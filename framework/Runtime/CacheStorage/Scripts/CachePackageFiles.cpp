@@ -1,6 +1,7 @@
 // The cache folder: body files named by number and the index file, written so that a kill at
 // any instant leaves either the old or the new index.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,17 +30,42 @@ std::optional<std::string>& CachePathSlot() {
 
 std::string SystemText(int error) { return std::generic_category().message(error); }
 
-// Whole file or an exception with the system's reason.
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(SystemText(errno) + " : '" + path + "'");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw std::runtime_error("Cannot read '" + path + "'");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw std::runtime_error("Cannot read '" + path + "'");
+[[noreturn]] void ThrowSystem(int error, const std::string& path) {
+  throw std::runtime_error(SystemText(error) + " : '" + path + "'");
+}
+
+// Whole file or an exception with the system's reason. With `expected` (>= 0), a file of
+// another length gives nullopt unread.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path,
+                                                 std::int64_t expected = -1) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (expected >= 0 && errno == ENOENT) return std::nullopt;
+    ThrowSystem(errno, path);
+  }
+  struct stat facts {};
+  if (::fstat(fd, &facts) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ThrowSystem(error, path);
+  }
+  if (expected >= 0 && facts.st_size != expected) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(facts.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      ThrowSystem(error, path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
   return bytes;
 }
 
@@ -103,7 +129,19 @@ CacheValidType CachePackage::CheckValidCacheData(const CacheInfo& info) const {
 CacheBytes CachePackage::GetCacheData(const CacheInfo& info) const {
   if (info.index == 0) return nullptr;
   try {
-    return std::make_shared<const std::vector<std::uint8_t>>(ReadAll(GetCacheDataPath(info)));
+    return std::make_shared<const std::vector<std::uint8_t>>(*ReadAll(GetCacheDataPath(info)));
+  } catch (const std::exception& e) {
+    LogCorvid::LogWarning(std::string(e.what()) + "（GetCacheData）");
+    return nullptr;
+  }
+}
+
+CacheBytes CachePackage::ReadValidCacheData(const CacheInfo& info) const {
+  if (info.index == 0) return nullptr;
+  try {
+    auto bytes = ReadAll(GetCacheDataPath(info), info.contentLength);
+    if (!bytes) return nullptr;
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
   } catch (const std::exception& e) {
     LogCorvid::LogWarning(std::string(e.what()) + "（GetCacheData）");
     return nullptr;
@@ -142,7 +180,12 @@ std::shared_ptr<CachePackage> CachePackage::Load() {
       throw std::runtime_error("Could not find a part of the path '" + path + "'.");
     std::error_code missing;
     if (!fs::exists(path, missing)) return nullptr;
-    const std::vector<std::uint8_t> bytes = ReadAll(path);
+    // Entries are bounded by the file's size; the file itself by what an index of any real
+    // cache could need.
+    if (fs::file_size(path) > kMaxIndexBytes)
+      throw std::runtime_error("The cache index is larger than " + std::to_string(kMaxIndexBytes) +
+                               " bytes.");
+    const std::vector<std::uint8_t> bytes = *ReadAll(path);
     auto package = Util::MessagePack::Deserialize<std::shared_ptr<CachePackage>>(bytes);
     if (!package) throw std::runtime_error("The cache index holds no package.");
     package->OnAfterDeserialize();
