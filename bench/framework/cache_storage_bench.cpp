@@ -34,7 +34,8 @@ struct Cache {
   explicit Cache(int entries) {
     alder::ResetStaticStateForTests();
     fs::remove_all(folder);
-    fs::create_directories(folder);
+    // The cache folder exists: a first start's "path not found" warning is not what is measured.
+    fs::create_directories(folder / "CacheStorage");
     alder::Application::SetPersistentDataPath(folder.string());
     alder::Application::set_internetReachability(alder::NetworkReachability::NotReachable);
     CacheStorage::Initialize(0, 0, 0, CacheRequestType::ONCE, 0, 1);

@@ -2,6 +2,7 @@
 // Frame routines on the cache's own host component, so that they outlive scene loads and do
 // not share the utility library's task host. A ManagedCoroutine is an awaitable handle of one.
 #include <memory>
+#include <vector>
 
 #include "engine/core/base/delegate.hpp"
 #include "engine/core/routine/routine.hpp"
@@ -13,6 +14,9 @@ class ManagedCoroutineInstance final : public SingletonActor<ManagedCoroutineIns
  public:
   // The application's focus changes, as this component hears them.
   static inline alder::Event<bool> focusChanged;
+  // Kept for the routine handles' owners to list; nothing adds to it here.
+  static inline std::vector<std::shared_ptr<class ManagedCoroutine>> managedList;
+  void OnQuitGame() override { managedList.clear(); }
   void OnApplicationFocus(bool hasFocus) override { focusChanged.Invoke(hasFocus); }
 };
 

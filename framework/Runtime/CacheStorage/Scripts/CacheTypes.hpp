@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/base/delegate.hpp"
+#include "framework/Runtime/Utility/UtilPlainJson.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -28,6 +29,12 @@ struct CacheResult {
   // The body as UTF-8 text; throws ArgumentNullException on a result without data.
   std::string GetTextData() const;
   std::string Text() const { return GetTextData(); }
+  // The UTF-8 body read as JSON into a new T (Util::PlainJson); throws ArgumentNullException on
+  // a result without data, and PlainJson's errors for text that does not read.
+  template <class T>
+  T GetJsonData() const {
+    return Util::PlainJson::ToObject<T>(GetTextData());
+  }
 };
 
 using CacheResultCallback = alder::Delegate<void(const CacheResult&)>;

@@ -1,6 +1,7 @@
 // The HTTP cache against nginx: validators and 304s, Expires/max-age, no-store and no-cache,
 // errors, deleted body files and a restart.
 #include <fstream>
+#include <thread>
 
 #include "tests/framework/Runtime/CacheStorage/cache_fixture.hpp"
 #include "tests/support/web/content_server.hpp"
@@ -26,12 +27,29 @@ class CacheNginxTest : public CacheTest {
     CacheTest::TearDown();
   }
   std::string Url(const std::string& path) const { return server->url() + path; }
-  int Gets(const std::string& path) const {
-    std::ifstream log(server->accessLog());
+  // GETs of `path` in nginx's access log. nginx writes a line once it has sent the answer, so
+  // the line may trail the answer our client already has: the log is read again (a bounded
+  // number of times, yielding) until it holds `expected` lines.
+  // An empty path counts every GET.
+  int Gets(const std::string& path, int expected) const {
+    const std::string needle = path.empty() ? "\"GET /" : "\"GET " + path + " ";
     int count = 0;
-    for (std::string line; std::getline(log, line);)
-      if (line.find("\"GET " + path + " ") != std::string::npos) ++count;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+      count = 0;
+      std::ifstream log(server->accessLog());
+      for (std::string line; std::getline(log, line);)
+        if (line.find(needle) != std::string::npos) ++count;
+      if (count >= expected) break;
+      std::this_thread::yield();
+    }
     return count;
+  }
+  std::string LastLogLine(int lines) const {
+    Gets("", lines);
+    std::ifstream log(server->accessLog());
+    std::string line, last;
+    while (std::getline(log, line)) last = line;
+    return last;
   }
   // A change nginx sees: a new modification time (and so a new ETag).
   void Rewrite(const std::string& name, const std::string& text) {
@@ -55,7 +73,7 @@ TEST_F(CacheNginxTest, TwoRequestsInAFrameShareOneGetAnd304KeepsTheFile) {
   EXPECT_EQ(first.Text(0), "alpha");
   EXPECT_TRUE(first.got[0].UpdateData);
   EXPECT_EQ(first.got[0].Info, second.got[0].Info);
-  EXPECT_EQ(Gets("/a.txt"), 1);
+  EXPECT_EQ(Gets("/a.txt", 1), 1);
   const auto entry = Entry(Url("/a.txt"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->index, 1u);
@@ -67,7 +85,7 @@ TEST_F(CacheNginxTest, TwoRequestsInAFrameShareOneGetAnd304KeepsTheFile) {
   ASSERT_EQ(again.got.size(), 1u);
   EXPECT_EQ(again.Text(0), "alpha");
   EXPECT_FALSE(again.got[0].UpdateData);
-  EXPECT_EQ(Gets("/a.txt"), 2);
+  EXPECT_EQ(Gets("/a.txt", 2), 2);
   EXPECT_EQ(entry->index, 1u);
   EXPECT_EQ(entry->state, Core::CacheInfo::State::CACHED);
 }
@@ -104,7 +122,7 @@ TEST_F(CacheNginxTest, NoStoreRemovesTheEntryYetDelivers) {
 
 TEST_F(CacheNginxTest, FreshEntriesStayOfflineUntilMaxAgePasses) {
   ASSERT_TRUE(Settle({CacheStorage::Request(Url("/expires/a.txt"), nullptr)}));
-  ASSERT_EQ(Gets("/expires/a.txt"), 1);
+  ASSERT_EQ(Gets("/expires/a.txt", 1), 1);
   // ONCE: fresh for max-age=60, served from the store without the network.
   for (double step : {1.0, 30.0, 28.0}) {
     Advance(step);
@@ -115,12 +133,12 @@ TEST_F(CacheNginxTest, FreshEntriesStayOfflineUntilMaxAgePasses) {
     EXPECT_FALSE(op->keepWaiting());
     Step();
   }
-  EXPECT_EQ(Gets("/expires/a.txt"), 1);
+  EXPECT_EQ(Gets("/expires/a.txt", 1), 1);
   Advance(2.0);
   Step();  // the next frame's check sees it expired
   Results got;
   ASSERT_TRUE(Settle({CacheStorage::Request(Url("/expires/a.txt"), got.Callback())}));
-  EXPECT_EQ(Gets("/expires/a.txt"), 2);
+  EXPECT_EQ(Gets("/expires/a.txt", 2), 2);
   EXPECT_EQ(got.Text(0), "alpha");
 }
 
@@ -129,7 +147,7 @@ TEST_F(CacheNginxTest, NoCacheAsksEveryTime) {
     Results got;
     ASSERT_TRUE(Settle({CacheStorage::Request(Url("/nocache/a.txt"), got.Callback())}));
     EXPECT_EQ(got.Text(0), "alpha");
-    EXPECT_EQ(Gets("/nocache/a.txt"), i);
+    EXPECT_EQ(Gets("/nocache/a.txt", i), i);
   }
 }
 
@@ -155,7 +173,7 @@ TEST_F(CacheNginxTest, DeletedBodyIsFetchedAgainForTheFirstCallers) {
   }
   ASSERT_EQ(got.got.size(), 1u);
   EXPECT_EQ(got.Text(0), "alpha");
-  EXPECT_EQ(Gets("/a.txt"), 3);
+  EXPECT_EQ(Gets("/a.txt", 3), 3);
   EXPECT_EQ(alder::test::ReadFile(BodyFile(1)), "alpha");
   EXPECT_EQ(Entry(Url("/a.txt"))->index, 1u);
 }
@@ -174,7 +192,7 @@ TEST_F(CacheNginxTest, EntryClearedWhileInFlightReachesItsCallersThroughTheRepea
   // reach the caller of the first request.
   ASSERT_EQ(got.got.size(), 1u);
   EXPECT_EQ(got.Text(0), "alpha");
-  EXPECT_EQ(Gets("/a.txt"), 3);
+  EXPECT_EQ(Gets("/a.txt", 3), 3);
   const auto entry = Entry(Url("/a.txt"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->index, 2u);
@@ -210,7 +228,7 @@ TEST_F(CacheNginxTest, CallbackAddedDuringDeliveryGetsTheNextResult) {
   ASSERT_EQ(second.got.size(), 1u);
   EXPECT_EQ(second.Text(0), "alpha");
   EXPECT_FALSE(second.got[0].UpdateData) << "the 304 of the second GET";
-  EXPECT_EQ(Gets("/a.txt"), 2);
+  EXPECT_EQ(Gets("/a.txt", 2), 2);
 }
 
 TEST_F(CacheNginxTest, RestartServesOfflineAndRevalidatesWithRfc1123Date) {
@@ -227,7 +245,7 @@ TEST_F(CacheNginxTest, RestartServesOfflineAndRevalidatesWithRfc1123Date) {
   CacheStorage::Request(Url("/a.txt"), CacheRequestType::ALWAYS, offline.Callback());
   ASSERT_EQ(offline.got.size(), 1u);
   EXPECT_EQ(offline.Text(0), "alpha");
-  EXPECT_EQ(Gets("/a.txt"), 1);
+  EXPECT_EQ(Gets("/a.txt", 1), 1);
 
   alder::Application::set_internetReachability(
       alder::NetworkReachability::ReachableViaLocalAreaNetwork);
@@ -235,10 +253,8 @@ TEST_F(CacheNginxTest, RestartServesOfflineAndRevalidatesWithRfc1123Date) {
   ASSERT_TRUE(Settle({CacheStorage::Request(Url("/a.txt"), online.Callback())}));
   EXPECT_EQ(online.Text(0), "alpha");
   EXPECT_FALSE(online.got[0].UpdateData);
-  EXPECT_EQ(Gets("/a.txt"), 2);
-  std::ifstream log(server->accessLog());
-  std::string line, last;
-  while (std::getline(log, line)) last = line;
+  EXPECT_EQ(Gets("/a.txt", 2), 2);
+  const std::string last = LastLogLine(2);
   EXPECT_NE(last.find("\" 304 "), std::string::npos) << last;
 }
 
