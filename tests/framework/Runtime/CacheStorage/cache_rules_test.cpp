@@ -178,6 +178,32 @@ TEST_F(CacheServerTest, NotModifiedToAnUnconditionalGetIsAFailureNotALoop) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(CacheServerTest, NoStoreForACachedUrlRemovesItYetDelivers) {
+  bool noStore = false;
+  server.Answer("/doc", [&](const alder::test::RecordedRequest&) {
+    auto answer =
+        alder::test::HttpAnswer(200, noStore ? "second" : "first").WithHeader("ETag", "\"1\"");
+    if (noStore) answer.WithHeader("Cache-Control", "no-store");
+    return answer;
+  });
+  CacheStorage::Initialize(0, 0, 0, CacheRequestType::ALWAYS, 0, 1);
+  ASSERT_TRUE(Settle({CacheStorage::Request(server.Url("/doc"), nullptr)}));
+  ASSERT_TRUE(Entry(server.Url("/doc")));
+  noStore = true;
+  Results got;
+  ASSERT_TRUE(Settle({CacheStorage::Request(server.Url("/doc"), got.Callback())}));
+  ASSERT_EQ(got.got.size(), 1u);
+  EXPECT_EQ(got.Text(0), "second");
+  EXPECT_TRUE(got.got[0].UpdateData);
+  EXPECT_FALSE(Entry(server.Url("/doc")));
+  EXPECT_EQ(CacheStorage::GetRemoveCacheSize(), 5) << "the old body waits in the queue";
+  // The next request starts from a new entry, without validators.
+  noStore = false;
+  ASSERT_TRUE(Settle({CacheStorage::Request(server.Url("/doc"), nullptr)}));
+  EXPECT_EQ(server.Requests().back().Header("If-None-Match"), std::nullopt);
+  EXPECT_EQ(Entry(server.Url("/doc"))->index, 2u);
+}
+
 TEST_F(CacheServerTest, StalledServerFailsWithinTheStallTimeOut) {
   Core::CacheStorageLimits limits;
   limits.web.stallTimeout = 1;
