@@ -35,6 +35,7 @@
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameVersion.hpp"
+#include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
 #include "framework/Runtime/Utility/UtilCompression.hpp"
 #include "framework/Runtime/Utility/UtilMessagePack.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
@@ -96,6 +97,36 @@ void MessagePackAndJsonSeeds() {
   const std::map<std::string, std::any> record = {
       {"count", std::int32_t{3}}, {"names", std::vector<std::any>{std::string("x")}}};
   Seed("msgpack_fuzz", "record", Util::MessagePack::Serialize(record));
+
+  {
+    // The HTTP cache's index, written by its own formatters: empty, and with entries of every
+    // kind of field (validators, dates, directives, a queued copy).
+    using namespace CorvidFramework::Core;
+    const auto& resolver = *CacheStorageResolver::Instance();
+    auto empty = std::make_shared<CachePackage>();
+    Seed("cache_index_fuzz", "empty",
+         Serialization::MessagePackSerializer::Serialize(empty, resolver));
+    auto full = std::make_shared<CachePackage>();
+    auto entry = std::make_shared<CacheInfo>(full.get(), "http://cdn/a.png");
+    entry->eTag = std::make_shared<std::string>("\"5f-1\"");
+    entry->lastModified = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000000000000});
+    entry->date = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000100000000});
+    entry->age = StringToValueInt::Present(3);
+    entry->cacheControl =
+        std::make_shared<CacheControl>(CacheControl::GetElements("max-age=60, no-cache"));
+    entry->contentLength = 5;
+    entry->index = 2;
+    auto queued = std::make_shared<CacheInfo>(*entry);
+    queued->index = 1;
+    full->cacheStorage = {entry, std::make_shared<CacheInfo>(full.get(), "b")};
+    full->removeCache = {queued};
+    full->lastIndex = 2;
+    full->cachedSize = 5;
+    full->removeCacheSize = 5;
+    full->lastRemoveTime = StringToValueHttpTime::FromTicks(638000000200000000);
+    Seed("cache_index_fuzz", "entries",
+         Serialization::MessagePackSerializer::Serialize(full, resolver));
+  }
 
   Seed("json_fuzz", "index.json", Util::MessagePack::BytesToJson(indexBytes));
   Seed("json_fuzz", "mixed.json",
