@@ -61,7 +61,9 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
   void CancelTween(const TweenHandle& tween);
   void CancelTween(alder::SceneObject* owner);
 
-  static alder::Vector3 ColorToVector3(alder::Color colour) { return {colour.r, colour.g, colour.b}; }
+  static alder::Vector3 ColorToVector3(alder::Color colour) {
+    return {colour.r, colour.g, colour.b};
+  }
   static float CalculateColorDistance(alder::Color a, alder::Color b);
 
   // Scale (local scale).

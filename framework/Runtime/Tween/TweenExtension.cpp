@@ -89,11 +89,13 @@ TweenHandle TweenExtension::RotateTween(alder::SceneObject* go, alder::Quaternio
   Tween* module = Module();
   return module ? module->RotateTween(TransformOf(go), to, time) : TweenHandle{};
 }
-TweenHandle TweenExtension::RotateTween(alder::Transform* obj, alder::Vector3 axis, float to, float time) {
+TweenHandle TweenExtension::RotateTween(alder::Transform* obj, alder::Vector3 axis, float to,
+                                        float time) {
   Tween* module = Module();
   return module ? module->RotateTween(obj, axis, to, time) : TweenHandle{};
 }
-TweenHandle TweenExtension::RotateTween(alder::SceneObject* go, alder::Vector3 axis, float to, float time) {
+TweenHandle TweenExtension::RotateTween(alder::SceneObject* go, alder::Vector3 axis, float to,
+                                        float time) {
   Tween* module = Module();
   return module ? module->RotateTween(go, axis, to, time) : TweenHandle{};
 }
@@ -121,11 +123,13 @@ TweenHandle TweenExtension::Move(alder::SceneObject* go, alder::SceneObject* to,
   Tween* module = Module();
   return module ? module->Move(go, to, t) : TweenHandle{};
 }
-TweenHandle TweenExtension::MoveAtSpeed(alder::Transform* obj, alder::SceneObject* to, float speed) {
+TweenHandle TweenExtension::MoveAtSpeed(alder::Transform* obj, alder::SceneObject* to,
+                                        float speed) {
   Tween* module = Module();
   return module ? module->MoveAtSpeed(obj, to, speed) : TweenHandle{};
 }
-TweenHandle TweenExtension::MoveAtSpeed(alder::SceneObject* go, alder::SceneObject* to, float speed) {
+TweenHandle TweenExtension::MoveAtSpeed(alder::SceneObject* go, alder::SceneObject* to,
+                                        float speed) {
   Tween* module = Module();
   return module ? module->MoveAtSpeed(go, to, speed) : TweenHandle{};
 }

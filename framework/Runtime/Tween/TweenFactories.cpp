@@ -168,7 +168,8 @@ TweenHandle Tween::Move(alder::SceneObject* obj, alder::SceneObject* to, float t
   return Move(TransformOf(obj), TransformOf(to), t);
 }
 TweenHandle Tween::MoveAtSpeed(alder::Transform* obj, alder::Transform* to, float speed) {
-  return Move(obj, to, DurationAt(alder::Vector3::Distance(obj->position(), to->position()), speed));
+  return Move(obj, to,
+              DurationAt(alder::Vector3::Distance(obj->position(), to->position()), speed));
 }
 TweenHandle Tween::MoveAtSpeed(alder::Transform* obj, alder::SceneObject* to, float speed) {
   return MoveAtSpeed(obj, TransformOf(to), speed);

@@ -5,7 +5,8 @@
 // valid, while its id says which hand-out it serves (ids are never given twice).
 //
 //   ValueTween* t = TweenPool::GetValueTween(0, 1, 0.5f);   // active, not handed back itself
-//   TweenPool::FinishTween(t);                                // out of the active list, reset, free
+//   TweenPool::FinishTween(t);                                // out of the active list, reset,
+//   free
 //
 // Every hand-out, fresh or reused, gets the next id and a cleared pause. The active list is in
 // hand-out order, hence in id order. Main thread only.

@@ -104,8 +104,9 @@ void BaseTween::Reset() {
 
 BaseTween* BaseTween::SetEvent(alder::Action<> action, float t) {
   // Inserting after every event of an equal or earlier time keeps the list sorted and stable.
-  const auto at = std::upper_bound(events.begin(), events.end(), t,
-                                   [](float time, const TimeEvent& event) { return time < event.Time; });
+  const auto at =
+      std::upper_bound(events.begin(), events.end(), t,
+                       [](float time, const TimeEvent& event) { return time < event.Time; });
   events.insert(at, TimeEvent{std::move(action), t});
   return this;
 }

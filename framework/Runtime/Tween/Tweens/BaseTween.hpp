@@ -2,7 +2,8 @@
 // The base of every tween: time bookkeeping, delay, pause, listener lists, timed events, owner
 // and the two resets. Setters chain (each returns the tween).
 //
-//   tween->SetEase(Ease::EaseOutQuad)->SetDelay(0.5f)->SetOnComplete(alder::Action<>(this, &Hud::Done));
+//   tween->SetEase(Ease::EaseOutQuad)->SetDelay(0.5f)->SetOnComplete(alder::Action<>(this,
+//   &Hud::Done));
 //
 // A step (Update, called by the tween module) does nothing while paused; while a delay is left
 // it only counts the delay down; otherwise it fires every timed event now due (earliest first),

@@ -337,14 +337,14 @@ float EasingFunctions::EaseInOutElasticD(float s, float e, float v) {
 namespace {
 using F = EasingFunctions;
 constexpr std::array<EasingFunctions::Function, 32> kCurves{
-    &F::EaseInQuad,     &F::EaseOutQuad,     &F::EaseInOutQuad,   &F::EaseInCubic,
-    &F::EaseOutCubic,   &F::EaseInOutCubic,  &F::EaseInQuart,     &F::EaseOutQuart,
-    &F::EaseInOutQuart, &F::EaseInQuint,     &F::EaseOutQuint,    &F::EaseInOutQuint,
-    &F::EaseInSine,     &F::EaseOutSine,     &F::EaseInOutSine,   &F::EaseInExpo,
-    &F::EaseOutExpo,    &F::EaseInOutExpo,   &F::EaseInCirc,      &F::EaseOutCirc,
-    &F::EaseInOutCirc,  &F::Linear,          &F::Spring,          &F::EaseInBounce,
-    &F::EaseOutBounce,  &F::EaseInOutBounce, &F::EaseInBack,      &F::EaseOutBack,
-    &F::EaseInOutBack,  &F::EaseInElastic,   &F::EaseOutElastic,  &F::EaseInOutElastic};
+    &F::EaseInQuad,     &F::EaseOutQuad,     &F::EaseInOutQuad,  &F::EaseInCubic,
+    &F::EaseOutCubic,   &F::EaseInOutCubic,  &F::EaseInQuart,    &F::EaseOutQuart,
+    &F::EaseInOutQuart, &F::EaseInQuint,     &F::EaseOutQuint,   &F::EaseInOutQuint,
+    &F::EaseInSine,     &F::EaseOutSine,     &F::EaseInOutSine,  &F::EaseInExpo,
+    &F::EaseOutExpo,    &F::EaseInOutExpo,   &F::EaseInCirc,     &F::EaseOutCirc,
+    &F::EaseInOutCirc,  &F::Linear,          &F::Spring,         &F::EaseInBounce,
+    &F::EaseOutBounce,  &F::EaseInOutBounce, &F::EaseInBack,     &F::EaseOutBack,
+    &F::EaseInOutBack,  &F::EaseInElastic,   &F::EaseOutElastic, &F::EaseInOutElastic};
 constexpr std::array<EasingFunctions::Function, 32> kDerivatives{
     &F::EaseInQuadD,     &F::EaseOutQuadD,     &F::EaseInOutQuadD,  &F::EaseInCubicD,
     &F::EaseOutCubicD,   &F::EaseInOutCubicD,  &F::EaseInQuartD,    &F::EaseOutQuartD,
@@ -376,11 +376,10 @@ EasingFunctions::Function EasingFunctions::GetEasingFunctionDerivative(Ease ease
 float EasingFunctions::ChangeFloat(float start, float end, float value, Ease ease) noexcept {
   return CurveOrLinear(ease)(start, end, value);
 }
-alder::Vector3 EasingFunctions::ChangeVector(alder::Vector3 start, alder::Vector3 end,
-                                             float value, Ease ease) noexcept {
+alder::Vector3 EasingFunctions::ChangeVector(alder::Vector3 start, alder::Vector3 end, float value,
+                                             Ease ease) noexcept {
   const Function curve = CurveOrLinear(ease);
-  return {curve(start.x, end.x, value), curve(start.y, end.y, value),
-          curve(start.z, end.z, value)};
+  return {curve(start.x, end.x, value), curve(start.y, end.y, value), curve(start.z, end.z, value)};
 }
 alder::Vector3 EasingFunctions::ChangeVector(alder::Vector2 start, alder::Vector2 end, float value,
                                              Ease ease) noexcept {
