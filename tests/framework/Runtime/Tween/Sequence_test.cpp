@@ -71,7 +71,8 @@ TEST_F(SequenceTest, CallbacksRunAtOnceOnAnEmptySequenceOrWhenTheirTweenComplete
   Sequence* sequence = SequenceManager::GetSequence();
   sequence->Append(alder::Action<>([this] { notes.push_back("at once"); }));
   sequence->Append(Noted("A"));
-  sequence->Append(alder::Action<>([this] { notes.push_back("after A " + std::to_string(frame)); }));
+  sequence->Append(
+      alder::Action<>([this] { notes.push_back("after A " + std::to_string(frame)); }));
   Frames(4);
   EXPECT_EQ(notes, (std::vector<std::string>{"at once", "A starts 1", "A ends 4", "after A 4"}));
 }
@@ -79,11 +80,15 @@ TEST_F(SequenceTest, CallbacksRunAtOnceOnAnEmptySequenceOrWhenTheirTweenComplete
 TEST_F(SequenceTest, TimedCallsFireOncePastTheirTimeInTheOrderAdded) {
   Sequence* sequence = SequenceManager::GetSequence();
   sequence->Append(Noted("A", 2));
-  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.5 " + std::to_string(frame)); }), 0.5f);
-  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.6 " + std::to_string(frame)); }), 0.6f);
-  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.55 " + std::to_string(frame)); }), 0.55f);
+  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.5 " + std::to_string(frame)); }),
+                      0.5f);
+  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.6 " + std::to_string(frame)); }),
+                      0.6f);
+  sequence->RunAtTime(alder::Action<>([this] { notes.push_back("0.55 " + std::to_string(frame)); }),
+                      0.55f);
   Frames(2);
-  EXPECT_EQ(notes, std::vector<std::string>{"A starts 1"}) << "a timer of exactly 0.5 fires nothing";
+  EXPECT_EQ(notes, std::vector<std::string>{"A starts 1"})
+      << "a timer of exactly 0.5 fires nothing";
   Frames(1);
   EXPECT_EQ(notes, (std::vector<std::string>{"A starts 1", "0.5 3", "0.6 3", "0.55 3"}));
 }
@@ -107,8 +112,10 @@ TEST_F(SequenceTest, LoopsReplayAtOnceAndTheEndHandsEverythingBack) {
   TweenHandle a = Noted("A");
   TweenHandle b = Noted("B");
   int completed = 0;
-  sequence->Append(a)->Append(b)->SetLoops(2)->SetOnComplete(
-      alder::Action<>([&] { notes.push_back("sequence ends " + std::to_string(frame)); ++completed; }));
+  sequence->Append(a)->Append(b)->SetLoops(2)->SetOnComplete(alder::Action<>([&] {
+    notes.push_back("sequence ends " + std::to_string(frame));
+    ++completed;
+  }));
   Frames(17);
   EXPECT_EQ(notes, (std::vector<std::string>{"A starts 1", "A ends 4", "B starts 4", "B ends 7",
                                              "A ends 11", "B ends 14", "sequence ends 14"}))

@@ -8,6 +8,7 @@
 
 #include "engine/core/scene/object_ops.hpp"
 #include "framework/Launcher/FCorvid.hpp"
+#include "framework/Launcher/GameLauncher.hpp"
 #include "framework/Runtime/Tween/TweenPool.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
 
@@ -63,7 +64,8 @@ TEST_F(TweenTest, EachModeIsSteppedByItsOwnTickWithThatTicksTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     StepCount count;
-    TweenHandle handle = tween->ValueTween(0, 1, 10).SetUpdateMode(c.mode).SetOnUpdate(count.Listener());
+    TweenHandle handle =
+        tween->ValueTween(0, 1, 10).SetUpdateMode(c.mode).SetOnUpdate(count.Listener());
     Step(0.05f);
     EXPECT_EQ(count.steps, c.steps);
     EXPECT_FLOAT_EQ(handle.get()->CurrentTime(), c.elapsed);
@@ -141,7 +143,8 @@ TEST_F(TweenTest, EveryTweenIsSteppedOncePerTickWhateverTheListenersDo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StepCount first, second, behind, started;
-    TweenHandle a = tween->ValueTween(0, 1, c.startInCompletion ? 0.01f : 10).SetOnUpdate(first.Listener());
+    TweenHandle a =
+        tween->ValueTween(0, 1, c.startInCompletion ? 0.01f : 10).SetOnUpdate(first.Listener());
     TweenHandle b = tween->ValueTween(0, 1, 10).SetOnUpdate(second.Listener());
     TweenHandle d = tween->ValueTween(0, 1, 10).SetOnUpdate(behind.Listener());
     TweenHandle fresh;
@@ -206,8 +209,8 @@ TEST_F(TweenTest, OwnersListOnlyLiveTweensAndCancelByOwnerCancelsThem) {
   alder::SceneObject* owner = alder::SceneObject::Create("Owner");
   int completed = 0;
   TweenHandle shortOne = tween->ValueTween(0, 1, 0.1f).SetOwner(owner);
-  TweenHandle longOne =
-      tween->ValueTween(0, 1, 5).SetOwner(owner).SetOnComplete(alder::Action<>([&] { ++completed; }));
+  TweenHandle longOne = tween->ValueTween(0, 1, 5).SetOwner(owner).SetOnComplete(
+      alder::Action<>([&] { ++completed; }));
   ASSERT_NE(tween->ConnectionsOf(owner), nullptr);
   EXPECT_EQ(*tween->ConnectionsOf(owner), (std::vector<int>{shortOne.ID(), longOne.ID()}));
   Step(0.1f);
@@ -305,7 +308,9 @@ TEST_F(TweenTest, GoneTargetsCancelTheTweenExceptForTheAxisScales) {
   alder::Transform* s = MakeTransform("Scale");
   tween->ScaleX(a, 3, 0.5f).SetOnComplete(alder::Action<>([&] { ++completedAxis; }));
   TweenHandle scale =
-      tween->ScaleTween(s, Vector3{3, 3, 3}, 0.5f).SetOnComplete(alder::Action<>([&] { ++completedScale; }));
+      tween->ScaleTween(s, Vector3{3, 3, 3}, 0.5f).SetOnComplete(alder::Action<>([&] {
+        ++completedScale;
+      }));
   Step(0.1f);
   alder::DestroyImmediate(a->sceneObject());
   alder::DestroyImmediate(s->sceneObject());
@@ -334,6 +339,23 @@ TEST_F(TweenTest, TerminationKeepsTheTweensForTheNextModule) {
   ASSERT_NE(again, nullptr);
   Step(0.25f);
   EXPECT_FLOAT_EQ(handle.get()->CurrentTime(), 0.25f) << "stepped by the module made since";
+}
+
+class TweenLaunchTest : public test::CorvidTest {};
+
+TEST_F(TweenLaunchTest, AfterTheLaunchTheThreeTicksStepTheFacadesTweens) {
+  alder::SceneObject::Create("GameLauncher")->AddComponent<GameLauncher>();
+  Step();  // the launch sequence
+  ASSERT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Tween>());
+  int steps[3] = {0, 0, 0};
+  for (const UpdateMode mode :
+       {UpdateMode::Update, UpdateMode::LateUpdate, UpdateMode::FixedUpdate})
+    FCorvid::Tween()->ValueTween(0, 1, 10).SetUpdateMode(mode).SetOnUpdate(
+        alder::Action<>([&steps, mode] { ++steps[static_cast<int>(mode)]; }));
+  Step(0.05f);
+  EXPECT_EQ(steps[0], 1);
+  EXPECT_EQ(steps[1], 1);
+  EXPECT_EQ(steps[2], 2);
 }
 
 }  // namespace
