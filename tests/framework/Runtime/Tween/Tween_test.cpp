@@ -345,7 +345,7 @@ class TweenLaunchTest : public test::CorvidTest {};
 
 TEST_F(TweenLaunchTest, AfterTheLaunchTheThreeTicksStepTheFacadesTweens) {
   alder::SceneObject::Create("GameLauncher")->AddComponent<GameLauncher>();
-  Step();  // the launch sequence
+  Step(0.02f);  // the launch sequence, and one fixed step before any tween
   ASSERT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Tween>());
   int steps[3] = {0, 0, 0};
   for (const UpdateMode mode :
