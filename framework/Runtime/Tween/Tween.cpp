@@ -69,7 +69,13 @@ void Tween::Step(UpdateMode mode) {
 
 void Tween::StepListed(UpdateMode mode, float deltaTime) {
   // By index: a listener reached from here never runs a tick, but the list is read afresh.
-  for (std::size_t i = 0; i < _stepping.size(); ++i) {
+  const std::size_t count = _stepping.size();
+  for (std::size_t i = 0; i < count && i < _stepping.size(); ++i) {
+    // The tweens are scattered objects: ask for the ones a few steps ahead early.
+    if (i + 4 < count) {
+      const char* ahead = reinterpret_cast<const char*>(_stepping[i + 4].tween);
+      for (int line = 0; line < 12; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
     const Listed listed = _stepping[i];
     // A tween handed back since it was listed (or handed out again) is not this hand-out.
     if (listed.tween->ID() != listed.id) continue;

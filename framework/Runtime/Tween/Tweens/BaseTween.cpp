@@ -117,27 +117,14 @@ void BaseTween::HandBack() {
   if (recycle) recycle(this);
 }
 
-BaseTween::Step BaseTween::Advance(float deltaTime, float& fraction) {
-  if (isPause) return Step::None;
-  if (delay > 0) {
-    delay -= deltaTime;
-    return Step::None;
-  }
-  const int stepId = id;
-  timeSinceStart += deltaTime;
+void BaseTween::FireDueEvents(int stepId) {
   // Every event now due fires in this step, so none is lost to the completion's reset.
   while (!events.empty() && timeSinceStart >= events.front().Time) {
     const alder::Action<> action = std::move(events.front().Action);
     events.erase(events.begin());
     if (action) action();
-    if (!Same(stepId)) return Step::None;
+    if (!Same(stepId)) return;
   }
-  onUpdate.Invoke();
-  if (!Same(stepId)) return Step::None;
-  currentTime += deltaTime;
-  if (duration <= currentTime) return Step::Completing;
-  fraction = currentTime / duration;
-  return Step::Running;
 }
 
 void BaseTween::Complete(int stepId) {

@@ -99,33 +99,57 @@ class BaseTween : public IRecyclable<BaseTween> {
   enum class Step { None, Running, Completing };
   // The shared part of a step: pause, delay, events, onUpdate, time. `fraction` is set for a
   // running step. None also when a listener ended or reused the tween meanwhile.
-  Step Advance(float deltaTime, float& fraction);
+  // Inline: it is the whole of a running step but for the kind's own reporting.
+  Step Advance(float deltaTime, float& fraction) {
+    if (isPause) return Step::None;
+    if (delay > 0) {
+      delay -= deltaTime;
+      return Step::None;
+    }
+    const int stepId = id;
+    timeSinceStart += deltaTime;
+    if (!events.empty()) {
+      FireDueEvents(stepId);
+      if (!Same(stepId)) return Step::None;
+    }
+    if (!onUpdate.empty()) {
+      onUpdate.Invoke();
+      if (!Same(stepId)) return Step::None;
+    }
+    currentTime += deltaTime;
+    if (duration <= currentTime) return Step::Completing;
+    fraction = currentTime / duration;
+    return Step::Running;
+  }
+  void FireDueEvents(int stepId);
   // Runs the completion listeners unless the tween was ended or reused since `stepId` was read.
   void Complete(int stepId);
   bool Same(int stepId) const noexcept { return id == stepId; }
 
+  // What every step reads comes first, so a step touches as few cache lines as it can; the
+  // value lists follow in the order of how often a kind reports to them.
   int id = 0;
   float delay = 0;
   float startTime = 0;
   float duration = 0;
   float currentTime = 0;
+  float timeSinceStart = 0;
   Core::Ease ease = Ease::Linear;
+  Core::UpdateMode updateMode = UpdateMode::Update;
   bool isPause = false;
   bool isComplete = false;
-  Core::UpdateMode updateMode = UpdateMode::Update;
-  alder::Ref<alder::SceneObject> owner;
-  float timeSinceStart = 0;
-  ListenerList<> onComplete;
-  ListenerList<> onUpdate;
-  ListenerList<alder::Vector3> onUpdateVector3;
-  ListenerList<float> onUpdateFloat;
-  ListenerList<alder::Color> onUpdateColor;
-  ListenerList<alder::Vector2> onUpdateVector2;
-  ListenerList<alder::Quaternion> onUpdateQuaternion;
-  std::vector<TimeEvent> events;
-  alder::Action<BaseTween*> recycle;
   bool handleBySequence = false;
+  std::vector<TimeEvent> events;
+  ListenerList<> onUpdate;
+  ListenerList<float> onUpdateFloat;
+  ListenerList<alder::Vector3> onUpdateVector3;
+  ListenerList<alder::Vector2> onUpdateVector2;
+  ListenerList<alder::Color> onUpdateColor;
+  ListenerList<alder::Quaternion> onUpdateQuaternion;
+  ListenerList<> onComplete;
   ListenerList<> PauseReset;
+  alder::Ref<alder::SceneObject> owner;
+  alder::Action<BaseTween*> recycle;
   std::vector<alder::Ref<alder::SceneObject>> listedOwners;
 };
 

@@ -25,32 +25,47 @@ class ListenerList {
   using Handler = alder::Action<Args...>;
 
   void Add(Handler handler) {
-    if (handler) _items.push_back(std::move(handler));
+    if (!handler) return;
+    if (!_first)
+      _first = std::move(handler);
+    else
+      _rest.push_back(std::move(handler));
   }
   // Removes the last entry equal to `handler`; nothing when there is none.
   void Remove(const Handler& handler) noexcept {
-    for (std::size_t i = _items.size(); i-- > 0;) {
-      if (_items[i] == handler) {
-        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = _rest.size(); i-- > 0;) {
+      if (_rest[i] == handler) {
+        _rest.erase(_rest.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
     }
+    if (_first && _first == handler) {
+      if (_rest.empty()) {
+        _first = nullptr;
+      } else {
+        _first = std::move(_rest.front());
+        _rest.erase(_rest.begin());
+      }
+    }
   }
-  void Clear() noexcept { _items.clear(); }
-  bool empty() const noexcept { return _items.empty(); }
-  std::size_t size() const noexcept { return _items.size(); }
+  void Clear() noexcept {
+    _first = nullptr;
+    _rest.clear();
+  }
+  bool empty() const noexcept { return !_first; }
+  std::size_t size() const noexcept { return _first ? 1 + _rest.size() : 0; }
 
   void Invoke(Args... args) const {
-    const std::size_t count = _items.size();
-    if (count == 0) return;
-    if (count == 1) {
+    if (!_first) return;
+    if (_rest.empty()) {
       // The one handler is held by value: the list may be cleared by the call.
-      const Handler only = _items.front();
+      const Handler only = _first;
       only(args...);
       return;
     }
     Scratch scratch;
-    scratch.list.assign(_items.begin(), _items.end());
+    scratch.list.push_back(_first);
+    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
     for (const Handler& handler : scratch.list) handler(args...);
   }
 
@@ -76,7 +91,10 @@ class ListenerList {
     return depths;
   }
 
-  std::vector<Handler> _items;
+  // The first handler lives in the list itself: most lists hold one, and a step then reads no
+  // second block of memory.
+  Handler _first;
+  std::vector<Handler> _rest;
 };
 
 }  // namespace CorvidFramework::Core
