@@ -28,6 +28,8 @@
 #include "engine/core/object/ref.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "framework/Runtime/Module/IModule.hpp"
 #include "framework/Runtime/Module/ModuleSingleton.hpp"
 #include "framework/Runtime/Tween/Tweens/BaseTween.hpp"
@@ -115,6 +117,22 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
   TweenHandle Move(alder::SceneObject* obj, alder::Vector3 to, float t);
   TweenHandle MoveAtSpeed(alder::Transform* obj, alder::Vector3 to, float speed);
   TweenHandle MoveAtSpeed(alder::SceneObject* obj, alder::Vector3 to, float speed);
+
+  // Sprite colour and alpha: the colour is read back at each step and only the alpha replaced.
+  TweenHandle Fade(alder::SpriteRenderer* sprite, float to, float t);
+  TweenHandle FadeIn(alder::SpriteRenderer* sprite, float t);
+  TweenHandle FadeOut(alder::SpriteRenderer* sprite, float t);
+  TweenHandle FadeAtSpeed(alder::SpriteRenderer* sprite, float to, float speed);
+  TweenHandle FadeInAtSpeed(alder::SpriteRenderer* sprite, float speed);
+  // The distance is the alpha itself.
+  TweenHandle FadeOutAtSpeed(alder::SpriteRenderer* sprite, float speed);
+  // A sprite or material gone at a step hands the tween straight back.
+  TweenHandle ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t);
+  TweenHandle ColorTween(alder::Material* material, alder::Color to, float t);
+  TweenHandle ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to, float speed);
+  // A material float property by id (Shader::PropertyToID); a material gone at a step cancels
+  // the tween.
+  TweenHandle SetFloatProperty(alder::Material* material, int propertyHash, float value, float t);
 
   // Owners with an entry in the connection map, and the ids listed under one (tests).
   std::size_t ConnectionCount() const noexcept { return tweenConnections.size(); }

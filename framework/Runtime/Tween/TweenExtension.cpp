@@ -150,6 +150,44 @@ TweenHandle TweenExtension::MoveAtSpeed(alder::SceneObject* go, alder::Vector3 t
   return module ? module->MoveAtSpeed(go, to, speed) : TweenHandle{};
 }
 
+TweenHandle TweenExtension::Fade(alder::SpriteRenderer* sprite, float to, float t) {
+  Tween* module = Module();
+  return module ? module->Fade(sprite, to, t) : TweenHandle{};
+}
+TweenHandle TweenExtension::FadeAtSpeed(alder::SpriteRenderer* sprite, float to, float speed) {
+  Tween* module = Module();
+  return module ? module->FadeAtSpeed(sprite, to, speed) : TweenHandle{};
+}
+TweenHandle TweenExtension::FadeIn(alder::SpriteRenderer* sprite, float t) {
+  Tween* module = Module();
+  return module ? module->FadeIn(sprite, t) : TweenHandle{};
+}
+TweenHandle TweenExtension::FadeInAtSpeed(alder::SpriteRenderer* sprite, float speed) {
+  Tween* module = Module();
+  return module ? module->FadeInAtSpeed(sprite, speed) : TweenHandle{};
+}
+TweenHandle TweenExtension::FadeOut(alder::SpriteRenderer* sprite, float t) {
+  Tween* module = Module();
+  return module ? module->FadeOut(sprite, t) : TweenHandle{};
+}
+TweenHandle TweenExtension::FadeOutAtSpeed(alder::SpriteRenderer* sprite, float speed) {
+  Tween* module = Module();
+  return module ? module->FadeOutAtSpeed(sprite, speed) : TweenHandle{};
+}
+TweenHandle TweenExtension::ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t) {
+  Tween* module = Module();
+  return module ? module->ColorTween(sprite, to, t) : TweenHandle{};
+}
+TweenHandle TweenExtension::ColorTween(alder::Material* material, alder::Color to, float t) {
+  Tween* module = Module();
+  return module ? module->ColorTween(material, to, t) : TweenHandle{};
+}
+TweenHandle TweenExtension::ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to,
+                                              float speed) {
+  Tween* module = Module();
+  return module ? module->ColorTweenAtSpeed(sprite, to, speed) : TweenHandle{};
+}
+
 void TweenExtension::CancelAllTweens(alder::SceneObject* go) {
   if (Tween* module = Module()) module->CancelTween(go);
 }

@@ -11,6 +11,8 @@
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "framework/Runtime/Tween/Tweens/TweenHandle.hpp"
 
 namespace CorvidFramework::Core {
@@ -53,6 +55,16 @@ class TweenExtension {
   static TweenHandle Move(alder::SceneObject* go, alder::Vector3 to, float t);
   static TweenHandle MoveAtSpeed(alder::Transform* obj, alder::Vector3 to, float speed);
   static TweenHandle MoveAtSpeed(alder::SceneObject* go, alder::Vector3 to, float speed);
+
+  static TweenHandle Fade(alder::SpriteRenderer* sprite, float to, float t);
+  static TweenHandle FadeAtSpeed(alder::SpriteRenderer* sprite, float to, float speed);
+  static TweenHandle FadeIn(alder::SpriteRenderer* sprite, float t);
+  static TweenHandle FadeInAtSpeed(alder::SpriteRenderer* sprite, float speed);
+  static TweenHandle FadeOut(alder::SpriteRenderer* sprite, float t);
+  static TweenHandle FadeOutAtSpeed(alder::SpriteRenderer* sprite, float speed);
+  static TweenHandle ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t);
+  static TweenHandle ColorTween(alder::Material* material, alder::Color to, float t);
+  static TweenHandle ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to, float speed);
 
   // Cancels every live tween whose owner was set to `go`.
   static void CancelAllTweens(alder::SceneObject* go);
