@@ -107,10 +107,9 @@ double NumericSlope(EasingFunctions::Function curve, float s, float e, float v, 
 TEST(EasingFunctions, DerivativesMatchTheirCurves) {
   struct Case {
     Ease ease;
-    bool inW;  // the InOut derivatives are against w = 2v
+    bool inW;  // the InOut derivatives are against w = 2v, EaseInOutSineD against v
   };
-  // The derivatives of these families follow their curves exactly (Spring and
-  // EaseInOutElastic included: they are checked here because they once did not).
+  // Every derivative is the slope of its curve (Spring and EaseInOutElastic once were not).
   const Case cases[] = {
       {Ease::EaseInQuad, false},      {Ease::EaseOutQuad, false},   {Ease::EaseInOutQuad, true},
       {Ease::EaseInCubic, false},     {Ease::EaseOutCubic, false},  {Ease::EaseInOutCubic, true},
@@ -121,7 +120,8 @@ TEST(EasingFunctions, DerivativesMatchTheirCurves) {
       {Ease::EaseOutCirc, false},     {Ease::EaseInOutCirc, true},  {Ease::Linear, false},
       {Ease::Spring, false},          {Ease::EaseOutBounce, false}, {Ease::EaseInBack, false},
       {Ease::EaseOutBack, false},     {Ease::EaseInOutBack, true},  {Ease::EaseOutElastic, false},
-      {Ease::EaseInOutElastic, true},
+      {Ease::EaseInOutElastic, true}, {Ease::EaseInOutSine, false}, {Ease::EaseInBounce, false},
+      {Ease::EaseInOutBounce, true},  {Ease::EaseInElastic, false},
   };
   const float points[] = {0.07f, 0.21f, 0.33f, 0.45f, 0.55f, 0.62f, 0.78f, 0.86f, 0.93f};
   for (const Case& c : cases) {
