@@ -188,8 +188,7 @@ void Sequence::Record(PlayMode mode, const TweenHandle& tween) {
 }
 
 void Sequence::Hold(const TweenHandle& tween) {
-  BaseTween* held_ = tween.get();
-  held_->set_HandleBySequence(true);
+  tween.get()->set_HandleBySequence(true);
   for (const TweenHandle& kept : held)
     if (kept == tween) return;
   held.push_back(tween);
