@@ -14,6 +14,7 @@
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
 
 namespace CorvidFramework {
 
@@ -28,6 +29,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
+  detail::PlainModuleSlot<Core::Tween> tween;
   detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
@@ -52,6 +54,8 @@ Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
+Core::Tween* FCorvid::Tween() { return S().tween.Get(); }
+void FCorvid::set_Tween(Core::Tween* module) { S().tween.Set(module); }
 Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }
 void FCorvid::set_SDK(Core::SDKManager* module) { S().sdk.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }

@@ -15,6 +15,7 @@ class CorvidDataManager;
 class DownloadManager;
 class HotUpdateManager;
 class SDKManager;
+class Tween;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -37,6 +38,8 @@ class FCorvid {
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();
   static void set_Config(Core::CorvidDataManager* module);
+  static Core::Tween* Tween();
+  static void set_Tween(Core::Tween* module);
   static Core::SDKManager* SDK();
   static void set_SDK(Core::SDKManager* module);
   static Core::DownloadManager* Download();

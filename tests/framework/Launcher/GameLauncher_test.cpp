@@ -22,6 +22,7 @@
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/framework/module_journal.hpp"
 
@@ -139,7 +140,7 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
                                "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
                                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
                                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                               "创建游戏模块: SDKManager",
+                               "创建游戏模块: Tween", "创建游戏模块: SDKManager",
                                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
@@ -155,7 +156,8 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
   // Consecutive default priorities; the bundle module shares the asset module's.
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 11) << "consecutive default priorities";
+  EXPECT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Core::Tween>());
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 12) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);
