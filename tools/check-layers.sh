@@ -39,6 +39,7 @@ if ! includes | awk -F: '
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
+    allowed["render"] = "core assets"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

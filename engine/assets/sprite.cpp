@@ -52,6 +52,24 @@ Sprite::Sprite(std::string name, Texture2D* texture, const SpriteDescription& d)
 
 Sprite::~Sprite() = default;
 
+std::unique_ptr<Sprite> Sprite::Create(Texture2D* texture, const Rect& rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
+  if (!(pixelsPerUnit > 0))
+    throw ArgumentException("Could not create sprite: pixels per unit must be above 0.");
+  SpriteDescription d;
+  d.hasRect = true;
+  d.rect = rect;
+  d.pivot = pivot;
+  d.pixelsPerUnit = pixelsPerUnit;
+  return std::make_unique<Sprite>(texture ? texture->name() : std::string(), texture, d);
+}
+
+Bounds Sprite::bounds() const noexcept {
+  const Vector2 size(_rect.width / _pixelsPerUnit, _rect.height / _pixelsPerUnit);
+  const Vector2 center((0.5f - _pivot.x) * size.x, (0.5f - _pivot.y) * size.y);
+  return Bounds(Vector3(center.x, center.y, 0.0f), Vector3(size.x, size.y, 0.0f));
+}
+
 }  // namespace alder
 
 ALDER_TYPE(alder::Sprite, alder::Object, "Alder.Sprite");

@@ -77,9 +77,10 @@ TEST_F(AssetBundleTest, EveryKindRoundTripsThroughAFile) {
   EXPECT_EQ(texture->width(), 16);
   EXPECT_EQ(texture->height(), 8);
   ASSERT_EQ(texture->pixels().size(), 16u * 8 * 4);
-  const std::size_t px = (3 * 16 + 5) * 4;  // pixel (5, 3)
+  // Texture rows run upward: pixel (5, 3) is the file's row 8 - 1 - 3 = 4 from the top.
+  const std::size_t px = (3 * 16 + 5) * 4;
   EXPECT_EQ((Bytes(texture->pixels().begin() + px, texture->pixels().begin() + px + 4)),
-            (Bytes{5, 3, 8, 255}));
+            (Bytes{5, 4, 9, 255}));
 
   auto* sprite = bundle->LoadAsset<alder::Sprite>("art/Hero.sprite.json");
   ASSERT_NE(sprite, nullptr);

@@ -26,7 +26,7 @@ using alder::bundlefile::AssetKind;
 
 inline Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-// An RGBA PNG whose pixel (x, y) is (x, y, x + y, 255).
+// An RGBA PNG whose pixel (x, y), y counted from the file's top row, is (x, y, x + y, 255).
 inline Bytes MakePng(int width, int height) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y)
