@@ -23,9 +23,13 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/sprite.hpp"
+#include "engine/assets/texture2d.hpp"
 #include "engine/core/base/delegate.hpp"
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/math/color.hpp"
@@ -117,6 +121,24 @@ class Alder {
     detail::AlgorithmList::SortByDescend(comps, handler);
     SetSiblingIndices(comps);
   }
+
+  // Textures and sprites (UtilAlderTexture.cpp). New textures are RGBA32, applied, owned by the
+  // caller; a null texture throws alder::NullReferenceException and a result size outside
+  // 1..alder::Texture::kMaxSize alder::ArgumentException.
+  // A texture of that size into which the image bytes are decoded (it takes the image's size);
+  // null when the bytes do not decode.
+  static std::unique_ptr<alder::Texture2D> BytesToTexture2D(std::span<const std::uint8_t> bytes,
+                                                            int width, int height);
+  // Bilinear, to ceil(width x scaleFactor) by ceil(height x scaleFactor).
+  static std::unique_ptr<alder::Texture2D> ScaleTextureBilinear(
+      const alder::Texture2D* originalTexture, float scaleFactor);
+  // Bilinear, to ceil(size.x) by ceil(size.y).
+  static std::unique_ptr<alder::Texture2D> SizeTextureBilinear(
+      const alder::Texture2D* originalTexture, const alder::Vector2& size);
+  // Nearest sample, turned counter-clockwise by `eulerAngles` degrees about the centre; the same
+  // size, transparent black where the source falls outside.
+  static std::unique_ptr<alder::Texture2D> RotateTexture(const alder::Texture2D* texture,
+                                                         float eulerAngles);
 
   // Debug drawing (UtilAlderDebug.cpp).
   // Does nothing: kept so that callers written against it build. `anchor` is a text anchor's
