@@ -1,6 +1,7 @@
 #include "framework/Runtime/Utility/Internal/TextureOps.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -24,39 +25,95 @@ T& Alive(T* object) {
 
 float Clamp01(float channel) { return std::clamp(channel, 0.0f, 1.0f); }
 
-// One destination pixel per source position (ratioX x column, ratioY x row), the four
-// neighbours weighted by the fractions; x1 and y1 stop at the last column and row, so positions
-// past the edge repeat it.
+// Color32's conversion of a channel (round(clamp01(c) x 255), halves to even, NaN to 0) without
+// a call per channel: adding and taking away 2^23 rounds a float below 2^23 to a whole number as
+// the FPU rounds, to nearest with ties to even. Checked equal for every float in [0, 1].
+std::uint8_t ChannelByte(float channel) {
+  if (!(channel > 0.0f)) return 0;
+  if (!(channel < 1.0f)) return 255;
+  const float scaled = channel * 255.0f;
+  return static_cast<std::uint8_t>((scaled + 8388608.0f) - 8388608.0f);
+}
+
+// Where a destination column samples: x = ratio x column, its two neighbours (the second
+// stopping at the last column, so positions past the edge repeat it) and the fraction.
+struct Sample {
+  int first;
+  int second;
+  float fraction;
+};
+
+Sample SampleAt(int index, float ratio, int last) {
+  const float at = static_cast<float>(index) * ratio;
+  const int first = std::min(alder::Mathf::FloorToInt(at), last);
+  return {first, std::min(first + 1, last), at - static_cast<float>(first)};
+}
+
+// The bytes of an RGBA32 texture as the texture's own reads give them (byte / 255).
+const std::array<float, 256>& ByteChannels() {
+  static const std::array<float, 256> channels = [] {
+    std::array<float, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(i) / 255.0f;
+    return table;
+  }();
+  return channels;
+}
+
+// Every destination pixel from its four source neighbours, row by row from the bottom. `read`
+// gives a source pixel as the texture's GetPixel does; the results, converted to bytes as
+// SetPixel would, go into the texture in one block.
+template <class Read>
+void Resample(Read read, int lastX, int lastY, float ratioX, float ratioY,
+              alder::Texture2D& target) {
+  const int width = target.width();
+  const int height = target.height();
+  std::vector<Sample> columns(static_cast<std::size_t>(width));
+  for (int j = 0; j < width; ++j) columns[j] = SampleAt(j, ratioX, lastX);
+  std::vector<alder::Color32> pixels(static_cast<std::size_t>(width) * height);
+  alder::Color32* out = pixels.data();
+  for (int i = 0; i < height; ++i) {
+    const Sample row = SampleAt(i, ratioY, lastY);
+    const float fy = row.fraction;
+    for (const Sample& column : columns) {
+      const float fx = column.fraction;
+      const alder::Color p00 = read(column.first, row.first);
+      const alder::Color p10 = read(column.second, row.first);
+      const alder::Color p01 = read(column.first, row.second);
+      const alder::Color p11 = read(column.second, row.second);
+      const float w00 = (1 - fy) * (1 - fx);
+      const float w10 = (1 - fy) * fx;
+      const float w01 = fy * (1 - fx);
+      const float w11 = fy * fx;
+      *out++ = alder::Color32(
+          ChannelByte(Clamp01(w00 * p00.r + w10 * p10.r + w01 * p01.r + w11 * p11.r)),
+          ChannelByte(Clamp01(w00 * p00.g + w10 * p10.g + w01 * p01.g + w11 * p11.g)),
+          ChannelByte(Clamp01(w00 * p00.b + w10 * p10.b + w01 * p01.b + w11 * p11.b)),
+          ChannelByte(Clamp01(w00 * p00.a + w10 * p10.a + w01 * p01.a + w11 * p11.a)));
+    }
+  }
+  target.SetPixels32(pixels);
+}
+
 std::unique_ptr<alder::Texture2D> Bilinear(const alder::Texture2D& source, int width, int height,
                                            float ratioX, float ratioY) {
   auto target = std::make_unique<alder::Texture2D>(width, height);
   const int lastX = source.width() - 1;
   const int lastY = source.height() - 1;
-  for (int i = 0; i < height; ++i) {
-    const float sy = static_cast<float>(i) * ratioY;
-    const int y0 = std::min(alder::Mathf::FloorToInt(sy), lastY);
-    const int y1 = std::min(y0 + 1, lastY);
-    const float fy = sy - static_cast<float>(y0);
-    for (int j = 0; j < width; ++j) {
-      const float sx = static_cast<float>(j) * ratioX;
-      const int x0 = std::min(alder::Mathf::FloorToInt(sx), lastX);
-      const int x1 = std::min(x0 + 1, lastX);
-      const float fx = sx - static_cast<float>(x0);
-      const alder::Color p00 = source.GetPixel(x0, y0);
-      const alder::Color p10 = source.GetPixel(x1, y0);
-      const alder::Color p01 = source.GetPixel(x0, y1);
-      const alder::Color p11 = source.GetPixel(x1, y1);
-      const float w00 = (1 - fy) * (1 - fx);
-      const float w10 = (1 - fy) * fx;
-      const float w01 = fy * (1 - fx);
-      const float w11 = fy * fx;
-      target->SetPixel(
-          j, i,
-          alder::Color(Clamp01(w00 * p00.r + w10 * p10.r + w01 * p01.r + w11 * p11.r),
-                       Clamp01(w00 * p00.g + w10 * p10.g + w01 * p01.g + w11 * p11.g),
-                       Clamp01(w00 * p00.b + w10 * p10.b + w01 * p01.b + w11 * p11.b),
-                       Clamp01(w00 * p00.a + w10 * p10.a + w01 * p01.a + w11 * p11.a)));
-    }
+  if (source.format() == alder::TextureFormat::RGBA32) {
+    // The common format read straight from its bytes: a call per channel read would cost
+    // several times the arithmetic.
+    const std::uint8_t* bytes = source.pixels().data();
+    const std::size_t stride = static_cast<std::size_t>(source.width());
+    const std::array<float, 256>& channel = ByteChannels();
+    Resample(
+        [&](int x, int y) {
+          const std::uint8_t* p = bytes + (static_cast<std::size_t>(y) * stride + x) * 4;
+          return alder::Color(channel[p[0]], channel[p[1]], channel[p[2]], channel[p[3]]);
+        },
+        lastX, lastY, ratioX, ratioY, *target);
+  } else {
+    Resample([&](int x, int y) { return source.GetPixel(x, y); }, lastX, lastY, ratioX, ratioY,
+             *target);
   }
   target->Apply();
   return target;
