@@ -3,6 +3,8 @@
 // and 2D lights. A renderer says where it sorts and appends its triangles to the frame's list;
 // the camera pass (camera_pass.cpp) finds the enabled renderers of active objects, asks each
 // for its geometry and draws the sorted list.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,8 @@ class Renderer : public Component {
   void set_sortingOrder(int order) noexcept { _sortingOrder = order; }
 
   // The material shared with other renderers; `material()` makes this renderer's own copy on
-  // first access and returns it from then on.
+  // first access (of the shared one, or of a default material) and returns it from then on.
+  // Setting a shared material drops the own copy.
   Material* sharedMaterial() const;
   void set_sharedMaterial(Material* material);
   Material* material();
@@ -48,13 +51,17 @@ class Renderer : public Component {
   Renderer(const Renderer& other);
   // The key every item of this renderer sorts by, from its layer, order and world z.
   DrawSortKey SortKey() const;
+  // The material to draw with (own copy, else the shared one), or null.
+  const Material* DrawMaterial() const;
 
  private:
+  friend class RendererList;
   bool _enabled = true;
-  int _sortingLayerID = 0;
+  int _sortingLayerID = 0;  // "Default" from the settings at construction
   int _sortingOrder = 0;
   Ref<Material> _sharedMaterial;
-  Ref<Material> _ownMaterial;
+  std::unique_ptr<Material> _ownMaterial;  // made by material(), owned here
+  std::size_t _slot = 0;                   // place in the list of live renderers
 };
 
 }  // namespace alder

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/spreadsheet/workbook_source.hpp"
@@ -14,6 +15,13 @@ void SheetGridBuilder::Add(std::size_t row, int column, std::string text) {
 void SheetGridBuilder::ExtendRows(std::size_t count) { _rowCount = std::max(_rowCount, count); }
 
 void SheetGridBuilder::ExtendWidth(int width) { _width = std::max(_width, width); }
+
+std::string GridRefusal(std::uint64_t rows, std::uint64_t width, const SpreadsheetLimits& limits) {
+  // Both factors are within the formats' extents (2^20 rows, 2^14 columns): no overflow.
+  if (rows * width <= limits.maxGridCells) return {};
+  return std::to_string(rows) + " rows x " + std::to_string(width) + " columns, more than " +
+         std::to_string(limits.maxGridCells) + " cells";
+}
 
 SheetGrid SheetGridBuilder::Finish() {
   std::sort(_cells.begin(), _cells.end(), [](const Placed& a, const Placed& b) {

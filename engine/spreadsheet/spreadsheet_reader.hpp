@@ -25,13 +25,16 @@
 // The ".xlsx" reader never inflates more than `limits` allows and reads only parts of its own
 // archive, whatever paths the workbook's relationships name.
 //
-// Sheets are held sparsely (only cells with text), so their extent costs nothing: one cell at
-// column XFD is one cell. A sheet beyond its format's extent (".xlsx": 1048576 rows, 16384
-// columns; ".xls": 65536 rows, 256 columns, whatever FreeXL reads from the file) or holding
-// more than `limits.maxCells` cells throws alder::FormatException when it is read:
+// Sheets are held sparsely (only cells with text), so their extent costs no memory: one cell at
+// column XFD is one cell. But every row reports the sheet's width, so a caller walking every
+// cell pays rows x width; that is bounded too. A sheet beyond its format's extent (".xlsx":
+// 1048576 rows, 16384 columns; ".xls": 65536 rows, 256 columns, whatever FreeXL reads from the
+// file), holding more than `limits.maxCells` cells or spanning more than `limits.maxGridCells`
+// (rows x width) throws alder::FormatException when it is read:
 //   "Sheet '<name>' cannot be read (<why>): <path>", <why> one of "row number <n>",
 //   "more than 16384 columns", "<n> rows, more than the format's 65536",
-//   "<n> columns, more than the format's 256", "more than <maxCells> cells".
+//   "<n> columns, more than the format's 256", "more than <maxCells> cells",
+//   "<rows> rows x <width> columns, more than <maxGridCells> cells".
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,6 +47,9 @@ struct SpreadsheetLimits {
   std::uint64_t maxPartBytes = 64ull * 1024 * 1024;    // one inflated part
   std::uint64_t maxTotalBytes = 256ull * 1024 * 1024;  // all parts inflated by one reader
   std::uint64_t maxCells = 1000000;  // cells of one sheet (about 60 bytes each while read)
+  // Rows x width of one sheet, empty cells included: what walking every cell visits. Four
+  // times the cell cap, so a dense sheet meets that one first.
+  std::uint64_t maxGridCells = 4000000;
 };
 
 namespace detail {

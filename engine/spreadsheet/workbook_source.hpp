@@ -2,6 +2,7 @@
 // What the reader needs of one workbook format: its sheet names and each sheet as a grid of
 // texts. Sheets are read when reached, so a damaged sheet fails only once it is asked for.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class SheetGridBuilder {
   // The sheet has at least `count` rows even where they hold nothing.
   void ExtendRows(std::size_t count);
   void ExtendWidth(int width);
+  std::size_t RowCount() const { return _rowCount; }
+  int Width() const { return _width; }
   SheetGrid Finish();
 
  private:
@@ -46,6 +49,10 @@ class SheetGridBuilder {
   std::size_t _rowCount = 0;
   int _width = 0;
 };
+
+// Why a sheet of `rows` x `width` cells is refused under `limits`, or "" when it is not:
+// every row reports the full width, so a full walk costs the whole grid even when it is sparse.
+std::string GridRefusal(std::uint64_t rows, std::uint64_t width, const SpreadsheetLimits& limits);
 
 class WorkbookSource {
  public:

@@ -65,6 +65,9 @@ class XlsWorkbook final : public WorkbookSource {
     if (columns > kMaxColumns)
       throw fail(std::to_string(columns) + " columns, more than the format's " +
                  std::to_string(kMaxColumns));
+    // Checked before the walk below, which visits every cell of the claimed extent.
+    const std::string tooLarge = GridRefusal(rows, columns, _limits);
+    if (!tooLarge.empty()) throw fail(tooLarge);
     SheetGridBuilder grid;
     grid.ExtendRows(rows);
     grid.ExtendWidth(columns);

@@ -136,6 +136,8 @@ class XlsxWorkbook final : public WorkbookSource {
         grid.Add(rowIndex, column, CellText(cell, fail));
       }
     }
+    const std::string tooLarge = GridRefusal(grid.RowCount(), grid.Width(), _limits);
+    if (!tooLarge.empty()) throw fail(tooLarge);
     return grid.Finish();
   }
 

@@ -10,6 +10,8 @@
 
 #include "engine/core/log/log_type.hpp"
 #include "engine/core/log/logger.hpp"
+#include "engine/core/math/color.hpp"
+#include "engine/core/math/vector3.hpp"
 
 namespace alder {
 
@@ -47,6 +49,15 @@ class Debug {
   static bool RemoveThreadedLogHandler(int token);
   // The frame loop calls this once per frame on the main thread.
   static std::size_t DispatchQueuedLogs();
+
+  // A world-space line every camera draws for `duration` seconds of game time (0: the frame it
+  // was added in). Main thread only; engine/core/log/debug_lines.hpp keeps them.
+  static void DrawLine(const Vector3& start, const Vector3& end,
+                       const Color& color = Color::white(), float duration = 0.0f,
+                       bool depthTest = true);
+  static void DrawRay(const Vector3& start, const Vector3& direction,
+                      const Color& color = Color::white(), float duration = 0.0f,
+                      bool depthTest = true);
 };
 
 }  // namespace alder

@@ -1,5 +1,5 @@
 // Workbooks whose extent is far beyond their content: read sparsely, at the cost of their
-// cells; beyond the format's extent or the cell cap, refused with the limit named.
+// cells; beyond the format's extent, the cell cap or the grid cap, refused with the limit named.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,17 +72,19 @@ class SpreadsheetLimitsTest : public ::testing::Test {
 };
 
 // A cell at column XFD on each of 1,000 rows, and one cell at XFD1048576: the rows and their
-// cells read as before, at the cost of the cells (the grid they span would be gigabytes).
+// cells read as before, at the cost of the cells (the grid they span would be gigabytes). Both
+// span more than the default grid cap; raised, it lets them read.
 TEST_F(SpreadsheetLimitsTest, FarApartCellsCostWhatTheirCellsCost) {
   struct Case {
     const char* file;
+    alder::SpreadsheetLimits limits;
     std::size_t rows;
     std::size_t firstFilled;  // 0-based
   };
-  for (const Case& c :
-       {Case{"xfd_rows.xlsx", 1000, 0}, Case{"far_corner.xlsx", 1048576, 1048575}}) {
+  for (const Case& c : {Case{"xfd_rows.xlsx", {.maxGridCells = 1ull << 24}, 1000, 0},
+                        Case{"far_corner.xlsx", {.maxGridCells = 1ull << 34}, 1048576, 1048575}}) {
     SCOPED_TRACE(c.file);
-    alder::SpreadsheetReader reader(Fixture(c.file));
+    alder::SpreadsheetReader reader(Fixture(c.file), c.limits);
     ASSERT_TRUE(reader.IsValid()) << reader.Error();
     std::size_t rows = 0;
     std::size_t filled = 0;
@@ -114,12 +116,30 @@ TEST_F(SpreadsheetLimitsTest, SheetsBeyondTheFormatOrTheCellCapAreRefused) {
     std::string error;
   };
   const std::string xfd = Fixture("xfd_rows.xlsx");
+  const std::string corner = Fixture("far_corner.xlsx");
   const std::string cells = Fixture("cells.xls");
+  const std::string xlsx = Fixture("cells.xlsx");
   const std::string tall = XlsClaiming(folder, 1000000, 6);
   const std::string wide = XlsClaiming(folder, 5, 300);
   const Case cases[] = {
       {xfd, {.maxCells = 999}, "Sheet 'Wide' cannot be read (more than 999 cells): " + xfd},
       {cells, {.maxCells = 10}, "Sheet 'Values' cannot be read (more than 10 cells): " + cells},
+      {corner,
+       {},
+       "Sheet 'Wide' cannot be read (1048576 rows x 16384 columns, more than 4000000 cells): " +
+           corner},
+      {xfd,
+       {},
+       "Sheet 'Wide' cannot be read (1000 rows x 16384 columns, more than 4000000 cells): " + xfd},
+      {xfd,
+       {.maxGridCells = 16383999},
+       "Sheet 'Wide' cannot be read (1000 rows x 16384 columns, more than 16383999 cells): " + xfd},
+      {xlsx,
+       {.maxGridCells = 29},
+       "Sheet 'Values' cannot be read (5 rows x 6 columns, more than 29 cells): " + xlsx},
+      {cells,
+       {.maxGridCells = 29},
+       "Sheet 'Values' cannot be read (5 rows x 6 columns, more than 29 cells): " + cells},
       {tall,
        {},
        "Sheet 'Values' cannot be read (1000000 rows, more than the format's 65536): " + tall},
@@ -137,8 +157,12 @@ TEST_F(SpreadsheetLimitsTest, SheetsBeyondTheFormatOrTheCellCapAreRefused) {
     EXPECT_LT(cost.largest, 1u << 20);
   }
   // The caps are inclusive: at the cap the sheet reads.
-  alder::SpreadsheetReader atCap(xfd, {.maxCells = 1000});
-  EXPECT_EQ(SheetError(atCap), "");
+  for (const alder::SpreadsheetLimits& limits :
+       {alder::SpreadsheetLimits{.maxCells = 1000, .maxGridCells = 1ull << 24},
+        alder::SpreadsheetLimits{.maxGridCells = 16384000}}) {
+    alder::SpreadsheetReader atCap(xfd, limits);
+    EXPECT_EQ(SheetError(atCap), "");
+  }
 }
 
 }  // namespace
