@@ -141,6 +141,15 @@ class Alder {
                                                          float eulerAngles);
 
   // Debug drawing (UtilAlderDebug.cpp).
+  // `segments` debug lines (Debug::DrawLine, this frame) around the regular polygon of `radius`
+  // about `position` in the named plane, from angle 0 counter-clockwise; the third coordinate is
+  // the position's. Nothing for a radius of 0 or less or fewer than one segment.
+  static void DrawCircleXY(const alder::Vector3& position, float radius, int segments,
+                           const alder::Color& color);
+  static void DrawCircleXZ(const alder::Vector3& position, float radius, int segments,
+                           const alder::Color& color);
+  static void DrawCircleYZ(const alder::Vector3& position, float radius, int segments,
+                           const alder::Color& color);
   // Does nothing: kept so that callers written against it build. `anchor` is a text anchor's
   // number (upper left 0 to lower right 8).
   static void DrawString(std::string_view text, const alder::Vector3& worldPosition,
