@@ -40,6 +40,8 @@ if ! includes | awk -F: '
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
+    allowed["audio"] = "core assets"
+    allowed["platforms"] = "core audio"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

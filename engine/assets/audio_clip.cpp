@@ -45,9 +45,14 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
-// Longest clip we decode: one hour of 8-channel 192 kHz audio is already far past any game's
-// needs, and bounds the sample buffer a header can ask for.
-constexpr sf_count_t kMaxSamples = sf_count_t{192000} * 3600 * 8;
+// Largest clip we decode: 2^26 samples (256 MiB of floats, over eleven minutes of 48 kHz
+// stereo) is far past any game sound. A header announces its length and channels before a
+// single sample decodes, so both are checked against these before anything is allocated.
+constexpr sf_count_t kMaxSamples = sf_count_t{1} << 26;
+constexpr int kMaxChannels = 8;
+// Samples are read in steps of this many frames: the buffer grows with what really decodes,
+// never with what a header announces.
+constexpr sf_count_t kReadFrames = 65536;
 
 struct DecodedSound {
   SF_INFO info{};
@@ -67,13 +72,24 @@ DecodedSound DecodeSound(std::span<const std::uint8_t> file, bool whole) {
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sound, &sf_close);
   if (whole && info.frames == SF_COUNT_MAX)
     throw FormatException("audio: cut short: the file gives no length");
-  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
-      info.frames > kMaxSamples / info.channels)
+  if (info.channels <= 0 || info.channels > kMaxChannels || info.samplerate <= 0 ||
+      info.frames < 0 || info.frames > kMaxSamples / info.channels)
     throw FormatException("audio: unsupported channel count, rate or length");
-  out.data.resize(static_cast<std::size_t>(info.frames * info.channels));
-  out.frames = sf_readf_float(sound, out.data.data(), info.frames);
-  if (out.frames < 0) throw FormatException(std::string("audio: ") + sf_strerror(sound));
-  out.data.resize(static_cast<std::size_t>(out.frames * info.channels));
+  const auto channels = static_cast<std::size_t>(info.channels);
+  while (out.frames < info.frames) {
+    const sf_count_t step = std::min(kReadFrames, info.frames - out.frames);
+    out.data.resize(static_cast<std::size_t>(out.frames + step) * channels);
+    const sf_count_t got = sf_readf_float(
+        sound, out.data.data() + static_cast<std::size_t>(out.frames) * channels, step);
+    out.frames += std::max<sf_count_t>(got, 0);
+    if (got < step) break;
+  }
+  // The decoder stops at a damaged or missing frame with an error; what came before it is not a
+  // sound anyone asked for.
+  if (sf_error(sound) != SF_ERR_NO_ERROR)
+    throw FormatException(std::string("audio: ") + sf_strerror(sound));
+  out.data.resize(static_cast<std::size_t>(out.frames) * channels);
+  out.data.shrink_to_fit();
   return out;
 }
 

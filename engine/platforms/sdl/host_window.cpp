@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/audio_device.hpp"
 #include "engine/core/app/application.hpp"
 #include "engine/core/app/screen.hpp"
 #include "engine/core/loop/engine.hpp"
@@ -110,6 +111,7 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
 }
 
 HostWindow::~HostWindow() {
+  AudioDevice::Close();
   if (!_sdl) return;
   if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
   if (_sdl->window) SDL_DestroyWindow(_sdl->window);
@@ -120,6 +122,8 @@ void HostWindow::Attach() {
   Engine& engine = Engine::Instance();
   engine.AddPermanentHook(FramePhase::Events, [this] { PumpEvents(); });
   engine.AddPermanentHook(FramePhase::Render, [this] { Present(); });
+  // The window's program is heard on the sound card (or, without one, renders into nothing).
+  AudioDevice::OpenOutput();
 }
 
 void HostWindow::PumpEvents() {

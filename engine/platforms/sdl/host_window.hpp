@@ -23,7 +23,7 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  // Installs the per-frame event pump and presenter on the engine.
+  // Installs the per-frame event pump and presenter on the engine, and opens the sound card.
   void Attach();
 
  private:
