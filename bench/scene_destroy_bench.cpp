@@ -47,11 +47,13 @@ double PlainDestroy(int n) {
   return Seconds(t0, Clock::now());
 }
 
-enum class Shape { Roots, ChildrenOfOne, ChildrenOneByOne };
+enum class Shape { Roots, ChildrenOfOne, ChildrenOneByOne, RootsBeforeStart };
 
 // Shape::Roots: N root objects, each destroyed with Destroy and carried out at the frame's end.
 // Shape::ChildrenOfOne: N children of one parent, gone with DestroyImmediate of the parent.
 // Shape::ChildrenOneByOne: the same children, each destroyed with Destroy, in creation order.
+// Shape::RootsBeforeStart: N root objects destroyed with DestroyImmediate, in creation order,
+// before their first frame: each leaves the list of behaviours waiting for Start.
 void DestroyBehaviours(benchmark::State& state, Shape shape) {
   const int n = static_cast<int>(state.range(0));
   double engineTime = 0, plainTime = 0;
@@ -65,9 +67,11 @@ void DestroyBehaviours(benchmark::State& state, Shape shape) {
       if (shape != Shape::Roots) o->transform()->SetParent(parent->transform(), false);
       objects.push_back(o);
     }
-    Engine::Instance().Step(0.016f);  // every behaviour started
+    if (shape != Shape::RootsBeforeStart) Engine::Instance().Step(0.016f);  // all started
     const auto t0 = Clock::now();
-    if (shape != Shape::ChildrenOfOne) {
+    if (shape == Shape::RootsBeforeStart) {
+      for (alder::SceneObject* o : objects) alder::DestroyImmediate(o);
+    } else if (shape != Shape::ChildrenOfOne) {
       for (alder::SceneObject* o : objects) alder::Destroy(o);
       Engine::Instance().Step(0.016f);
     } else {
@@ -91,8 +95,16 @@ void BM_DestroyChildBehaviours(benchmark::State& state) {
 void BM_DestroyChildBehavioursOneByOne(benchmark::State& state) {
   DestroyBehaviours(state, Shape::ChildrenOneByOne);
 }
+void BM_DestroyRootBehavioursBeforeStart(benchmark::State& state) {
+  DestroyBehaviours(state, Shape::RootsBeforeStart);
+}
 BENCHMARK(BM_DestroyRootBehaviours)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DestroyChildBehaviours)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_DestroyChildBehavioursOneByOne)->Arg(5000)->Arg(20000)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DestroyRootBehavioursBeforeStart)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

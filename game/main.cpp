@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/app/application.hpp"
+#include "engine/core/base/exceptions.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/world.hpp"
+#include "engine/core/settings/project_settings.hpp"
 #include "engine/core/threads/main_thread.hpp"
 #include "engine/platforms/sdl/host_window.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
@@ -29,6 +32,24 @@ int main(int argc, char** argv) {
         stderr,
         "platformer: cannot use the data folder %s: %s (scripts/run builds it from content/)\n",
         dataFolder.c_str(), problem.c_str());
+    return 1;
+  }
+  // Layers, sorting layers, physics and input axes come from the file alder-pack checked; a
+  // program that cannot read it would run on the built-in defaults unnoticed.
+  const std::string settingsFile = dataFolder + "/project.json";
+  std::string settingsProblem;
+  try {
+    alder::ProjectSettings::SetCurrent(alder::ProjectSettings::LoadFile(settingsFile));
+  } catch (const alder::IOException&) {
+    settingsProblem = "it cannot be read";
+  } catch (const alder::FormatException& e) {
+    constexpr std::string_view prefix = "project settings: ";
+    settingsProblem =
+        e.Message().starts_with(prefix) ? e.Message().substr(prefix.size()) : e.Message();
+  }
+  if (!settingsProblem.empty()) {
+    std::fprintf(stderr, "platformer: cannot load the project settings %s: %s\n",
+                 settingsFile.c_str(), settingsProblem.c_str());
     return 1;
   }
   std::unique_ptr<alder::HostWindow> window;

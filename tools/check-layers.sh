@@ -41,7 +41,8 @@ if ! includes | awk -F: '
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
     allowed["audio"] = "core assets"
-    allowed["platforms"] = "core audio"
+    # The desktop host wires the media areas to its window.
+    allowed["platforms"] = "core audio input"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

@@ -1,10 +1,11 @@
 // A 100 MiB file read whole with Util::IO::ReadFile, then digested (MD5) or encrypted
-// (AES-128-CBC, PKCS #7, a 16-byte IV), against md5sum and `openssl enc` run as processes on the
-// same (cached) file in the same iteration. The iteration time is the framework's; "ratio" is
-// framework / tool over the run. "largest_MiB" is the largest single allocation the framework
-// made; "peak_MiB" the resident memory one read and digest (or encryption) added, measured in a
-// child process. BM_FreshBufferOfTheFileSize is the part neither tool pays: a new array of the
-// file's size, which the framework's read returns, faulted in page by page.
+// (AES-128-CBC, PKCS #7, a 16-byte IV), and digested while it is read in chunks
+// (FileTools::CreateMd5ForFile, the framework's MD5 of a file), against md5sum and `openssl enc`
+// run as processes on the same (cached) file in the same iteration. The iteration time is the
+// framework's; "ratio" is framework / tool over the run. "largest_MiB" is the largest single
+// allocation the framework made; "peak_MiB" the resident memory one read and digest (or encryption)
+// added, measured in a child process. BM_FreshBufferOfTheFileSize is the part neither tool pays: a
+// new array of the file's size, which the framework's read returns, faulted in page by page.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bench/framework/sample_file.hpp"
+#include "framework/Runtime/Common/FileTools.hpp"
 #include "framework/Runtime/Utility/UtilEncryption.hpp"
 #include "framework/Runtime/Utility/UtilIO.hpp"
 #include "tests/support/allocation_counter.hpp"
@@ -119,6 +121,16 @@ void BM_ReadFileMD5VsMd5sum(benchmark::State& state) {
           {"md5sum", SampleFile()});
 }
 BENCHMARK(BM_ReadFileMD5VsMd5sum)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_FileMD5VsMd5sum(benchmark::State& state) {
+  Compare(state,
+          [](const std::string& file) {
+            std::string digest = CorvidFramework::Core::FileTools::CreateMd5ForFile(file);
+            benchmark::DoNotOptimize(digest.data());
+          },
+          {"md5sum", SampleFile()});
+}
+BENCHMARK(BM_FileMD5VsMd5sum)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ReadFileAESVsOpensslEnc(benchmark::State& state) {
   Compare(state,

@@ -8,6 +8,7 @@
 #include <any>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,8 @@
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "engine/core/scenefile/scene_files.hpp"
+#include "engine/input/input_recording.hpp"
+#include "engine/input/key_code.hpp"
 #include "framework/ConfigData/ConfigTableCodec.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
@@ -220,6 +223,47 @@ void PrefsSeed() {
   Seed("prefs_fuzz", "prefs.sqlite", ReadFile(path));
 }
 
+// A replay with every kind of event, and one of frames only.
+void InputReplaySeeds() {
+  using alder::InputEvent;
+  using alder::InputEventKind;
+  alder::InputRecording recording;
+  auto add = [&](InputEventKind kind, int code, float x, float y, std::int64_t finger = 0) {
+    InputEvent event;
+    event.kind = kind;
+    event.code = code;
+    event.x = x;
+    event.y = y;
+    event.finger = finger;
+    recording.events.push_back(event);
+  };
+  add(InputEventKind::KeyDown, static_cast<int>(alder::KeyCode::RightArrow), 0, 0);
+  add(InputEventKind::MouseMove, 0, 100, 50);
+  add(InputEventKind::MouseDown, 0, 0, 0);
+  recording.frames.push_back({0.016f, 3});
+  add(InputEventKind::TouchBegan, 0, 10, 20, 7);
+  add(InputEventKind::Wheel, 0, 0, 1);
+  InputEvent text;
+  text.kind = InputEventKind::Text;
+  text.textLength = 4;
+  std::memcpy(text.text, "ab\xC3\xA9", 4);
+  recording.events.push_back(text);
+  recording.frames.push_back({0.02f, 3});
+  add(InputEventKind::TouchMoved, 0, 15, 25, 7);
+  add(InputEventKind::TouchEnded, 0, 15, 25, 7);
+  add(InputEventKind::KeyUp, static_cast<int>(alder::KeyCode::RightArrow), 0, 0);
+  add(InputEventKind::FocusLost, 0, 0, 0);
+  add(InputEventKind::TouchCanceled, 0, 0, 0, 8);
+  add(InputEventKind::FocusGained, 0, 0, 0);
+  add(InputEventKind::MouseUp, 0, 0, 0);
+  recording.frames.push_back({0.5f, 7});
+  recording.frames.push_back({0.0f, 0});
+  Seed("input_replay_fuzz", "session.replay", recording.ToBytes());
+  alder::InputRecording quiet;
+  quiet.frames.assign(5, {0.016f, 0});
+  Seed("input_replay_fuzz", "quiet.replay", quiet.ToBytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,5 +280,6 @@ int main(int argc, char** argv) {
   BundleAndSceneSeeds(argv[2]);
   ZipSeeds();
   PrefsSeed();
+  InputReplaySeeds();
   return 0;
 }

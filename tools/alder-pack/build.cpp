@@ -5,10 +5,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "engine/assets/bundle_format.hpp"
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/settings/project_settings.hpp"
 #include "tools/alder-pack/content_plan.hpp"
 #include "tools/alder-pack/dependency_order.hpp"
 #include "tools/alder-pack/file_io.hpp"
@@ -105,6 +107,27 @@ void WriteServerTree(const fs::path& server, const std::vector<BuiltBundle>& bun
   }
 }
 
+// The file's bytes as they are, once ProjectSettings::Parse takes them: the program reads the
+// same file at start-up and must not be the first to find it wrong.
+std::vector<std::uint8_t> ReadProjectSettings(const Rules& rules, const fs::path& content) {
+  if (rules.projectSettings.empty()) return {};
+  const fs::path path = content / rules.projectSettings;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error))
+    throw PackError(path.string() + ": no such file (named by \"projectSettings\")");
+  std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  try {
+    (void)ProjectSettings::Parse(bytes);
+  } catch (const FormatException& e) {
+    constexpr std::string_view prefix = "project settings: ";
+    std::string_view reason = e.Message();
+    if (reason.starts_with(prefix)) reason.remove_prefix(prefix.size());
+    throw PackError(path.string() + ": does not decode as project settings (" +
+                    std::string(reason) + ")");
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void RunBuild(const BuildOptions& options, std::ostream& progress) {
@@ -119,6 +142,8 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   const ContentPlan plan = PlanContent(rules, content.empty() ? fs::path(".") : content);
   const PreviousVersions previous =
       options.previous ? ReadPreviousMap(*options.previous) : PreviousVersions{};
+  const std::vector<std::uint8_t> projectSettings =
+      ReadProjectSettings(rules, content.empty() ? fs::path(".") : content);
 
   std::vector<BuiltBundle> bundles;
   std::vector<bundlefile::ManifestEntry> manifestEntries;
@@ -169,6 +194,7 @@ void RunBuild(const BuildOptions& options, std::ostream& progress) {
   WriteFileText(resourceFolder / "AssetBundleMap.json", mapJson);
   WriteFileText(resourceFolder / "ResourceMap.json", ResourceMapJson(plan.resources));
   WriteFileText(resourceFolder / "GameVersion.json", versionJson);
+  if (!rules.projectSettings.empty()) WriteFileBytes(out.path() / "project.json", projectSettings);
   for (const PlannedResource& resource : plan.resources) {
     WriteFileBytes(resourceFolder / resource.storePath, resource.bytes);
   }

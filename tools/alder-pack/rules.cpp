@@ -195,10 +195,13 @@ Rules ReadRules(const std::filesystem::path& file) {
   const Reader reader(file);
   const json document = ParseJsonText(text, file);
   if (!document.is_object()) reader.Fail("", "the rules must be a JSON object");
-  reader.CheckKeys(document, "", {"gameVersion", "bundles", "resources"});
+  reader.CheckKeys(document, "", {"gameVersion", "bundles", "resources", "projectSettings"});
 
   Rules rules;
   rules.file = file;
+  rules.projectSettings = reader.String(document, "projectSettings", "", false);
+  if (!rules.projectSettings.empty())
+    reader.CheckPath(rules.projectSettings, "", "project settings path");
   const json* version = reader.Member(document, "gameVersion");
   if (!version) reader.Fail("", "\"gameVersion\" is missing");
   rules.gameVersion = ReadVersion(reader, *version);

@@ -51,6 +51,9 @@ struct Rules {
   VersionRule gameVersion;
   std::vector<BundleRule> bundles;
   std::vector<ResourceRule> resources;
+  // The project settings file in the content folder ("" for none): checked with
+  // ProjectSettings::Parse and copied to <out>/project.json, which the program loads.
+  std::string projectSettings;
 };
 
 // Throws PackError naming the file: unreadable, invalid JSON, a key or value of the wrong kind,

@@ -13,34 +13,50 @@ namespace alder {
 
 void InvokeScheduler::Schedule(ActorBehaviour& owner, std::string_view method, float delay,
                                float repeatRate) {
-  _entries.push_back({Ref<ActorBehaviour>(owner), std::string(method),
-                      _clock.time + std::max(0.0f, delay), repeatRate, _clock.frameCount, false});
+  Ref<ActorBehaviour> handle(owner);
+  _byOwner[handle.anchor()].push_back(_entries.size());
+  _entries.push_back({std::move(handle), std::string(method), _clock.time + std::max(0.0f, delay),
+                      repeatRate, _clock.frameCount, false});
   ++owner._pendingInvokes;
 }
 
+const std::vector<std::size_t>* InvokeScheduler::EntriesOf(const ActorBehaviour& owner) const {
+  if (owner._pendingInvokes == 0) return nullptr;
+  const auto found = _byOwner.find(detail::AnchorOf(&owner));
+  return found == _byOwner.end() ? nullptr : &found->second;
+}
+
 void InvokeScheduler::Cancel(const ActorBehaviour& owner, std::string_view method) {
-  for (auto& e : _entries)
-    if (!e.cancelled && e.owner == &owner && e.method == method) Drop(e);
+  if (const std::vector<std::size_t>* positions = EntriesOf(owner)) {
+    for (const std::size_t i : *positions)
+      if (!_entries[i].cancelled && _entries[i].method == method) Drop(_entries[i]);
+  }
+  CompactIfSparse();
 }
 
 void InvokeScheduler::Drop(Entry& e) {
   e.cancelled = true;
+  ++_cancelled;
   // A behaviour that is gone has no count left to keep.
   if (ActorBehaviour* owner = e.owner.get()) --owner->_pendingInvokes;
-  e.owner.reset();
 }
 
 void InvokeScheduler::CancelAll(const ActorBehaviour* owner) {
-  if (owner && owner->_pendingInvokes == 0) return;
-  for (auto& e : _entries)
-    if (!e.cancelled && (!owner || e.owner == owner)) Drop(e);
-  if (_stepping == 0) std::erase_if(_entries, [](const Entry& e) { return e.cancelled; });
+  if (!owner) {
+    for (Entry& e : _entries)
+      if (!e.cancelled) Drop(e);
+  } else if (const std::vector<std::size_t>* positions = EntriesOf(*owner)) {
+    for (const std::size_t i : *positions)
+      if (!_entries[i].cancelled) Drop(_entries[i]);
+  }
+  CompactIfSparse();
 }
 
 bool InvokeScheduler::IsInvoking(const ActorBehaviour& owner, std::string_view method) const {
-  return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) {
-    return !e.cancelled && e.owner == &owner && e.method == method;
-  });
+  const std::vector<std::size_t>* positions = EntriesOf(owner);
+  return positions && std::any_of(positions->begin(), positions->end(), [&](std::size_t i) {
+           return !_entries[i].cancelled && _entries[i].method == method;
+         });
 }
 
 bool InvokeScheduler::IsInvoking(const ActorBehaviour& owner) const {
@@ -71,7 +87,23 @@ void InvokeScheduler::Step() {
                       " couldn't be called.");
     }
   }
-  if (--_stepping == 0) std::erase_if(_entries, [](const Entry& e) { return e.cancelled; });
+  --_stepping;
+  CompactIfSparse();
+}
+
+void InvokeScheduler::CompactIfSparse() {
+  if (_stepping == 0 && _cancelled > 0 && _cancelled * 2 >= _entries.size()) Compact();
+}
+
+void InvokeScheduler::Compact() {
+  std::erase_if(_entries, [](const Entry& e) { return e.cancelled; });
+  _cancelled = 0;
+  // The lists keep their capacity and the owners still calling keep their key: a steady
+  // stream of calls allocates nothing here.
+  for (auto& [anchor, positions] : _byOwner) positions.clear();
+  for (std::size_t i = 0; i < _entries.size(); ++i)
+    _byOwner[_entries[i].owner.anchor()].push_back(i);
+  std::erase_if(_byOwner, [](const auto& item) { return item.second.empty(); });
 }
 
 }  // namespace alder

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object/ref.hpp"
@@ -27,7 +28,8 @@ class InvokeScheduler {
  private:
   struct Entry {
     // A handle: a call may destroy its own behaviour, and a behaviour may be freed with calls
-    // pending; such calls are dropped.
+    // pending; such calls are dropped. Kept until the entry is compacted away, so the anchor
+    // it names (the key of `_byOwner`) cannot be reused for another behaviour meanwhile.
     Ref<ActorBehaviour> owner;
     std::string method;
     double due;
@@ -37,8 +39,19 @@ class InvokeScheduler {
   };
   const FrameClock& _clock;
   void Drop(Entry& e);
+  // The positions of an owner's entries, or null when it has none.
+  const std::vector<std::size_t>* EntriesOf(const ActorBehaviour& owner) const;
+  // Removes the cancelled entries once they make up half the list (never during Step, which
+  // walks by position), so cancelling one owner's calls costs O(its calls) amortised.
+  void CompactIfSparse();
+  void Compact();
 
+  // Firing order: the order of scheduling.
   std::vector<Entry> _entries;
+  // Per owner's anchor, the positions of its entries in `_entries`, cancelled ones included
+  // until the next compaction.
+  std::unordered_map<const detail::Anchor*, std::vector<std::size_t>> _byOwner;
+  std::size_t _cancelled = 0;
   int _stepping = 0;
 };
 

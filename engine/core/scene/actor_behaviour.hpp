@@ -70,6 +70,7 @@ class ActorBehaviour : public Behaviour {
 
   bool _started = false;
   bool _pendingStart = false;
+  std::size_t _startSlot = 0;  // its place in the world's start list while _pendingStart
   std::size_t _dispatchIndex = static_cast<std::size_t>(-1);
   int _pendingInvokes = 0;
 };

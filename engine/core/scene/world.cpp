@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/base/assert.hpp"
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/loop/guard.hpp"
@@ -264,15 +265,24 @@ void World::Unregister(ActorBehaviour& b) {
     if (++_holes * 2 > _dispatch.size() && _iterating == 0) Compact();
   }
   if (b._pendingStart) {
-    std::erase(_pendingStart, &b);
+    // It waits in one of the two start lists, at its slot (RunStarts swaps the lists whole, so
+    // the slot holds in either): a hole costs O(1), where a search would cost a pass.
+    const std::size_t slot = b._startSlot;
+    if (slot < _pendingStart.size() && _pendingStart[slot] == &b) {
+      _pendingStart[slot] = nullptr;
+    } else {
+      ALDER_ASSERT(slot < _startingNow.size() && _startingNow[slot] == &b,
+                   "a behaviour waiting for Start is in neither start list");
+      if (slot < _startingNow.size() && _startingNow[slot] == &b) _startingNow[slot] = nullptr;
+    }
     b._pendingStart = false;
   }
-  std::replace(_startingNow.begin(), _startingNow.end(), &b, static_cast<ActorBehaviour*>(nullptr));
 }
 
 void World::QueueStart(ActorBehaviour& b) {
   if (b._started || b._pendingStart) return;
   b._pendingStart = true;
+  b._startSlot = _pendingStart.size();
   _pendingStart.push_back(&b);
 }
 

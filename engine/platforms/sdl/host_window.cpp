@@ -8,6 +8,8 @@
 #include "engine/core/app/application.hpp"
 #include "engine/core/app/screen.hpp"
 #include "engine/core/loop/engine.hpp"
+#include "engine/input/input_queue.hpp"
+#include "engine/input/sdl_input.hpp"
 
 namespace alder {
 
@@ -113,6 +115,7 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
 HostWindow::~HostWindow() {
   AudioDevice::Close();
   if (!_sdl) return;
+  InputQueue::SetPlatformPump(nullptr);
   if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
   if (_sdl->window) SDL_DestroyWindow(_sdl->window);
   SDL_Quit();
@@ -120,7 +123,8 @@ HostWindow::~HostWindow() {
 
 void HostWindow::Attach() {
   Engine& engine = Engine::Instance();
-  engine.AddPermanentHook(FramePhase::Events, [this] { PumpEvents(); });
+  // Pumped inside the input's Events work, so what arrives counts in this frame.
+  InputQueue::SetPlatformPump([this] { PumpEvents(); });
   engine.AddPermanentHook(FramePhase::Render, [this] { Present(); });
   // The window's program is heard on the sound card (or, without one, renders into nothing).
   AudioDevice::OpenOutput();
@@ -129,6 +133,7 @@ void HostWindow::Attach() {
 void HostWindow::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    PushSdlEvent(event);
     switch (event.type) {
       case SDL_QUIT:
         Application::Quit();

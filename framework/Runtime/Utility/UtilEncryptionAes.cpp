@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/base/exceptions.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
@@ -20,9 +21,6 @@ namespace {
 using Bytes = Encryption::Bytes;
 
 constexpr std::size_t kBlockSize = 16;
-// EVP counts in int; one update takes at most this much, leaving room for a block of output
-// on top.
-constexpr std::size_t kLargestUpdate = std::size_t{1} << 30;
 
 constexpr const char* kContextInvalid = "context is invalid ! ";
 constexpr const char* kBadKeySize = "Specified key is not a valid size for this algorithm.";
@@ -61,20 +59,29 @@ CipherContext NewContext(const Bytes& key, const std::uint8_t* iv, bool encrypt)
   return context;  // PKCS #7 padding is EVP's default
 }
 
-// Runs `size` bytes through the cipher into `out`; the number of bytes written.
-std::size_t Transform(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size_t size,
-                      std::uint8_t* out) {
-  std::size_t written = 0;
+// Runs `size` bytes of `in` and then the padding through the cipher, appending the output to
+// `out`. It goes through a small buffer that stays in cache: an output array of the full size
+// would be zero-filled first, one more pass over memory as large as the input.
+void TransformAppending(EVP_CIPHER_CTX* context, const std::uint8_t* in, std::size_t size,
+                        Bytes& out, const char* finalFailure) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  // EVP may write up to one block more per update than it was given.
+  std::vector<std::uint8_t> chunk(std::min(size, kChunk) + kBlockSize);
   while (size != 0) {
-    const std::size_t chunk = std::min(size, kLargestUpdate);
+    const std::size_t part = std::min(size, kChunk);
     int produced = 0;
-    if (EVP_CipherUpdate(context, out + written, &produced, in, static_cast<int>(chunk)) != 1)
+    if (EVP_CipherUpdate(context, chunk.data(), &produced, in, static_cast<int>(part)) != 1)
       ThrowCipherFailure();
-    written += static_cast<std::size_t>(produced);
-    in += chunk;
-    size -= chunk;
+    out.insert(out.end(), chunk.data(), chunk.data() + produced);
+    in += part;
+    size -= part;
   }
-  return written;
+  int last = 0;
+  if (EVP_CipherFinal_ex(context, chunk.data(), &last) != 1) {
+    if (finalFailure != nullptr) throw CryptographicException(finalFailure);
+    ThrowCipherFailure();
+  }
+  out.insert(out.end(), chunk.data(), chunk.data() + last);
 }
 
 Bytes Encrypt(const std::uint8_t* plain, std::size_t size, const Bytes& key) {
@@ -83,15 +90,14 @@ Bytes Encrypt(const std::uint8_t* plain, std::size_t size, const Bytes& key) {
     throw std::length_error("AES input too long");
   const std::size_t cipherSize = (size / kBlockSize + 1) * kBlockSize;
 
-  Bytes block(kBlockSize + cipherSize);
-  Internal::FillCryptoRandom(block.data(), kBlockSize);
-  CipherContext context = NewContext(key, block.data(), true);
-  std::size_t written = Transform(context.get(), plain, size, block.data() + kBlockSize);
-  int last = 0;
-  if (EVP_CipherFinal_ex(context.get(), block.data() + kBlockSize + written, &last) != 1)
-    ThrowCipherFailure();
-  written += static_cast<std::size_t>(last);
-  if (written != cipherSize) ThrowCipherFailure();
+  Bytes block;
+  block.reserve(kBlockSize + cipherSize);
+  std::uint8_t iv[kBlockSize];
+  Internal::FillCryptoRandom(iv, kBlockSize);
+  block.insert(block.end(), iv, iv + kBlockSize);
+  CipherContext context = NewContext(key, iv, true);
+  TransformAppending(context.get(), plain, size, block, nullptr);
+  if (block.size() != kBlockSize + cipherSize) ThrowCipherFailure();
   return block;
 }
 
@@ -102,15 +108,10 @@ Bytes Decrypt(const Bytes& block, const Bytes& key) {
   if (cipherSize == 0 || cipherSize % kBlockSize != 0)
     throw CryptographicException(kIncompleteBlock);
 
-  // EVP may write up to one block more per update than it was given.
-  Bytes plain(cipherSize + kBlockSize);
+  Bytes plain;
+  plain.reserve(cipherSize);
   CipherContext context = NewContext(key, block.data(), false);
-  std::size_t written =
-      Transform(context.get(), block.data() + kBlockSize, cipherSize, plain.data());
-  int last = 0;
-  if (EVP_CipherFinal_ex(context.get(), plain.data() + written, &last) != 1)
-    throw CryptographicException(kBadPadding);
-  plain.resize(written + static_cast<std::size_t>(last));
+  TransformAppending(context.get(), block.data() + kBlockSize, cipherSize, plain, kBadPadding);
   return plain;
 }
 

@@ -11,6 +11,9 @@ struct ThreadArrays {
   bool arrayClaimed = false;
   std::vector<std::uint8_t> scratch;
   bool scratchClaimed = false;
+  // What the scratch array grows to at once when a value outgrows 65,536 bytes: a little more
+  // than the last large value, so that the next one of its size fits it closely.
+  std::size_t largeValue = 0;
 };
 
 ThreadArrays& CurrentThreadArrays() {
@@ -70,10 +73,31 @@ void MessagePackBuffer::Grow(std::size_t more) {
     if (_scratch->size() < needed) _scratch->resize(std::max(needed, 2 * kThreadBufferSize));
     std::copy_n(written, _size, _scratch->data());
   } else {
-    _scratch->resize(std::max({needed, 2 * _scratch->size(), kThreadBufferSize}));
+    std::size_t size = std::max({needed, 2 * _scratch->size(), kThreadBufferSize});
+    if (needed > kThreadBufferSize && _holdsScratch)
+      size = std::max(size, std::min(CurrentThreadArrays().largeValue, kScratchKept));
+    _scratch->resize(size);
   }
   _data = _scratch->data();
   _capacity = _scratch->size();
+}
+
+std::vector<std::uint8_t> MessagePackBuffer::TakeValue() {
+  if (!_holdsScratch || _size < kHandOverFrom) return {_data, _data + _size};
+  CurrentThreadArrays().largeValue = _size + _size / 8;
+  std::vector<std::uint8_t> value;
+  if (_scratch->size() - _size <= _size / 4) {
+    _scratch->resize(_size);
+    value = std::move(*_scratch);
+  } else {
+    value.assign(_data, _data + _size);
+  }
+  // Handed over, or grown well past this value's size: either way the next large value grows a
+  // scratch array that fits it.
+  std::vector<std::uint8_t>().swap(*_scratch);
+  _data = nullptr;
+  _capacity = 0;
+  return value;
 }
 
 MessagePackSegment MessagePackBuffer::Segment() const {

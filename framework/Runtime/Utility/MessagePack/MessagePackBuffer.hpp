@@ -44,16 +44,22 @@ class MessagePackSegment {
 // The output stream of msgpack-cxx's packer (it calls write for every token).
 //
 // A buffer writes either into the thread's 65,536-byte array (ForSegment, what SerializeUnsafe
-// hands out) or into the thread's scratch array (ForCopy, for callers that copy the value out
-// exactly). The scratch array grows to the largest value the thread has written and stays, up
-// to kScratchKept bytes, so a thread that serializes large records again and again neither
+// hands out) or into the thread's scratch array (ForCopy, for callers that take the value out
+// as an array of its own). The scratch array grows to the largest value the thread has written
+// and stays, up to kScratchKept bytes, so a thread that serializes small values neither
 // allocates nor zero-fills per call; a value that outgrows the 65,536-byte array continues in
-// the scratch array and leaves in an exact copy. A buffer opened while another of the thread
-// holds the array it wants writes into an array of its own.
+// the scratch array and leaves in an exact copy. A value of kHandOverFrom bytes or more takes
+// the scratch array itself with it when that fits it closely (TakeValue): its array must be
+// new anyway, and copying a megabyte out of the scratch cost about a fifth of writing it. The
+// thread's next large value then grows a new scratch array to the last one's size at once. A
+// buffer opened while another of the thread holds the array it wants writes into an array of
+// its own.
 class MessagePackBuffer {
  public:
   static constexpr std::size_t kThreadBufferSize = 65536;
   static constexpr std::size_t kScratchKept = std::size_t{8} << 20;
+  // From this size on a value leaves in the scratch array itself (TakeValue).
+  static constexpr std::size_t kHandOverFrom = std::size_t{256} << 10;
 
   enum class Use { ForSegment, ForCopy };
 
@@ -73,6 +79,10 @@ class MessagePackBuffer {
   std::span<const std::uint8_t> Written() const noexcept { return {_data, _size}; }
   // The thread's array while the value fits it, else an exact copy of the value.
   MessagePackSegment Segment() const;
+  // The value as an array of its own, exactly as long (ForCopy): a copy, or for a large value
+  // the scratch array it was written in when that is at most a quarter longer (its capacity
+  // stays that of the scratch array).
+  std::vector<std::uint8_t> TakeValue();
 
  private:
   void Grow(std::size_t more);

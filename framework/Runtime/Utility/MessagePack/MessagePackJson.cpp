@@ -176,8 +176,7 @@ std::vector<std::uint8_t> MessagePackSerializer::FromJson(std::string_view json)
   MessagePackBuffer buffer(MessagePackBuffer::Use::ForCopy);
   MessagePackWriter writer(buffer);
   Pack(writer, tree);
-  const std::span<const std::uint8_t> written = buffer.Written();
-  return {written.begin(), written.end()};
+  return buffer.TakeValue();
 }
 
 }  // namespace CorvidFramework::Serialization

@@ -58,8 +58,7 @@ class MessagePackSerializer {
     MessagePackBuffer buffer(MessagePackBuffer::Use::ForCopy);
     MessagePackWriter writer(buffer);
     resolver.GetFormatterWithVerify<T>().Serialize(writer, obj, resolver);
-    const std::span<const std::uint8_t> written = buffer.Written();
-    return {written.begin(), written.end()};
+    return buffer.TakeValue();
   }
 
   // The first value of `bytes`; whatever follows it is ignored.

@@ -28,6 +28,7 @@ class Linker : public alder::ActorBehaviour {
     hp += amount;
     g_calls.push_back(sceneObject()->name() + ":Heal");
   }
+  void Ring() { g_calls.push_back(sceneObject()->name() + ":Ring"); }
   void Tick() {
     g_calls.push_back("Tick@" + std::to_string(alder::Engine::Instance().clock().frameCount));
   }
@@ -41,7 +42,7 @@ class Listener : public alder::ActorBehaviour {
 }  // namespace game
 
 ALDER_TYPE(game::Linker, alder::ActorBehaviour, "Game.Linker", fields(partner, anchor, friends, hp),
-           methods(OnSpawn, Heal, Tick));
+           methods(OnSpawn, Heal, Ring, Tick));
 ALDER_TYPE(game::Listener, alder::ActorBehaviour, "Game.Listener", fields(), methods(OnSpawn));
 
 namespace alder {
@@ -170,6 +171,32 @@ TEST_F(ByNameTest, InvokeRunsAfterTheDelayAndCancelStopsIt) {
   Frames(5, 0.1f);
   EXPECT_EQ(g_calls.size(), 3u);
   EXPECT_FALSE(link->IsInvoking("Tick"));
+}
+
+// Calls of several owners interleaved: cancelling some owners' calls, whole or by name, leaves
+// the others to fire in the order they were scheduled, also once the cancelled ones are
+// cleared out of the way (here: when half the calls are cancelled).
+TEST_F(ByNameTest, CancellingOneOwnersCallsKeepsTheOthersInOrder) {
+  std::vector<Linker*> links;
+  for (const char* name : {"a", "b", "c", "d"})
+    links.push_back(SceneObject::CreateWith<Linker>(name)->GetComponent<Linker>());
+  for (int round = 0; round < 3; ++round) {
+    for (Linker* link : links) link->Invoke("Ring", 0.1f);
+    links[3]->Invoke("OnSpawn", 0.1f);
+  }
+  links[1]->CancelInvoke();
+  links[2]->CancelInvoke();
+  links[3]->CancelInvoke("OnSpawn");
+  EXPECT_FALSE(links[1]->IsInvoking());
+  EXPECT_FALSE(links[2]->IsInvoking("Ring"));
+  EXPECT_TRUE(links[3]->IsInvoking("Ring"));
+  EXPECT_FALSE(links[3]->IsInvoking("OnSpawn"));
+  links[0]->Invoke("OnSpawn", 0.1f);
+  Frames(2, 0.1f);
+  EXPECT_EQ(g_calls,
+            (Calls{"a:Ring", "d:Ring", "a:Ring", "d:Ring", "a:Ring", "d:Ring", "a:OnSpawn"}));
+  EXPECT_FALSE(links[0]->IsInvoking());
+  EXPECT_FALSE(links[3]->IsInvoking());
 }
 
 TEST_F(ByNameTest, InvokeOfAnUnknownMethodIsLogged) {

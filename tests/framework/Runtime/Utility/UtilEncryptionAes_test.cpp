@@ -75,12 +75,13 @@ TEST(EncryptionAesBlock, DecryptsTheNistCbcVectors) {
 }
 
 // Our blocks and openssl's must be the same bytes both ways: what we encrypt openssl decrypts
-// under the IV we put in front, and what openssl encrypts under a chosen IV we decrypt.
+// under the IV we put in front, and what openssl encrypts under a chosen IV we decrypt. The
+// larger sizes span several of the chunks the cipher's output goes out in.
 TEST(EncryptionAesBlock, AgreesWithOpensslEncBothWays) {
   ScratchFolder dir;
   for (const ByteArray* key : {&kKey128, &kKey192, &kKey256}) {
     const std::string cipherName = "-aes-" + std::to_string(key->size() * 8) + "-cbc";
-    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 100u, 4101u}) {
+    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 100u, 4101u, 65536u, 200003u}) {
       SCOPED_TRACE(cipherName + " " + std::to_string(size));
       const ByteArray plain =
           PseudoRandomBytes(size, static_cast<std::uint32_t>(size + key->size()));

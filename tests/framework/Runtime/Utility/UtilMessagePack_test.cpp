@@ -205,6 +205,22 @@ TEST(MessagePackSegment, HandsOutTheThreadBufferWithTheValueLength) {
   EXPECT_NE(otherThreads, buffer) << "every thread has its own buffer";
 }
 
+// Large values leave in the array they were written in; the next ones, as large, larger or
+// small, are written whole all the same.
+TEST(MessagePackSegment, LargeValuesComeOutWholeOneAfterAnother) {
+  const std::vector<std::size_t> sizes = {300000, 300000, 1000000, 299990, 20, 400000, 5};
+  for (std::size_t round = 0; round < sizes.size(); ++round) {
+    SCOPED_TRACE(round);
+    std::string text(sizes[round], 'a');
+    for (std::size_t i = 0; i < text.size(); i += 997) text[i] = static_cast<char>('a' + round);
+    const Bytes bytes = MessagePack::Serialize(text);
+    const std::size_t header = text.size() < 32 ? 1 : text.size() < 65536 ? 3 : 5;
+    ASSERT_EQ(bytes.size(), text.size() + header);
+    EXPECT_EQ(MessagePack::Deserialize<std::string>(bytes), text);
+    EXPECT_EQ(MessagePack::SerializeUnsafe(text).ToArray(), bytes);
+  }
+}
+
 // A formatter that serializes while the outer serialization still writes.
 struct Envelope {
   Entry inner;
