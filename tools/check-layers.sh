@@ -29,11 +29,12 @@ if ! includes | awk -F: '
     if (path ~ /^framework\/Runtime\/Extensions\//) return 3
     if (path ~ /^framework\/Runtime\/(AssetManager|Download|HotUpdateManager|ExcelTool)\// ||
         path ~ /^framework\/ConfigData\//) return 4
-    if (path ~ /^framework\/Launcher\//) return 5
+    if (path ~ /^framework\/Runtime\/(CacheStorage|Network|SDKManager)\//) return 5
+    if (path ~ /^framework\/Launcher\//) return 6
     return 0
   }
   BEGIN {
-    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_launcher", names, " ")
+    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_launcher", names, " ")
     # Engine areas and the areas each may include besides itself; any other area stands on
     # engine/core alone until it is listed here.
     allowed["web"] = "core"

@@ -11,6 +11,7 @@
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
 namespace CorvidFramework {
@@ -25,6 +26,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
+  detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
 };
@@ -46,6 +48,8 @@ Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
+Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }
+void FCorvid::set_SDK(Core::SDKManager* module) { S().sdk.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }
 void FCorvid::set_Download(Core::DownloadManager* module) {
   Core::DownloadModuleSlot().Set(module);

@@ -13,6 +13,7 @@ class AssetManager;
 class CorvidDataManager;
 class DownloadManager;
 class HotUpdateManager;
+class SDKManager;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -33,6 +34,8 @@ class FCorvid {
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();
   static void set_Config(Core::CorvidDataManager* module);
+  static Core::SDKManager* SDK();
+  static void set_SDK(Core::SDKManager* module);
   static Core::DownloadManager* Download();
   static void set_Download(Core::DownloadManager* module);
   static Core::CorvidLogWriter* LogWriter();

@@ -11,6 +11,7 @@
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
 namespace CorvidFramework {
@@ -28,6 +29,7 @@ void GameLauncher::Start() {
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
+  FCorvid::set_SDK(ModuleCenter::CreateModule<Core::SDKManager>(0));
   FCorvid::set_Download(ModuleCenter::CreateModule<Core::DownloadManager>(0));
   FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));
 }

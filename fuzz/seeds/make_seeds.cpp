@@ -131,6 +131,9 @@ void RecordSeeds() {
   const Core::ResourceMap::MappingTable resources = {{"Title", "images/title"},
                                                      {"Start", "sounds/start"}};
   Seed("records_fuzz", "ResourceMap.json", Util::PlainJson::ToJson(resources));
+  Seed("sdk_result_fuzz", "UserInfo.json", R"({"userId":"u-17","userName":"Ann","token":"t"})");
+  Seed("sdk_result_fuzz", "PayResult.json",
+       R"({"orderId":"o-1","cpOrderId":"cp-9","extraParam":""})");
 }
 
 void ConfigTableSeeds() {

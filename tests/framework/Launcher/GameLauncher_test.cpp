@@ -19,6 +19,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
+#include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/framework/module_journal.hpp"
@@ -131,21 +132,22 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
                                "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
                                "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
                                "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager",
-                               "创建游戏模块: CorvidDataManager", "创建游戏模块: DownloadManager",
-                               "创建游戏模块: CorvidLogWriter"}));
+                               "创建游戏模块: CorvidDataManager", "创建游戏模块: SDKManager",
+                               "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
   EXPECT_EQ(FCorvid::Asset(), ModuleCenter::GetModule<Core::AssetManager>());
   EXPECT_EQ(FCorvid::Config(), ModuleCenter::GetModule<Core::CorvidDataManager>());
   EXPECT_EQ(FCorvid::Download(), ModuleCenter::GetModule<Core::DownloadManager>());
+  EXPECT_EQ(FCorvid::SDK(), ModuleCenter::GetModule<Core::SDKManager>());
   EXPECT_NE(FCorvid::Message(), nullptr);
   EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
   // Consecutive default priorities; the bundle module shares the asset module's.
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 9) << "consecutive default priorities";
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 10) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);
