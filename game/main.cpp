@@ -13,6 +13,7 @@
 #include "engine/core/settings/project_settings.hpp"
 #include "engine/core/threads/main_thread.hpp"
 #include "engine/platforms/sdl/host_window.hpp"
+#include "engine/render/render_device.hpp"
 #include "framework/Launcher/GameLauncher.hpp"
 #include "game/Script/GameEntry.hpp"
 #include "game/data_folder.hpp"
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<alder::HostWindow> window;
-  if (!args.headless) {
+  // Headless, the cameras draw into SDL's software renderer on a surface of the window's size.
+  std::unique_ptr<alder::RenderDevice> offscreen;
+  if (args.headless) {
+    const alder::HostOptions size;
+    offscreen = alder::RenderDevice::CreateHeadless(size.width, size.height);
+  } else {
     if (!alder::DisplayAvailable()) {
       std::fprintf(
           stderr,

@@ -42,8 +42,9 @@ if ! includes | awk -F: '
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
     allowed["audio"] = "core assets"
+    allowed["physics"] = "core assets render"
     # The desktop host wires the media areas to its window.
-    allowed["platforms"] = "core audio input"
+    allowed["platforms"] = "core render audio input"
     bad = 0
   }
   function fail(message) { print $1 ":" $2 ": " message > "/dev/stderr"; bad = 1 }

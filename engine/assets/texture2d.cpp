@@ -310,7 +310,8 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
   // One scratch buffer for every read: screenshots of one size allocate once.
   static std::vector<std::uint8_t> scratch;
   scratch.resize(static_cast<std::size_t>(w) * h * 4);
-  if (!g_targetReader || !g_targetReader(x, y, w, h, scratch.data()))
+  if (!g_targetReader) throw InvalidOperationException("ReadPixels needs a render device.");
+  if (!g_targetReader(x, y, w, h, scratch.data()))
     throw ArgumentException("Reading pixels out of bounds of the current active render target: (" +
                             std::to_string(x) + ", " + std::to_string(y) + ", " +
                             std::to_string(w) + ", " + std::to_string(h) + ").");

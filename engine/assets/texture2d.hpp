@@ -69,8 +69,9 @@ class Texture2D : public Texture {
 
   // Copies the rectangle `source` (pixels, lower-left origin) of the active render target
   // (RenderTexture::active, else the screen) into this texture at (destX, destY). Needs the
-  // renderer (engine/render); a rectangle outside the target or the texture throws
-  // alder::ArgumentException. Call Apply to draw the result.
+  // renderer (engine/render): without one it throws alder::InvalidOperationException. A
+  // rectangle outside the target or the texture throws alder::ArgumentException. Call Apply to
+  // draw the result.
   void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
 
   // Raw storage: rows bottom to top in the texture's format.

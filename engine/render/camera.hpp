@@ -74,7 +74,7 @@ class Camera : public Behaviour {
   void set_cullingMask(int value) noexcept { _cullingMask = value; }
 
   // Null: the screen.
-  RenderTexture* targetTexture() const { return _targetTexture.get(); }
+  RenderTexture* targetTexture() const;
   void set_targetTexture(RenderTexture* texture);
 
   // Draws this camera into its target now, whatever its enabled state. Does nothing without a
@@ -99,6 +99,7 @@ class Camera : public Behaviour {
   // Camera-space point (x right, y up, z forward in world units) of a world point.
   Vector3 WorldToView(const Vector3& world) const;
   Vector3 ViewToWorld(const Vector3& view) const;
+  friend class CameraList;
 
   bool _orthographic = true;
   float _orthographicSize = 5.0f;

@@ -64,6 +64,8 @@ class DrawList {
   std::vector<DrawItem> _items;
   std::vector<DrawVertex> _vertices;
   std::vector<int> _indices;
+  std::vector<unsigned __int128> _keys;  // Sort's packed keys and the items' order
+  std::vector<DrawItem> _sorted;
 };
 
 }  // namespace alder

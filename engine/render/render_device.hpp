@@ -52,12 +52,14 @@ class RenderDevice {
   // The device's texture for `texture`, uploaded first when its pixels changed since the last
   // upload or the device was reset since; null when it has no pixels.
   SDL_Texture* Prepare(const Texture& texture);
-  // Makes `target` the draw target (null: the screen).
-  void SetTarget(const RenderTexture* target);
+  // Makes `target` the draw target (null: the screen); false when its texture cannot be made.
+  bool SetTarget(const RenderTexture* target);
+  int targetWidth() const noexcept { return _targetWidth; }
+  int targetHeight() const noexcept { return _targetHeight; }
 
   // Drops the renderer and every texture on it and makes a new renderer, as after a lost device.
   void Reset();
-  // Shows the frame (windows; nothing headless).
+  // Writes a requested capture, then shows the frame (windows; nothing more headless).
   void Present();
 
   // Reads `width` x `height` RGBA32 pixels at (x, y) of the current draw target, (0, 0) its
@@ -81,12 +83,11 @@ class RenderDevice {
   std::uint64_t _generation = 0;
   std::string _driverName;
   int _maxTextureSize = 0;
-  const RenderTexture* _target = nullptr;
+  int _targetWidth = 0;
+  int _targetHeight = 0;
   std::vector<std::uint8_t> _upload;  // conversion buffer, kept across uploads
   std::vector<std::uint8_t> _readback;
   std::string _captureRequest;
-
-  friend class CameraPass;
 };
 
 }  // namespace alder

@@ -10,6 +10,7 @@
 
 #include "engine/core/math/bounds.hpp"
 #include "engine/core/object/ref.hpp"
+#include "engine/core/reflection/reflect_access.hpp"
 #include "engine/core/scene/component.hpp"
 #include "engine/render/draw_list.hpp"
 
@@ -19,6 +20,8 @@ class Camera;
 class Material;
 
 class Renderer : public Component {
+  ALDER_REFLECT_FRIEND(Renderer);
+
  public:
   ~Renderer() override;
 
@@ -49,8 +52,10 @@ class Renderer : public Component {
  protected:
   Renderer();
   Renderer(const Renderer& other);
-  // The key every item of this renderer sorts by, from its layer, order and world z.
+  // The key every item of this renderer sorts by, from its layer, order and world z (the
+  // transform's, or `worldZ` for a caller that has it at hand).
   DrawSortKey SortKey() const;
+  DrawSortKey SortKey(float worldZ) const;
   // The material to draw with (own copy, else the shared one), or null.
   const Material* DrawMaterial() const;
 

@@ -18,6 +18,12 @@ std::vector<DebugLine>& Lines() {
 
 void DebugLines::Add(DebugLineKind kind, const Vector3& start, const Vector3& end,
                      const Color& color, float duration) {
+  // Pruned here too, so lines drawn with no camera to show them do not pile up.
+  static int prunedFrame = -1;
+  if (prunedFrame != Time::frameCount()) {
+    prunedFrame = Time::frameCount();
+    DropExpired(prunedFrame, Time::timeAsDouble());
+  }
   Lines().push_back({start, end, color, kind, Time::frameCount(),
                      Time::timeAsDouble() + std::max(0.0f, duration)});
 }
@@ -30,7 +36,13 @@ int DebugLines::Count(DebugLineKind kind) noexcept {
 }
 
 void DebugLines::DropExpired(int frame, double time) noexcept {
-  std::erase_if(Lines(), [&](const DebugLine& l) { return l.frame < frame && l.until <= time; });
+  std::erase_if(Lines(), [&](const DebugLine& l) {
+    return (l.shown || l.frame < frame - 1) && l.until <= time;
+  });
+}
+
+void DebugLines::MarkShown() noexcept {
+  for (DebugLine& line : Lines()) line.shown = true;
 }
 
 void DebugLines::Clear() noexcept { Lines().clear(); }

@@ -1,8 +1,8 @@
 #pragma once
-// The lines Debug::DrawLine and Gizmos::DrawLine leave for the cameras: kept from the frame
-// they are added in until their time is up (at least through the end of that frame), so tests
-// read them after Engine::Step. The list keeps its capacity: a steady number of lines a frame
-// allocates nothing. Main thread only.
+// The lines Debug::DrawLine and Gizmos::DrawLine leave for the cameras: each is kept until the
+// cameras have shown it once and its time is up, so a line drawn with no duration shows in one
+// frame and tests read it after that Engine::Step. The list keeps its capacity: a steady number of
+// lines a frame allocates nothing. Main thread only.
 #include <cstdint>
 #include <span>
 
@@ -20,6 +20,7 @@ struct DebugLine {
   DebugLineKind kind = DebugLineKind::Debug;
   int frame = 0;       // Time::frameCount when added
   double until = 0.0;  // game time it lasts to
+  bool shown = false;  // drawn by a camera pass
 };
 
 class DebugLines {
@@ -30,8 +31,10 @@ class DebugLines {
   static std::span<const DebugLine> all() noexcept;
   // How many lines of one kind are kept.
   static int Count(DebugLineKind kind) noexcept;
-  // Drops the lines of earlier frames whose time is up. The camera pass calls it before drawing.
+  // Drops the lines whose time is up that were shown, or were added before the last frame
+  // (no camera showed them). The camera pass calls it before drawing, MarkShown after.
   static void DropExpired(int frame, double time) noexcept;
+  static void MarkShown() noexcept;
   static void Clear() noexcept;
 };
 

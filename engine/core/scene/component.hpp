@@ -63,6 +63,9 @@ class Component : public Object {
   virtual void EngineDestroy() {}
   // Whether this component takes part in enable/disable (Behaviour: its enabled switch).
   virtual bool EngineEnabled() const { return true; }
+  // Whether an object may hold only one component of this class (a rigid body): a second
+  // AddComponent is refused with an error and returns null.
+  virtual bool EngineOnePerObject() const { return false; }
 
  private:
   friend class SceneObject;

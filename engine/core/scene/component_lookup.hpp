@@ -35,8 +35,7 @@ T* SceneObject::AddComponent() {
   // Typed before attaching: an Awake that destroys the object leaves a pointer that must not
   // be looked into (not even by a checked cast).
   T* typed = new T();
-  Attach(std::unique_ptr<Component>(typed));
-  return typed;
+  return Attach(std::unique_ptr<Component>(typed)) ? typed : nullptr;
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "engine/core/scene/scene_object.hpp"
 
+#include <typeinfo>
+
 #include "engine/core/log/debug.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/reflection/invoke.hpp"
@@ -28,6 +30,14 @@ SceneObject* SceneObject::Create(std::string name) {
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
+  if (c->EngineOnePerObject()) {
+    for (auto& other : _components) {
+      if (typeid(*other) != typeid(*c)) continue;
+      Debug::LogError("Can't add component '" + c->GetType().Name() + "' to " + name() +
+                      " because such a component is already added to the game object!");
+      return nullptr;
+    }
+  }
   c->_sceneObject = this;
   c->_attachOrder = _nextAttachOrder++;
   if (!_transform) _transform = dynamic_cast<Transform*>(c);

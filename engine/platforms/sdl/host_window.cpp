@@ -3,19 +3,20 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <exception>
 
 #include "engine/audio/audio_device.hpp"
 #include "engine/core/app/application.hpp"
-#include "engine/core/app/screen.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/input/input_queue.hpp"
 #include "engine/input/sdl_input.hpp"
+#include "engine/render/render_device.hpp"
 
 namespace alder {
 
 struct HostWindow::Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<RenderDevice> device;  // the cameras draw and present through it
 };
 
 namespace {
@@ -101,14 +102,12 @@ std::unique_ptr<HostWindow> HostWindow::Open(const HostOptions& options, std::st
     error = SDL_GetError();
     return nullptr;
   }
-  host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!host->_sdl->renderer)
-    host->_sdl->renderer = SDL_CreateRenderer(host->_sdl->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->_sdl->renderer) {
-    error = SDL_GetError();
+  try {
+    host->_sdl->device = RenderDevice::CreateForWindow(host->_sdl->window);
+  } catch (const std::exception& e) {
+    error = e.what();
     return nullptr;
   }
-  Screen::SetResolution(options.width, options.height);
   return host;
 }
 
@@ -116,16 +115,14 @@ HostWindow::~HostWindow() {
   AudioDevice::Close();
   if (!_sdl) return;
   InputQueue::SetPlatformPump(nullptr);
-  if (_sdl->renderer) SDL_DestroyRenderer(_sdl->renderer);
+  _sdl->device.reset();
   if (_sdl->window) SDL_DestroyWindow(_sdl->window);
   SDL_Quit();
 }
 
 void HostWindow::Attach() {
-  Engine& engine = Engine::Instance();
   // Pumped inside the input's Events work, so what arrives counts in this frame.
   InputQueue::SetPlatformPump([this] { PumpEvents(); });
-  engine.AddPermanentHook(FramePhase::Render, [this] { Present(); });
   // The window's program is heard on the sound card (or, without one, renders into nothing).
   AudioDevice::OpenOutput();
 }
@@ -143,19 +140,12 @@ void HostWindow::PumpEvents() {
           Engine::Instance().SimulateFocus(true);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
           Engine::Instance().SimulateFocus(false);
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Screen::SetResolution(event.window.data1, event.window.data2);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) _sdl->device->RefreshSize();
         break;
       default:
         break;
     }
   }
-}
-
-void HostWindow::Present() {
-  SDL_SetRenderDrawColor(_sdl->renderer, 25, 28, 38, 255);
-  SDL_RenderClear(_sdl->renderer);
-  SDL_RenderPresent(_sdl->renderer);
 }
 
 }  // namespace alder

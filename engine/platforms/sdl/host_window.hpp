@@ -1,6 +1,7 @@
 #pragma once
-// The desktop host: a window with a renderer, and the platform events of each frame turned
-// into the engine's notifications (quit, focus, window size).
+// The desktop host: a window with the render device the cameras draw into
+// (engine/render/render_device.hpp), and the platform events of each frame turned into the
+// engine's notifications (quit, focus, window size).
 #include <memory>
 #include <string>
 
@@ -23,13 +24,13 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  // Installs the per-frame event pump and presenter on the engine, and opens the sound card.
+  // Installs the per-frame event pump on the engine (the camera pass presents the frame), and
+  // opens the sound card.
   void Attach();
 
  private:
   HostWindow() = default;
   void PumpEvents();
-  void Present();
 
   struct Sdl;
   std::unique_ptr<Sdl> _sdl;

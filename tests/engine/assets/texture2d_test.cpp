@@ -153,6 +153,8 @@ TEST(Texture2DTest, SizesAndBlocksThatDoNotFitThrow) {
   }
   EXPECT_THROW(texture.ReadPixels(Rect(0, 0, 5, 1), 0, 0), ArgumentException)
       << "the destination is checked before the target is read";
+  EXPECT_THROW(texture.ReadPixels(Rect(0, 0, 1, 1), 0, 0), alder::InvalidOperationException)
+      << "no render device to read from";
 }
 
 TEST(Texture2DTest, LoadImageRefusesUndecodableBytesAndKeepsTheTexture) {
