@@ -41,7 +41,9 @@
 #include "engine/core/scene/component.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
+#include "engine/render/camera.hpp"
 #include "framework/Runtime/Utility/Coroutine/CoroutineHelper.hpp"
+#include "framework/Runtime/Utility/OwnedSprite.hpp"
 #include "framework/Runtime/Utility/UtilAlgorithmList.hpp"
 
 namespace CorvidFramework::Util {
@@ -140,6 +142,23 @@ class Alder {
   static std::unique_ptr<alder::Texture2D> RotateTexture(const alder::Texture2D* texture,
                                                          float eulerAngles);
 
+  // Cameras (UtilAlderScreenshot.cpp): the camera drawn once into a temporary render texture of
+  // its pixel size, read back into a new texture without mipmaps. The camera's own target and
+  // the active render texture are put back, also when the render throws, and the temporary is
+  // released once read. A null camera throws alder::NullReferenceException.
+  static std::unique_ptr<alder::Texture2D> CameraScreenshotAsTexture(
+      alder::Camera* camera, alder::TextureFormat textureFormat);
+  // In 16-bit RGB (5, 6 and 5 bits: RGB565).
+  static std::unique_ptr<alder::Texture2D> CameraScreenshotAsTextureRGB(alder::Camera* camera);
+  // In 32-bit RGBA.
+  static std::unique_ptr<alder::Texture2D> CameraScreenshotAsTextureRGBA(alder::Camera* camera);
+  // A sprite over the whole screenshot, pivot at the lower-left corner (0, 0), 100 pixels per
+  // unit, handed over with its texture.
+  static OwnedSprite CameraScreenshotAsSprite(alder::Camera* camera,
+                                              alder::TextureFormat textureFormat);
+  static OwnedSprite CameraScreenshotAsSpriteRGB(alder::Camera* camera);
+  static OwnedSprite CameraScreenshotAsSpriteRGBA(alder::Camera* camera);
+
   // Debug drawing (UtilAlderDebug.cpp).
   // `segments` debug lines (Debug::DrawLine, this frame) around the regular polygon of `radius`
   // about `position` in the named plane, from angle 0 counter-clockwise; the third coordinate is
@@ -150,6 +169,16 @@ class Alder {
                            const alder::Color& color);
   static void DrawCircleYZ(const alder::Vector3& position, float radius, int segments,
                            const alder::Color& color);
+  // Gizmo lines (Gizmos::DrawLine, in the current gizmo colour) through `ellipseSegment` points
+  // at angles i / n x 360 degrees, (xScale sin t, yScale cos t) about `center` in the named
+  // plane, each joined to the next and the last to the first. A negative scale counts as 0;
+  // nothing for fewer than one segment.
+  static void DrawEllipseXY(const alder::Vector3& center, float xScale, float yScale,
+                            int ellipseSegment);
+  static void DrawEllipseXZ(const alder::Vector3& center, float xScale, float yScale,
+                            int ellipseSegment);
+  static void DrawEllipseYZ(const alder::Vector3& center, float xScale, float yScale,
+                            int ellipseSegment);
   // Does nothing: kept so that callers written against it build. `anchor` is a text anchor's
   // number (upper left 0 to lower right 8).
   static void DrawString(std::string_view text, const alder::Vector3& worldPosition,

@@ -1,7 +1,9 @@
 // Util::Alder's debug drawing: circles as debug lines, ellipses as gizmo lines.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log/debug.hpp"
+#include "engine/render/gizmos.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 
 namespace CorvidFramework::Util {
@@ -42,6 +44,28 @@ void DrawCircle(Plane plane, const alder::Vector3& position, float radius, int s
   }
 }
 
+// n points at angles i / n x 360 degrees, (X sin t, Y cos t) about the centre; lines join each
+// point to the next and the last back to the first.
+void DrawEllipse(Plane plane, const alder::Vector3& center, float xScale, float yScale,
+                 int ellipseSegment) {
+  if (ellipseSegment < 1) return;
+  const float x = std::max(xScale, 0.0f);
+  const float y = std::max(yScale, 0.0f);
+  const auto pointAt = [&](int i) {
+    const float t =
+        static_cast<float>(i) / static_cast<float>(ellipseSegment) * 360.0f * kDegreesToRadians;
+    return InPlane(plane, center, x * std::sin(t), y * std::cos(t));
+  };
+  const alder::Vector3 first = pointAt(0);
+  alder::Vector3 previous = first;
+  for (int i = 1; i < ellipseSegment; ++i) {
+    const alder::Vector3 point = pointAt(i);
+    alder::Gizmos::DrawLine(previous, point);
+    previous = point;
+  }
+  alder::Gizmos::DrawLine(previous, first);
+}
+
 }  // namespace
 
 void Alder::DrawCircleXY(const alder::Vector3& position, float radius, int segments,
@@ -57,6 +81,21 @@ void Alder::DrawCircleXZ(const alder::Vector3& position, float radius, int segme
 void Alder::DrawCircleYZ(const alder::Vector3& position, float radius, int segments,
                          const alder::Color& color) {
   DrawCircle(Plane::YZ, position, radius, segments, color);
+}
+
+void Alder::DrawEllipseXY(const alder::Vector3& center, float xScale, float yScale,
+                          int ellipseSegment) {
+  DrawEllipse(Plane::XY, center, xScale, yScale, ellipseSegment);
+}
+
+void Alder::DrawEllipseXZ(const alder::Vector3& center, float xScale, float yScale,
+                          int ellipseSegment) {
+  DrawEllipse(Plane::XZ, center, xScale, yScale, ellipseSegment);
+}
+
+void Alder::DrawEllipseYZ(const alder::Vector3& center, float xScale, float yScale,
+                          int ellipseSegment) {
+  DrawEllipse(Plane::YZ, center, xScale, yScale, ellipseSegment);
 }
 
 void Alder::DrawString(std::string_view, const alder::Vector3&, const alder::Color&, int, int) {}

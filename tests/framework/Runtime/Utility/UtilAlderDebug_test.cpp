@@ -1,5 +1,5 @@
-// Util::Alder's debug drawing, read back from the engine's kept lines: circles in each plane,
-// their segment count and corners, and the cases that draw nothing.
+// Util::Alder's debug drawing, read back from the engine's kept lines: circles and ellipses in
+// each plane, their segment counts, corners and colours, and the cases that draw nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log/debug_lines.hpp"
+#include "engine/render/gizmos.hpp"
 #include "framework/Runtime/Utility/UtilAlder.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -92,6 +93,58 @@ TEST_F(UtilAlderDebugTest, NoRadiusOrNoSegmentDrawsNothing) {
     Alder::DrawCircleYZ({}, c.radius, c.segments, alder::Color::white());
     EXPECT_EQ(DebugLines::all().size(), 3 * c.lines) << c.radius << " " << c.segments;
   }
+}
+
+TEST_F(UtilAlderDebugTest, EllipsesAreClosedGizmoLinesInTheGizmoColour) {
+  alder::Gizmos::set_color(alder::Color::cyan());
+  const Vector3 center(1, 2, 3);
+  Alder::DrawEllipseXY(center, 2.0f, 1.0f, 4);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  // Point i at t = i / 4 x 360 degrees: center + (2 sin t, 1 cos t).
+  const Vector3 points[] = {{1, 3, 3}, {3, 2, 3}, {1, 1, 3}, {-1, 2, 3}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].kind, alder::DebugLineKind::Gizmo);
+    EXPECT_EQ(lines[i].color, alder::Color::cyan());
+    ExpectNear(lines[i].start, points[i]);
+    ExpectNear(lines[i].end, points[(i + 1) % 4]);
+  }
+}
+
+TEST_F(UtilAlderDebugTest, EllipsePlanesScalesAndSegmentCounts) {
+  struct Case {
+    void (*draw)(const Vector3&, float, float, int);
+    float xScale, yScale;
+    int segments;
+    std::size_t lines;
+    Vector3 firstPoint;  // angle 0: (0, Y) in the plane
+  };
+  const Vector3 center(1, 2, 3);
+  const Case cases[] = {
+      {&Alder::DrawEllipseXY, 2, 1, 6, 6, {1, 3, 3}},
+      {&Alder::DrawEllipseXZ, 2, 1, 6, 6, {1, 2, 4}},
+      {&Alder::DrawEllipseYZ, 2, 1, 6, 6, {1, 2, 4}},
+      {&Alder::DrawEllipseXY, -2, 1, 3, 3, {1, 3, 3}},  // a negative scale counts as 0
+      {&Alder::DrawEllipseXY, 2, -1, 3, 3, {1, 2, 3}},
+      {&Alder::DrawEllipseXY, 2, 1, 1, 1, {1, 3, 3}},  // one point: one line to itself
+      {&Alder::DrawEllipseXY, 2, 1, 0, 0, {}},
+      {&Alder::DrawEllipseXZ, 2, 1, -5, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.xScale << " " << c.yScale << " " << c.segments);
+    DebugLines::Clear();
+    c.draw(center, c.xScale, c.yScale, c.segments);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), c.lines);
+    if (lines.empty()) continue;
+    ExpectNear(lines[0].start, c.firstPoint);
+    ExpectNear(lines.back().end, lines[0].start);
+  }
+  // With X = 0 every point lies on the plane's second axis.
+  DebugLines::Clear();
+  Alder::DrawEllipseXY(center, -2, 1, 8);
+  for (const DebugLine& line : Lines()) EXPECT_NEAR(line.start.x, 1.0f, 1e-6f);
 }
 
 TEST_F(UtilAlderDebugTest, LinesLastTheFrameTheyAreDrawnIn) {
