@@ -29,12 +29,14 @@ if ! includes | awk -F: '
     if (path ~ /^framework\/Runtime\/Extensions\//) return 3
     if (path ~ /^framework\/Runtime\/(AssetManager|Download|HotUpdateManager|ExcelTool)\// ||
         path ~ /^framework\/ConfigData\//) return 4
-    if (path ~ /^framework\/Runtime\/(CacheStorage|Network|SDKManager)\//) return 5
-    if (path ~ /^framework\/Launcher\//) return 6
+    if (path ~ /^framework\/Runtime\/(Storage|SceneObjectPool|Audio|Input|Tween|Localization)\//)
+      return 5
+    if (path ~ /^framework\/Runtime\/(CacheStorage|Network|SDKManager)\//) return 6
+    if (path ~ /^framework\/Launcher\//) return 7
     return 0
   }
   BEGIN {
-    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_launcher", names, " ")
+    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_gameplay corvid_online corvid_launcher", names, " ")
     # Engine areas and the areas each may include besides itself; any other area stands on
     # engine/core alone until it is listed here.
     allowed["web"] = "core"
@@ -65,6 +67,8 @@ if ! includes | awk -F: '
     if (target ~ /^game\//) { fail("the framework includes " target); next }
     if (target !~ /^framework\//) next
     there = layer(target)
+    # Gameplay (5) and online (6) stand side by side: neither includes the other.
+    if (here == 6 && there == 5) { fail(names[here] " includes " target " of " names[there] ", a sibling layer"); next }
     if (there > here) fail(names[here] " includes " target " of " names[there] ", a layer above it")
   }
   END { exit bad }

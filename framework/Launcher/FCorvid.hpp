@@ -14,6 +14,7 @@ class CorvidDataManager;
 class DownloadManager;
 class HotUpdateManager;
 class SDKManager;
+class SceneObjectPool;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -30,6 +31,9 @@ class FCorvid {
   static void set_Procedure(Core::ProcedureManager* module);
   static Core::FSMManager* FSM();
   static void set_FSM(Core::FSMManager* module);
+  // Creating or accepting the pool module also creates its settings module CorvidPoolGlobal.
+  static Core::SceneObjectPool* SceneObjectPool();
+  static void set_SceneObjectPool(Core::SceneObjectPool* module);
   static Core::AssetManager* Asset();
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();

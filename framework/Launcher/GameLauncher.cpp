@@ -12,6 +12,7 @@
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
 namespace CorvidFramework {
@@ -27,6 +28,7 @@ void GameLauncher::Start() {
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
+  FCorvid::set_SceneObjectPool(ModuleCenter::CreateModule<Core::SceneObjectPool>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
   FCorvid::set_SDK(ModuleCenter::CreateModule<Core::SDKManager>(0));
