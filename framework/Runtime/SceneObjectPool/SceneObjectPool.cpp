@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,17 +129,13 @@ void EnsureInitialized() {
 }
 
 template <class I, class Call>
-void RaiseInterfaceCallbacks(CallbackScratch<I>& shared, alder::SceneObject& clone, bool inChildren,
-                             Call call) {
+void RaiseInterfaceCallbacks(CallbackScratch<I>& shared, alder::SceneObject& clone, Call call) {
   State& s = S();
   // A callback that spawns or despawns runs a nested pass; it must not refill the list this
   // pass is walking.
   CallbackScratch<I> nested;
   CallbackScratch<I>& scratch = s.callbackDepth == 0 ? shared : nested;
-  if (inChildren)
-    scratch.found = clone.GetComponentsInChildren<I>(false);
-  else
-    clone.GetComponents<I>(scratch.found);
+  scratch.found = clone.GetComponentsInChildren<I>(false);
   scratch.held.clear();
   for (I* item : scratch.found)
     scratch.held.emplace_back(dynamic_cast<alder::Component*>(item), item);
@@ -156,6 +153,47 @@ void RaiseInterfaceCallbacks(CallbackScratch<I>& shared, alder::SceneObject& clo
   scratch.held.clear();
 }
 
+bool StillFits(const PoolableCallbacks& cache, const alder::SceneObject& clone) {
+  const std::size_t count = clone.GetComponentCount();
+  if (cache.all.size() != count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (cache.all[i].get() != clone.GetComponentAtIndex(i)) return false;
+  return true;
+}
+
+std::shared_ptr<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
+                                                      alder::SceneObject& clone) {
+  if (poolable._callbacks && StillFits(*poolable._callbacks, clone)) return poolable._callbacks;
+  auto cache = std::make_shared<PoolableCallbacks>();
+  const std::size_t count = clone.GetComponentCount();
+  cache->all.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    alder::Component* component = clone.GetComponentAtIndex(i);
+    cache->all.emplace_back(component);
+    if (auto* item = dynamic_cast<ISpawnable*>(component))
+      cache->spawnables.emplace_back(component, item);
+    if (auto* item = dynamic_cast<IDespawnable*>(component))
+      cache->despawnables.emplace_back(component, item);
+  }
+  poolable._callbacks = cache;
+  return cache;
+}
+
+template <class I>
+const std::vector<std::pair<alder::Ref<alder::Component>, I*>>& Items(const PoolableCallbacks& c) {
+  if constexpr (std::is_same_v<I, ISpawnable>)
+    return c.spawnables;
+  else
+    return c.despawnables;
+}
+
+template <class I, class Call>
+void RaiseOwnCallbacks(const Poolable& poolable, alder::SceneObject& clone, Call call) {
+  const std::shared_ptr<const PoolableCallbacks> cache = OwnCallbacks(poolable, clone);
+  for (const auto& [component, item] : Items<I>(*cache))
+    if (component) call(*item);
+}
+
 template <class I, class Call>
 void RaiseCallbacks(const Poolable& poolable, CallbackScratch<I>& scratch, const char* message,
                     Call call) {
@@ -166,10 +204,10 @@ void RaiseCallbacks(const Poolable& poolable, CallbackScratch<I>& scratch, const
     case CallbacksType::None:
       return;
     case CallbacksType::Interfaces:
-      RaiseInterfaceCallbacks(scratch, *clone, false, call);
+      RaiseOwnCallbacks<I>(poolable, *clone, call);
       return;
     case CallbacksType::InterfacesInChildren:
-      RaiseInterfaceCallbacks(scratch, *clone, true, call);
+      RaiseInterfaceCallbacks(scratch, *clone, call);
       return;
     case CallbacksType::SendMessage:
       clone->SendMessage(message, {}, alder::SendMessageOptions::DontRequireReceiver);
@@ -182,6 +220,14 @@ void RaiseCallbacks(const Poolable& poolable, CallbackScratch<I>& scratch, const
 }
 
 }  // namespace
+
+bool IsPlainRoot(const alder::Transform& t) {
+  const alder::Vector3& p = t.localPosition();
+  const alder::Quaternion& r = t.localRotation();
+  const alder::Vector3& s = t.localScale();
+  return !t.parent() && p.x == 0 && p.y == 0 && p.z == 0 && r.x == 0 && r.y == 0 && r.z == 0 &&
+         r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
 
 // --- settings ---
 
@@ -301,7 +347,13 @@ void SceneObjectPool::SetupTransform(const Poolable& poolable, const alder::Vect
       pool->DespawnType() == Core::DespawnType::OnlyDeactivate;
   if (detach) t->SetParent(nullptr, false);
   t->set_localScale(pool->RegularTemplateScale());
-  t->SetPositionAndRotation(position, rotation);
+  // Under no parent or one at the origin, the world pose is the local one: no matrix inverse.
+  if (!t->parent() || IsPlainRoot(*t->parent())) {
+    t->set_localPosition(position);
+    t->set_localRotation(rotation);
+  } else {
+    t->SetPositionAndRotation(position, rotation);
+  }
   t->SetParent(parent, worldPositionStays);
 }
 

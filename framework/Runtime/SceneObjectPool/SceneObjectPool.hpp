@@ -38,6 +38,9 @@ namespace CorvidFramework::Core {
 class CorvidPoolGlobal;
 class CorvidSceneObjectPool;
 
+// A root transform at the origin, unrotated and unscaled: its local space is the world's.
+bool IsPlainRoot(const alder::Transform& transform);
+
 class SceneObjectPool final : public ModuleSingleton<SceneObjectPool>, public IModule {
  public:
   // The settings for pools made at run time: the bound settings component's, else the defaults.

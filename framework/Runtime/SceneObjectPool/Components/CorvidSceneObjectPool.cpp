@@ -195,9 +195,13 @@ void CorvidSceneObjectPool::Release(Poolable& poolable) {
       case Core::DespawnType::DeactivateAndSetNullParent:
         clone->transform()->SetParent(nullptr, false);
         break;
-      case Core::DespawnType::DeactivateAndHide:
-        clone->transform()->SetParent(_cachedTransform.get(), true);
+      case Core::DespawnType::DeactivateAndHide: {
+        // From the root into a pool at the origin the world placement is kept as it is.
+        alder::Transform* t = clone->transform();
+        const bool kept = !t->parent() && _cachedTransform && IsPlainRoot(*_cachedTransform);
+        t->SetParent(_cachedTransform.get(), !kept);
         break;
+      }
       default:
         throw alder::ArgumentOutOfRangeException("_despawnType");
     }
