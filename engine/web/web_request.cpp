@@ -83,6 +83,13 @@ void WebRequest::set_timeout(int seconds) {
 
 int WebRequest::timeout() const { return _state ? _state->timeout : 0; }
 
+void WebRequest::set_connectTimeout(int seconds) {
+  if (_state && _state->phase == WebRequestPhase::Created)
+    _state->connectTimeout = std::max(seconds, 0);
+}
+
+int WebRequest::connectTimeout() const { return _state ? _state->connectTimeout : 0; }
+
 void WebRequest::set_redirectLimit(int limit) {
   if (_state && _state->phase == WebRequestPhase::Created)
     _state->redirectLimit = std::max(limit, 0);

@@ -49,6 +49,10 @@ class WebRequest {
   void SetRequestHeader(std::string name, std::string value);
   void set_timeout(int seconds);  // 0 = none (default)
   int timeout() const;
+  // Seconds to wait for the connection itself, beside the whole transfer's time-out; 0 means
+  // libcurl's own (300 s).
+  void set_connectTimeout(int seconds);
+  int connectTimeout() const;
   void set_redirectLimit(int limit);  // default 32; 0 = follow none (a redirect then fails)
   int redirectLimit() const;
 

@@ -40,6 +40,7 @@ struct WebRequestState {
   std::string uploadBody;
   std::string contentType;
   int timeout = 0;
+  int connectTimeout = 0;
   int redirectLimit = 32;
   WebBodyTarget target = WebBodyTarget::Memory;
   std::string path;

@@ -137,6 +137,7 @@ bool PrepareTransfer(WebRequestState& state) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(state.redirectLimit));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(state.timeout));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(state.connectTimeout));
   if (state.method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (state.upload) {
