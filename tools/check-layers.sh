@@ -43,6 +43,7 @@ if ! includes | awk -F: '
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
+    allowed["animation"] = "core web assets render"
     allowed["audio"] = "core assets"
     allowed["physics"] = "core assets render"
     # The desktop host wires the media areas to its window.

@@ -10,6 +10,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
+#include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/SceneObjectPool/Components/CorvidPoolGlobal.hpp"
@@ -25,6 +26,7 @@ struct Slots {
   detail::ActorModuleSlot<Core::MessageManager> message;
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
+  detail::PlainModuleSlot<Core::NetworkManager> network;
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::SceneObjectPool> sceneObjectPool;
   detail::PlainModuleSlot<Core::AssetManager> asset;
@@ -45,6 +47,8 @@ Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }
 void FCorvid::set_Timer(Core::TimerManager* module) { S().timer.Set(module); }
 Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }
 void FCorvid::set_Procedure(Core::ProcedureManager* module) { S().procedure.Set(module); }
+Core::NetworkManager* FCorvid::Network() { return S().network.Get(); }
+void FCorvid::set_Network(Core::NetworkManager* module) { S().network.Set(module); }
 Core::FSMManager* FCorvid::FSM() { return S().fsm.Get(); }
 void FCorvid::set_FSM(Core::FSMManager* module) { S().fsm.Set(module); }
 Core::SceneObjectPool* FCorvid::SceneObjectPool() {

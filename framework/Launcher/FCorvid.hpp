@@ -7,6 +7,7 @@ namespace CorvidFramework::Core {
 class MessageManager;
 class TimerManager;
 class ProcedureManager;
+class NetworkManager;
 class FSMManager;
 class CorvidLogWriter;
 class AssetManager;
@@ -29,6 +30,8 @@ class FCorvid {
   static void set_Timer(Core::TimerManager* module);
   static Core::ProcedureManager* Procedure();
   static void set_Procedure(Core::ProcedureManager* module);
+  static Core::NetworkManager* Network();
+  static void set_Network(Core::NetworkManager* module);
   static Core::FSMManager* FSM();
   static void set_FSM(Core::FSMManager* module);
   // Creating or accepting the pool module also creates its settings module CorvidPoolGlobal.

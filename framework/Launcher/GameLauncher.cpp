@@ -10,6 +10,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
+#include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
@@ -27,6 +28,7 @@ void GameLauncher::Start() {
   FCorvid::set_Message(ModuleCenter::CreateModule<Core::MessageManager>(0));
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
+  FCorvid::set_Network(ModuleCenter::CreateModule<Core::NetworkManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
   FCorvid::set_SceneObjectPool(ModuleCenter::CreateModule<Core::SceneObjectPool>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));

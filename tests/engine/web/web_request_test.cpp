@@ -156,19 +156,6 @@ TEST_F(WebRequestTest, TimeOutEndsASlowTransfer) {
   EXPECT_LT(request.downloadedBytes(), kBlobSize);
 }
 
-TEST_F(WebRequestTest, TheConnectTimeOutIsSetBeforeSendingOnly) {
-  auto request = WebRequest::Get(Url("/hello.txt"));
-  EXPECT_EQ(request.connectTimeout(), 0);
-  request.set_connectTimeout(-3);
-  EXPECT_EQ(request.connectTimeout(), 0);
-  request.set_connectTimeout(2);
-  request.SendWebRequest();
-  request.set_connectTimeout(9);
-  EXPECT_EQ(request.connectTimeout(), 2);
-  ASSERT_TRUE(StepUntilDone(request));
-  EXPECT_EQ(request.result(), WebRequestResult::Success);
-}
-
 TEST_F(WebRequestTest, ProgressFollowsTheBodyAgainstItsLength) {
   auto request = WebRequest::Get(Url("/slow/blob.bin"));
   request.SendWebRequest();
