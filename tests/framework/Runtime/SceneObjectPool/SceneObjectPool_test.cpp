@@ -7,7 +7,9 @@
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/loop/engine.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/render/particle_system.hpp"
 #include "framework/Runtime/SceneObjectPool/Components/CorvidPoolDespawnTimer.hpp"
+#include "framework/Runtime/SceneObjectPool/Extensions/CorvidPoolExtensions.hpp"
 #include "tests/support/framework/pool_fixture.hpp"
 
 namespace CorvidFramework::test {
@@ -276,6 +278,18 @@ TEST_F(SceneObjectPoolTest, ADespawnTimerDespawnsAfterItsTimeOfPhysicsSteps) {
   // Spawned again, the timer starts from 0.
   EXPECT_EQ(SceneObjectPool::Spawn(templateObject), clone);
   EXPECT_EQ(clone->GetComponent<Core::CorvidPoolDespawnTimer>()->ElapsedTime(), 0);
+}
+
+TEST_F(SceneObjectPoolTest, DespawnOnCompleteWaitsOneParticleCycle) {
+  auto* templateObject = MakeTemplate("Burst");
+  templateObject->AddComponent<alder::ParticleSystem>()->main().duration = 2;
+  auto* clone = SceneObjectPool::Spawn(templateObject);
+  auto* particles = clone->GetComponent<alder::ParticleSystem>();
+  EXPECT_EQ(Core::CorvidPoolExtensions::DespawnOnComplete(particles), particles);
+  StepSeconds(1.9f);
+  EXPECT_EQ(SceneObjectPool::GetCloneStatus(clone), PoolableStatus::Spawned);
+  StepSeconds(0.2f);
+  EXPECT_EQ(SceneObjectPool::GetCloneStatus(clone), PoolableStatus::Despawned);
 }
 
 TEST_F(SceneObjectPoolTest, PresetsAreInstalledWithTheirPreload) {
