@@ -13,6 +13,8 @@
 #include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/SceneObjectPool/Components/CorvidPoolGlobal.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "framework/Runtime/Tween/Tween.hpp"
 
@@ -27,6 +29,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
   detail::PlainModuleSlot<Core::NetworkManager> network;
   detail::PlainModuleSlot<Core::FSMManager> fsm;
+  detail::PlainModuleSlot<Core::SceneObjectPool> sceneObjectPool;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
   detail::PlainModuleSlot<Core::Tween> tween;
@@ -50,6 +53,16 @@ Core::NetworkManager* FCorvid::Network() { return S().network.Get(); }
 void FCorvid::set_Network(Core::NetworkManager* module) { S().network.Set(module); }
 Core::FSMManager* FCorvid::FSM() { return S().fsm.Get(); }
 void FCorvid::set_FSM(Core::FSMManager* module) { S().fsm.Set(module); }
+Core::SceneObjectPool* FCorvid::SceneObjectPool() {
+  auto& slot = S().sceneObjectPool;
+  if (slot.Held()) return slot.Get();
+  Core::SceneObjectPool* module = slot.Get();
+  Core::ModuleCenter::CreateModule<Core::CorvidPoolGlobal>(0);
+  return module;
+}
+void FCorvid::set_SceneObjectPool(Core::SceneObjectPool* module) {
+  if (S().sceneObjectPool.Set(module)) Core::ModuleCenter::CreateModule<Core::CorvidPoolGlobal>(0);
+}
 Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }

@@ -15,6 +15,7 @@ class CorvidDataManager;
 class DownloadManager;
 class HotUpdateManager;
 class SDKManager;
+class SceneObjectPool;
 class Tween;
 }  // namespace CorvidFramework::Core
 
@@ -34,6 +35,9 @@ class FCorvid {
   static void set_Network(Core::NetworkManager* module);
   static Core::FSMManager* FSM();
   static void set_FSM(Core::FSMManager* module);
+  // Creating or accepting the pool module also creates its settings module CorvidPoolGlobal.
+  static Core::SceneObjectPool* SceneObjectPool();
+  static void set_SceneObjectPool(Core::SceneObjectPool* module);
   static Core::AssetManager* Asset();
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();

@@ -13,6 +13,7 @@
 #include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "framework/Runtime/Tween/Tween.hpp"
 
@@ -30,6 +31,7 @@ void GameLauncher::Start() {
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
   FCorvid::set_Network(ModuleCenter::CreateModule<Core::NetworkManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
+  FCorvid::set_SceneObjectPool(ModuleCenter::CreateModule<Core::SceneObjectPool>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
   FCorvid::set_Tween(ModuleCenter::CreateModule<Core::Tween>(0));

@@ -27,6 +27,11 @@ class PlainModuleSlot {
     return _stored != nullptr;
   }
   void Forget() noexcept { _stored = nullptr; }
+  // Whether a registered module is held (the next Get creates none).
+  bool Held() noexcept {
+    ForgetUnregistered();
+    return _stored != nullptr;
+  }
 
  private:
   // The registry is searched only after some module left it, so a read stays a compare.

@@ -21,6 +21,8 @@
 #include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/SceneObjectPool/Components/CorvidPoolGlobal.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "framework/Runtime/Tween/Tween.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
@@ -138,6 +140,7 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
                                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
                                "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
                                "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
+                               "创建游戏模块: SceneObjectPool", "创建游戏模块: CorvidPoolGlobal",
                                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
                                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
                                "创建游戏模块: Tween", "创建游戏模块: SDKManager",
@@ -155,9 +158,11 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(FCorvid::Network(), ModuleCenter::GetModule<Core::NetworkManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
+  EXPECT_EQ(FCorvid::SceneObjectPool(), ModuleCenter::GetModule<Core::SceneObjectPool>());
+  EXPECT_TRUE(ModuleCenter::Contains<Core::CorvidPoolGlobal>());
   // Consecutive default priorities; the bundle module shares the asset module's.
   EXPECT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Core::Tween>());
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 12) << "consecutive default priorities";
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 14) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);

@@ -1,0 +1,53 @@
+#pragma once
+// The localized texts read from the config table "LocalizedStrings": per text id, the texts of
+// every language column in the row type's field order, and the language columns in the order
+// first seen. A row is read through the names of its registered fields: "TextID" is the key,
+// a field named "id" in any letter case labels the row in messages, every other field is a
+// language.
+//
+//   LocalizedStringTable table;
+//   table.ReadRows(config->GetLocalizedStrings());
+//   table.Find("UI_Start")->at(table.IndexOf("English"));
+//
+// A row without "TextID" is refused ("无法获取 TextID 属性，请检查对象类型。"); an empty TextID is
+// skipped silently; an empty cell is kept as the empty text, with a configuration line; a
+// repeated id keeps the first row's texts, with an error line. Main thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/reflection/type_registry.hpp"
+
+namespace CorvidFramework::Core {
+
+class LocalizedStringTable {
+ public:
+  // Keeps LanguageList (a later read adds new columns to it).
+  void ClearTexts();
+  template <class Row>
+  int ReadRows(const std::map<int, std::shared_ptr<Row>>& rows) {
+    const alder::TypeInfo& type = alder::TypeRegistry::Get<Row>();
+    int added = 0;
+    for (const auto& [id, row] : rows)
+      if (row && ReadRow(type, row.get())) ++added;
+    return added;
+  }
+  // One row of the registered type; whether it was added.
+  bool ReadRow(const alder::TypeInfo& type, const void* row);
+
+  bool Has(const std::string& id) const { return _texts.contains(id); }
+  const std::vector<std::string>* Find(const std::string& id) const;
+  bool Empty() const noexcept { return _texts.empty(); }
+  // In the order the ids were added.
+  const std::vector<std::string>& Ids() const noexcept { return _ids; }
+
+  std::vector<std::string> LanguageList;
+
+ private:
+  std::unordered_map<std::string, std::vector<std::string>> _texts;
+  std::vector<std::string> _ids;
+};
+
+}  // namespace CorvidFramework::Core

@@ -1,0 +1,75 @@
+// The pool's list and event types.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/base/delegate.hpp"
+#include "framework/Runtime/SceneObjectPool/Events/CorvidPoolEvent.hpp"
+#include "framework/Runtime/SceneObjectPool/List/CorvidPoolList.hpp"
+
+using CorvidFramework::Core::CorvidPoolEvent;
+using CorvidFramework::Core::CorvidPoolList;
+
+namespace {
+
+std::vector<int> Items(const CorvidPoolList<int>& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  return out;
+}
+
+TEST(CorvidPoolListTest, ARoomOfNothingGrowsToOneThenDoubles) {
+  CorvidPoolList<int> list(0);
+  list.Add(1);
+  EXPECT_EQ(list.Capacity(), 1);
+  list.Add(2);
+  list.Add(3);
+  EXPECT_EQ(list.Capacity(), 4);
+  EXPECT_EQ(Items(list), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(CorvidPoolListTest, RemovalsKeepOrderOrFillFromTheEnd) {
+  CorvidPoolList<int> list(4);
+  for (int v : {1, 2, 3, 4}) list.Add(v);
+  list.RemoveUnorderedAt(0);
+  EXPECT_EQ(Items(list), (std::vector<int>{4, 2, 3}));
+  list.RemoveAt(0);
+  EXPECT_EQ(Items(list), (std::vector<int>{2, 3}));
+  list.SetCapacity(1);
+  EXPECT_EQ(Items(list), (std::vector<int>{2}));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.Capacity(), 1);
+}
+
+TEST(CorvidPoolEventTest, AListenerAddedTwiceAndRemovedOnceRunsOnce) {
+  CorvidPoolEvent<int> event;
+  event.RaiseEvent(1);  // no listeners: nothing
+  int calls = 0;
+  const alder::Action<int> f([&](int) { ++calls; });
+  event.AddListener(f);
+  event.AddListener(f);
+  event.RemoveListener(f);
+  event.RaiseEvent(1);
+  EXPECT_EQ(calls, 1);
+  event.RemoveListener(f);
+  EXPECT_FALSE(event.HasAction());
+}
+
+TEST(CorvidPoolEventTest, ARaiseCallsTheListenersHeldWhenItBegan) {
+  CorvidPoolEvent<int> event;
+  std::vector<char> order;
+  alder::Action<int> late([&](int) { order.push_back('L'); });
+  alder::Action<int> second([&](int) { order.push_back('2'); });
+  alder::Action<int> first([&](int) {
+    order.push_back('1');
+    event.AddListener(late);
+    event.RemoveListener(second);
+  });
+  event.AddListener(first);
+  event.AddListener(second);
+  event.RaiseEvent(0);
+  EXPECT_EQ(order, (std::vector<char>{'1', '2'}));
+}
+
+}  // namespace
