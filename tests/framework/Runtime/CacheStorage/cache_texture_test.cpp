@@ -168,7 +168,8 @@ TEST_F(CacheTextureTest, CallbackOfADestroyedComponentIsSkipped) {
                                          CachedTextureCallback(widget, &Widget::OnTexture));
   Textures other;
   CacheStorage::RequestTexture(server.Url("/img"), other.Callback());
-  alder::Destroy(widget->sceneObject());
+  // At once: a deferred destroy would race the answer, which may land in the first frame.
+  alder::DestroyImmediate(widget->sceneObject());
   Run(1, other);
   ASSERT_EQ(other.got.size(), 1u);
   EXPECT_EQ(Widget::heard, 0);
