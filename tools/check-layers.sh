@@ -31,10 +31,15 @@ if ! includes | awk -F: '
         path ~ /^framework\/ConfigData\//) return 4
     if (path ~ /^framework\/Runtime\/(CacheStorage|Network|SDKManager)\//) return 5
     if (path ~ /^framework\/Launcher\//) return 6
+    if (path ~ /^framework\/Runtime\/(Storage|SceneObjectPool|Audio|Input|Tween|Localization)\//)
+      return 7
     return 0
   }
   BEGIN {
-    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_launcher", names, " ")
+    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_launcher corvid_gameplay", names, " ")
+    # Height of each layer; the gameplay services stand beside the online services, and two
+    # layers of one height include neither the other.
+    split("1 2 3 4 5 6 5", rank, " ")
     # Engine areas and the areas each may include besides itself; any other area stands on
     # engine/core alone until it is listed here.
     allowed["web"] = "core"
@@ -43,6 +48,7 @@ if ! includes | awk -F: '
     allowed["render"] = "core assets"
     allowed["audio"] = "core assets"
     allowed["physics"] = "core assets render"
+    allowed["ui"] = "core assets"
     # The desktop host wires the media areas to its window.
     allowed["platforms"] = "core render audio input"
     bad = 0
@@ -65,7 +71,9 @@ if ! includes | awk -F: '
     if (target ~ /^game\//) { fail("the framework includes " target); next }
     if (target !~ /^framework\//) next
     there = layer(target)
-    if (there > here) fail(names[here] " includes " target " of " names[there] ", a layer above it")
+    if (rank[there] > rank[here]) fail(names[here] " includes " target " of " names[there] ", a layer above it")
+    else if (rank[there] == rank[here] && there != here)
+      fail(names[here] " includes " target " of " names[there] ", a layer beside it")
   }
   END { exit bad }
 '; then

@@ -12,6 +12,7 @@
 #include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
 namespace CorvidFramework {
@@ -21,6 +22,7 @@ namespace {
 // The download module's slot is the download layer's own (DownloadModuleSlot.hpp).
 struct Slots {
   detail::ActorModuleSlot<Core::MessageManager> message;
+  detail::PlainModuleSlot<Core::StorageManager> storage;
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
   detail::PlainModuleSlot<Core::FSMManager> fsm;
@@ -38,6 +40,8 @@ Slots& S() {
 
 Core::MessageManager* FCorvid::Message() { return S().message.Get(); }
 void FCorvid::set_Message(Core::MessageManager* module) { S().message.Set(module); }
+Core::StorageManager* FCorvid::Storage() { return S().storage.Get(); }
+void FCorvid::set_Storage(Core::StorageManager* module) { S().storage.Set(module); }
 Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }
 void FCorvid::set_Timer(Core::TimerManager* module) { S().timer.Set(module); }
 Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }

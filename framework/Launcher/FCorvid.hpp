@@ -14,6 +14,9 @@ class CorvidDataManager;
 class DownloadManager;
 class HotUpdateManager;
 class SDKManager;
+class InputManager;
+class StorageManager;
+class AudioManager;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -24,6 +27,11 @@ class FCorvid {
 
   static Core::MessageManager* Message();
   static void set_Message(Core::MessageManager* module);
+  // Created with a new DefaultInputHelper as its back-end.
+  static Core::InputManager* Input();
+  static void set_Input(Core::InputManager* module);
+  static Core::StorageManager* Storage();
+  static void set_Storage(Core::StorageManager* module);
   static Core::TimerManager* Timer();
   static void set_Timer(Core::TimerManager* module);
   static Core::ProcedureManager* Procedure();
@@ -34,6 +42,8 @@ class FCorvid {
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();
   static void set_Config(Core::CorvidDataManager* module);
+  static Core::AudioManager* Audio();
+  static void set_Audio(Core::AudioManager* module);
   static Core::SDKManager* SDK();
   static void set_SDK(Core::SDKManager* module);
   static Core::DownloadManager* Download();

@@ -12,6 +12,7 @@
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
+#include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 
 namespace CorvidFramework {
@@ -24,6 +25,7 @@ void GameLauncher::Start() {
   // hot-update module comes first: it reads the version record the asset modules consult.
   FCorvid::set_HotUpdate(ModuleCenter::CreateModule<Core::HotUpdateManager>(0));
   FCorvid::set_Message(ModuleCenter::CreateModule<Core::MessageManager>(0));
+  FCorvid::set_Storage(ModuleCenter::CreateModule<Core::StorageManager>(0));
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
