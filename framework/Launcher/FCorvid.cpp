@@ -3,6 +3,7 @@
 #include "engine/core/base/test_reset.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/Audio/AudioManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
@@ -28,6 +29,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
+  detail::ActorModuleSlot<Core::AudioManager> audio;
   detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
@@ -52,6 +54,8 @@ Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
+Core::AudioManager* FCorvid::Audio() { return S().audio.Get(); }
+void FCorvid::set_Audio(Core::AudioManager* module) { S().audio.Set(module); }
 Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }
 void FCorvid::set_SDK(Core::SDKManager* module) { S().sdk.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }

@@ -4,6 +4,7 @@
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FCorvid.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/Audio/AudioManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
@@ -31,6 +32,7 @@ void GameLauncher::Start() {
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
+  FCorvid::set_Audio(ModuleCenter::CreateModule<Core::AudioManager>(0));
   FCorvid::set_SDK(ModuleCenter::CreateModule<Core::SDKManager>(0));
   FCorvid::set_Download(ModuleCenter::CreateModule<Core::DownloadManager>(0));
   FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));

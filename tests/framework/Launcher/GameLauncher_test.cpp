@@ -13,6 +13,7 @@
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/AssetManager/ResourcesManager/ResourcesManager.hpp"
+#include "framework/Runtime/Audio/AudioManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
@@ -146,11 +147,12 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_NE(FCorvid::Message(), nullptr);
   EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
   EXPECT_EQ(FCorvid::Storage(), ModuleCenter::GetModule<Core::StorageManager>());
+  EXPECT_EQ(FCorvid::Audio(), ModuleCenter::GetModule<Core::AudioManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
   // Consecutive default priorities; the bundle module shares the asset module's.
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 11) << "consecutive default priorities";
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 12) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);
