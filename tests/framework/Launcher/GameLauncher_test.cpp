@@ -135,8 +135,8 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
                                "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager",
                                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
                                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                               "创建游戏模块: SDKManager", "创建游戏模块: DownloadManager",
-                               "创建游戏模块: CorvidLogWriter"}));
+                               "创建游戏模块: AudioManager", "创建游戏模块: SDKManager",
+                               "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
