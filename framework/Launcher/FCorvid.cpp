@@ -9,6 +9,8 @@
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Input/Helper/DefaultInputHelper.hpp"
+#include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
@@ -23,6 +25,7 @@ namespace {
 // The download module's slot is the download layer's own (DownloadModuleSlot.hpp).
 struct Slots {
   detail::ActorModuleSlot<Core::MessageManager> message;
+  detail::PlainModuleSlot<Core::InputManager> input;
   detail::PlainModuleSlot<Core::StorageManager> storage;
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
@@ -42,6 +45,13 @@ Slots& S() {
 
 Core::MessageManager* FCorvid::Message() { return S().message.Get(); }
 void FCorvid::set_Message(Core::MessageManager* module) { S().message.Set(module); }
+Core::InputManager* FCorvid::Input() {
+  return S().input.GetMaking([] {
+    return std::any(
+        std::shared_ptr<Core::IInputHelper>(std::make_shared<Core::DefaultInputHelper>()));
+  });
+}
+void FCorvid::set_Input(Core::InputManager* module) { S().input.Set(module); }
 Core::StorageManager* FCorvid::Storage() { return S().storage.Get(); }
 void FCorvid::set_Storage(Core::StorageManager* module) { S().storage.Set(module); }
 Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }

@@ -9,6 +9,8 @@
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Input/Helper/DefaultInputHelper.hpp"
+#include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
@@ -26,6 +28,9 @@ void GameLauncher::Start() {
   // hot-update module comes first: it reads the version record the asset modules consult.
   FCorvid::set_HotUpdate(ModuleCenter::CreateModule<Core::HotUpdateManager>(0));
   FCorvid::set_Message(ModuleCenter::CreateModule<Core::MessageManager>(0));
+  FCorvid::set_Input(ModuleCenter::CreateModule<Core::InputManager>(
+      std::any(std::shared_ptr<Core::IInputHelper>(std::make_shared<Core::DefaultInputHelper>())),
+      0));
   FCorvid::set_Storage(ModuleCenter::CreateModule<Core::StorageManager>(0));
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
