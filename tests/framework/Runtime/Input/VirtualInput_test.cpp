@@ -82,7 +82,7 @@ TEST_F(VirtualInputTest, AnAxisChangesOnlyByMoreThanTheApproximateTest) {
                                          {0.5000002f, false},
                                          {0.5006f, true},
                                          {1e-45f, true},
-                                         {0, true}}) {
+                                         {0, false}}) {
     const std::size_t before = calls.size();
     input->SetAxis("X", c.value);
     EXPECT_EQ(calls.size() > before, c.heard) << c.value;
