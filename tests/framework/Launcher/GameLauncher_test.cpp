@@ -18,6 +18,7 @@
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
@@ -131,12 +132,13 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   // module creates the bundle and resources modules during its own creation.
   EXPECT_EQ(ModuleLines(), (std::vector<std::string>{
                                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
-                               "创建游戏模块: StorageManager", "创建游戏模块: TimerManager",
-                               "创建游戏模块: ProcedureManager", "创建游戏模块: FSMManager",
-                               "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
-                               "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                               "创建游戏模块: AudioManager", "创建游戏模块: SDKManager",
-                               "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
+                               "创建游戏模块: InputManager", "创建游戏模块: StorageManager",
+                               "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
+                               "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
+                               "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager",
+                               "创建游戏模块: CorvidDataManager", "创建游戏模块: AudioManager",
+                               "创建游戏模块: SDKManager", "创建游戏模块: DownloadManager",
+                               "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
@@ -146,13 +148,14 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(FCorvid::SDK(), ModuleCenter::GetModule<Core::SDKManager>());
   EXPECT_NE(FCorvid::Message(), nullptr);
   EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
+  EXPECT_EQ(FCorvid::Input(), ModuleCenter::GetModule<Core::InputManager>());
   EXPECT_EQ(FCorvid::Storage(), ModuleCenter::GetModule<Core::StorageManager>());
   EXPECT_EQ(FCorvid::Audio(), ModuleCenter::GetModule<Core::AudioManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
   // Consecutive default priorities; the bundle module shares the asset module's.
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 12) << "consecutive default priorities";
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 13) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);
