@@ -1,0 +1,73 @@
+// StorageManager.SetFloat of one key, next to a prepared SQLite upsert of the same row into a
+// file of the same layout and journal settings. Counter "ratio" (module / plain, goal within
+// 1.2).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/app/application.hpp"
+#include "engine/core/log/debug.hpp"
+#include "engine/core/prefs/player_prefs.hpp"
+#include "framework/Runtime/Storage/StorageManager.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_StorageSetFloat(benchmark::State& state) {
+  alder::Debug::set_consoleOutput(false);
+  const fs::path folder =
+      fs::temp_directory_path() / ("corvid-storage-bench-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "plain");
+  alder::Application::SetPersistentDataPath(folder.string());
+  alder::PlayerPrefs::Close();
+  CorvidFramework::Core::StorageManager storage;
+  storage.SetFloat("VolumeMusicKey", 0);
+
+  sqlite3* db = nullptr;
+  sqlite3_open((folder / "plain" / "prefs.sqlite").c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
+  sqlite3_exec(db,
+               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) "
+               "WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1,
+                     SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+
+  using Clock = std::chrono::steady_clock;
+  long writes = 0;
+  Clock::duration moduleTime{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    storage.SetFloat("VolumeMusicKey", static_cast<float>(writes % 100) / 100);
+    moduleTime += Clock::now() - start;
+    ++writes;
+  }
+  const auto plainStart = Clock::now();
+  for (long i = 0; i < writes; ++i) {
+    sqlite3_bind_text(upsert, 1, "VolumeMusicKey", -1, SQLITE_STATIC);
+    sqlite3_bind_text(upsert, 2, "float", 5, SQLITE_STATIC);
+    sqlite3_bind_double(upsert, 3, static_cast<double>(i % 100) / 100);
+    sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+  }
+  const auto plainTime = Clock::now() - plainStart;
+  state.counters["ratio"] = static_cast<double>(moduleTime.count()) /
+                            static_cast<double>(std::max<Clock::rep>(plainTime.count(), 1));
+
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  alder::PlayerPrefs::Close();
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_StorageSetFloat);
+
+}  // namespace
