@@ -78,8 +78,9 @@ void AudioMusic::Release() {
 
 void AudioMusic::Pause() {
   if (!MusicSource) return;
+  // Held also when the clip started this frame, before the completion test has seen it.
+  _paused = _isPlay || MusicSource->isPlaying();
   MusicSource->Pause();
-  _paused = _isPlay;
 }
 
 void AudioMusic::Resume() {
