@@ -1,6 +1,6 @@
 // StorageManager.SetFloat of one key, next to a prepared SQLite upsert of the same row into a
-// file of the same layout and journal settings. Counter "ratio" (module / plain, goal within
-// 1.2).
+// file of the same layout and journal settings (the reported time holds both). Counter "ratio"
+// (module / plain, goal within 1.2).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -41,25 +41,26 @@ void BM_StorageSetFloat(benchmark::State& state) {
   sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1,
                      SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
 
+  // The two writes alternate, so the machine's drift (other work, the disk cache) falls on both.
   using Clock = std::chrono::steady_clock;
   long writes = 0;
   Clock::duration moduleTime{};
+  Clock::duration plainTime{};
   for (auto _ : state) {
+    const float value = static_cast<float>(writes % 100) / 100;
     const auto start = Clock::now();
-    storage.SetFloat("VolumeMusicKey", static_cast<float>(writes % 100) / 100);
-    moduleTime += Clock::now() - start;
-    ++writes;
-  }
-  const auto plainStart = Clock::now();
-  for (long i = 0; i < writes; ++i) {
+    storage.SetFloat("VolumeMusicKey", value);
+    const auto between = Clock::now();
     sqlite3_bind_text(upsert, 1, "VolumeMusicKey", -1, SQLITE_STATIC);
     sqlite3_bind_text(upsert, 2, "float", 5, SQLITE_STATIC);
-    sqlite3_bind_double(upsert, 3, static_cast<double>(i % 100) / 100);
+    sqlite3_bind_double(upsert, 3, static_cast<double>(value));
     sqlite3_step(upsert);
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
+    plainTime += Clock::now() - between;
+    moduleTime += between - start;
+    ++writes;
   }
-  const auto plainTime = Clock::now() - plainStart;
   state.counters["ratio"] = static_cast<double>(moduleTime.count()) /
                             static_cast<double>(std::max<Clock::rep>(plainTime.count(), 1));
 
