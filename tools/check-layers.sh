@@ -30,22 +30,19 @@ if ! includes | awk -F: '
     if (path ~ /^framework\/Runtime\/(AssetManager|Download|HotUpdateManager|ExcelTool)\// ||
         path ~ /^framework\/ConfigData\//) return 4
     if (path ~ /^framework\/Runtime\/(CacheStorage|Network|SDKManager)\//) return 5
-    if (path ~ /^framework\/Launcher\//) return 6
-    if (path ~ /^framework\/Runtime\/(Storage|SceneObjectPool|Audio|Input|Tween|Localization)\//)
-      return 7
+    if (path ~ /^framework\/Runtime\/(Storage|SceneObjectPool|Audio|Input|Tween|Localization)\//) return 6
+    if (path ~ /^framework\/Launcher\//) return 7
     return 0
   }
   BEGIN {
-    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_launcher corvid_gameplay", names, " ")
-    # Height of each layer; the gameplay services stand beside the online services, and two
-    # layers of one height include neither the other.
-    split("1 2 3 4 5 6 5", rank, " ")
+    split("corvid_core corvid_utility corvid_extensions corvid_content corvid_online corvid_gameplay corvid_launcher", names, " ")
     # Engine areas and the areas each may include besides itself; any other area stands on
     # engine/core alone until it is listed here.
     allowed["web"] = "core"
     allowed["assets"] = "core web"
     allowed["spreadsheet"] = "core"
     allowed["render"] = "core assets"
+    allowed["animation"] = "core web assets render"
     allowed["audio"] = "core assets"
     allowed["physics"] = "core assets render"
     allowed["ui"] = "core assets"
@@ -71,9 +68,11 @@ if ! includes | awk -F: '
     if (target ~ /^game\//) { fail("the framework includes " target); next }
     if (target !~ /^framework\//) next
     there = layer(target)
-    if (rank[there] > rank[here]) fail(names[here] " includes " target " of " names[there] ", a layer above it")
-    else if (rank[there] == rank[here] && there != here)
-      fail(names[here] " includes " target " of " names[there] ", a layer beside it")
+    # The online services and the gameplay services stand side by side: neither includes the other.
+    if ((here == 5 && there == 6) || (here == 6 && there == 5)) {
+      fail(names[here] " includes " target " of " names[there] ", a library beside it"); next
+    }
+    if (there > here) fail(names[here] " includes " target " of " names[there] ", a layer above it")
   }
   END { exit bad }
 '; then

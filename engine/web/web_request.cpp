@@ -90,6 +90,26 @@ void WebRequest::set_redirectLimit(int limit) {
 
 int WebRequest::redirectLimit() const { return _state ? _state->redirectLimit : 32; }
 
+void WebRequest::set_connectTimeout(int seconds) {
+  if (_state && _state->phase == WebRequestPhase::Created)
+    _state->connectTimeout = std::max(seconds, 0);
+}
+
+int WebRequest::connectTimeout() const { return _state ? _state->connectTimeout : 0; }
+
+void WebRequest::set_stallTimeout(int seconds) {
+  if (_state && _state->phase == WebRequestPhase::Created)
+    _state->stallTimeout = std::max(seconds, 0);
+}
+
+int WebRequest::stallTimeout() const { return _state ? _state->stallTimeout : 0; }
+
+void WebRequest::set_maxBodyBytes(std::uint64_t bytes) {
+  if (_state && _state->phase == WebRequestPhase::Created) _state->maxBodyBytes = bytes;
+}
+
+std::uint64_t WebRequest::maxBodyBytes() const { return _state ? _state->maxBodyBytes : 0; }
+
 WebRequest& WebRequest::SendWebRequest() {
   if (_state && _state->phase == WebRequestPhase::Created) web_detail::StartTransfer(_state);
   return *this;
@@ -134,9 +154,16 @@ float WebRequest::downloadProgress() const {
 
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
   if (!_state) return std::nullopt;
-  for (const auto& [n, value] : _state->responseHeaders)
-    if (web_detail::HeaderNameEquals(n, name)) return value;
-  return std::nullopt;
+  std::optional<std::string> joined;
+  for (const auto& [n, value] : _state->responseHeaders) {
+    if (!web_detail::HeaderNameEquals(n, name)) continue;
+    if (joined) {
+      joined->append(", ").append(value);
+    } else {
+      joined = value;
+    }
+  }
+  return joined;
 }
 
 const std::vector<std::uint8_t>& WebRequest::data() const {

@@ -51,6 +51,17 @@ class WebRequest {
   int timeout() const;
   void set_redirectLimit(int limit);  // default 32; 0 = follow none (a redirect then fails)
   int redirectLimit() const;
+  // Seconds to wait for the connection to be made; 0 = libcurl's default (300).
+  void set_connectTimeout(int seconds);
+  int connectTimeout() const;
+  // Ends the transfer as a ConnectionError when no byte arrives for this many seconds once
+  // connected; 0 = never. Unlike set_timeout it does not limit a slow download that moves.
+  void set_stallTimeout(int seconds);
+  int stallTimeout() const;
+  // Most body bytes a memory request keeps; a larger announced or received body ends it as a
+  // DataProcessingError "Body larger than {N} bytes". 0 = no limit (default).
+  void set_maxBodyBytes(std::uint64_t bytes);
+  std::uint64_t maxBodyBytes() const;
 
   WebRequest& SendWebRequest();  // starts the transfer (once); returns *this
   void Abort();                  // ends now: ConnectionError, error "Request aborted"
@@ -64,8 +75,10 @@ class WebRequest {
   long responseCode() const;
   std::uint64_t downloadedBytes() const;  // body bytes received by this request
   float downloadProgress() const;         // 0..1 (1 when done)
-  std::optional<std::string> GetResponseHeader(std::string_view name) const;  // case-insensitive
-  const std::vector<std::uint8_t>& data() const;                              // memory body
+  // The last response's header, the name matched without regard to letter case; a header sent
+  // several times gives its values joined with ", " (as HTTP allows for lists).
+  std::optional<std::string> GetResponseHeader(std::string_view name) const;
+  const std::vector<std::uint8_t>& data() const;  // memory body
   std::string text() const;
 
   // For kinds built on top (the asset-bundle GET in engine/assets): runs on the main thread

@@ -41,6 +41,9 @@ struct WebRequestState {
   std::string contentType;
   int timeout = 0;
   int redirectLimit = 32;
+  int connectTimeout = 0;
+  int stallTimeout = 0;
+  std::uint64_t maxBodyBytes = 0;
   WebBodyTarget target = WebBodyTarget::Memory;
   std::string path;
   bool append = false;

@@ -30,12 +30,21 @@ bool WriteAll(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
+std::string BodyTooLarge(const WebRequestState& state) {
+  return "Body larger than " + std::to_string(state.maxBodyBytes) + " bytes";
+}
+
 std::size_t OnBody(char* bytes, std::size_t size, std::size_t count, void* user) {
   auto& state = *static_cast<WebRequestState*>(user);
   const std::size_t length = size * count;
   state.downloadedBytes += length;
   switch (state.target) {
     case WebBodyTarget::Memory:
+      // A server that announces nothing (chunked) is held to the cap as the bytes arrive.
+      if (state.maxBodyBytes != 0 && state.data.size() + length > state.maxBodyBytes) {
+        state.writeError = BodyTooLarge(state);
+        return CURL_WRITEFUNC_ERROR;
+      }
       state.data.insert(state.data.end(), bytes, bytes + length);
       break;
     case WebBodyTarget::File:
@@ -73,6 +82,13 @@ std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* use
     std::int64_t parsed = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     state.contentLength = ec == std::errc() && end == value.data() + value.size() ? parsed : -1;
+    // Refused before a byte of it is kept; error answers' bodies are never stored in full.
+    if (state.target == WebBodyTarget::Memory && state.maxBodyBytes != 0 &&
+        state.contentLength > 0 && state.responseCode < 300 &&
+        static_cast<std::uint64_t>(state.contentLength) > state.maxBodyBytes) {
+      state.writeError = BodyTooLarge(state);
+      return 0;
+    }
   }
   state.responseHeaders.emplace_back(std::string(name), std::string(value));
   return length;
@@ -137,6 +153,12 @@ bool PrepareTransfer(WebRequestState& state) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(state.redirectLimit));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(state.timeout));
+  if (state.connectTimeout > 0)
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(state.connectTimeout));
+  if (state.stallTimeout > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(state.stallTimeout));
+  }
   if (state.method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (state.upload) {

@@ -13,10 +13,12 @@
 #include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
+#include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
 
 namespace CorvidFramework {
 
@@ -29,10 +31,12 @@ struct Slots {
   detail::PlainModuleSlot<Core::StorageManager> storage;
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
+  detail::PlainModuleSlot<Core::NetworkManager> network;
   detail::PlainModuleSlot<Core::FSMManager> fsm;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
   detail::ActorModuleSlot<Core::AudioManager> audio;
+  detail::PlainModuleSlot<Core::Tween> tween;
   detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
@@ -58,6 +62,8 @@ Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }
 void FCorvid::set_Timer(Core::TimerManager* module) { S().timer.Set(module); }
 Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }
 void FCorvid::set_Procedure(Core::ProcedureManager* module) { S().procedure.Set(module); }
+Core::NetworkManager* FCorvid::Network() { return S().network.Get(); }
+void FCorvid::set_Network(Core::NetworkManager* module) { S().network.Set(module); }
 Core::FSMManager* FCorvid::FSM() { return S().fsm.Get(); }
 void FCorvid::set_FSM(Core::FSMManager* module) { S().fsm.Set(module); }
 Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
@@ -66,6 +72,8 @@ Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
 Core::AudioManager* FCorvid::Audio() { return S().audio.Get(); }
 void FCorvid::set_Audio(Core::AudioManager* module) { S().audio.Set(module); }
+Core::Tween* FCorvid::Tween() { return S().tween.Get(); }
+void FCorvid::set_Tween(Core::Tween* module) { S().tween.Set(module); }
 Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }
 void FCorvid::set_SDK(Core::SDKManager* module) { S().sdk.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }

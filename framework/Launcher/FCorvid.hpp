@@ -7,6 +7,7 @@ namespace CorvidFramework::Core {
 class MessageManager;
 class TimerManager;
 class ProcedureManager;
+class NetworkManager;
 class FSMManager;
 class CorvidLogWriter;
 class AssetManager;
@@ -17,6 +18,7 @@ class SDKManager;
 class InputManager;
 class StorageManager;
 class AudioManager;
+class Tween;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -36,6 +38,8 @@ class FCorvid {
   static void set_Timer(Core::TimerManager* module);
   static Core::ProcedureManager* Procedure();
   static void set_Procedure(Core::ProcedureManager* module);
+  static Core::NetworkManager* Network();
+  static void set_Network(Core::NetworkManager* module);
   static Core::FSMManager* FSM();
   static void set_FSM(Core::FSMManager* module);
   static Core::AssetManager* Asset();
@@ -44,6 +48,8 @@ class FCorvid {
   static void set_Config(Core::CorvidDataManager* module);
   static Core::AudioManager* Audio();
   static void set_Audio(Core::AudioManager* module);
+  static Core::Tween* Tween();
+  static void set_Tween(Core::Tween* module);
   static Core::SDKManager* SDK();
   static void set_SDK(Core::SDKManager* module);
   static Core::DownloadManager* Download();

@@ -13,10 +13,12 @@
 #include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
+#include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
 
 namespace CorvidFramework {
 
@@ -34,10 +36,12 @@ void GameLauncher::Start() {
   FCorvid::set_Storage(ModuleCenter::CreateModule<Core::StorageManager>(0));
   FCorvid::set_Timer(ModuleCenter::CreateModule<Core::TimerManager>(0));
   FCorvid::set_Procedure(ModuleCenter::CreateModule<Core::ProcedureManager>(0));
+  FCorvid::set_Network(ModuleCenter::CreateModule<Core::NetworkManager>(0));
   FCorvid::set_FSM(ModuleCenter::CreateModule<Core::FSMManager>(0));
   FCorvid::set_Asset(ModuleCenter::CreateModule<Core::AssetManager>(0));
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
   FCorvid::set_Audio(ModuleCenter::CreateModule<Core::AudioManager>(0));
+  FCorvid::set_Tween(ModuleCenter::CreateModule<Core::Tween>(0));
   FCorvid::set_SDK(ModuleCenter::CreateModule<Core::SDKManager>(0));
   FCorvid::set_Download(ModuleCenter::CreateModule<Core::DownloadManager>(0));
   FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,13 @@
 #include "engine/core/scenefile/scene_files.hpp"
 #include "engine/input/input_recording.hpp"
 #include "engine/input/key_code.hpp"
+#include "engine/net/kcp.hpp"
+#include "engine/net/kcp_envelope.hpp"
 #include "framework/ConfigData/ConfigTableCodec.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/AssetBundleMap.hpp"
 #include "framework/Runtime/AssetManager/AssetMap/ResourceMap.hpp"
 #include "framework/Runtime/AssetManager/GameConfig/GameVersion.hpp"
+#include "framework/Runtime/CacheStorage/Scripts/MessagePack/CacheStorageResolver.hpp"
 #include "framework/Runtime/Utility/UtilCompression.hpp"
 #include "framework/Runtime/Utility/UtilMessagePack.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
@@ -93,6 +97,36 @@ void MessagePackAndJsonSeeds() {
   const std::map<std::string, std::any> record = {
       {"count", std::int32_t{3}}, {"names", std::vector<std::any>{std::string("x")}}};
   Seed("msgpack_fuzz", "record", Util::MessagePack::Serialize(record));
+
+  {
+    // The HTTP cache's index, written by its own formatters: empty, and with entries of every
+    // kind of field (validators, dates, directives, a queued copy).
+    using namespace CorvidFramework::Core;
+    const auto& resolver = *CacheStorageResolver::Instance();
+    auto empty = std::make_shared<CachePackage>();
+    Seed("cache_index_fuzz", "empty",
+         Serialization::MessagePackSerializer::Serialize(empty, resolver));
+    auto full = std::make_shared<CachePackage>();
+    auto entry = std::make_shared<CacheInfo>(full.get(), "http://cdn/a.png");
+    entry->eTag = std::make_shared<std::string>("\"5f-1\"");
+    entry->lastModified = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000000000000});
+    entry->date = std::make_shared<StringToValueHttpTime>(std::int64_t{638000000100000000});
+    entry->age = StringToValueInt::Present(3);
+    entry->cacheControl =
+        std::make_shared<CacheControl>(CacheControl::GetElements("max-age=60, no-cache"));
+    entry->contentLength = 5;
+    entry->index = 2;
+    auto queued = std::make_shared<CacheInfo>(*entry);
+    queued->index = 1;
+    full->cacheStorage = {entry, std::make_shared<CacheInfo>(full.get(), "b")};
+    full->removeCache = {queued};
+    full->lastIndex = 2;
+    full->cachedSize = 5;
+    full->removeCacheSize = 5;
+    full->lastRemoveTime = StringToValueHttpTime::FromTicks(638000000200000000);
+    Seed("cache_index_fuzz", "entries",
+         Serialization::MessagePackSerializer::Serialize(full, resolver));
+  }
 
   Seed("json_fuzz", "index.json", Util::MessagePack::BytesToJson(indexBytes));
   Seed("json_fuzz", "mixed.json",
@@ -267,6 +301,51 @@ void InputReplaySeeds() {
   Seed("input_replay_fuzz", "quiet.replay", quiet.ToBytes());
 }
 
+// Datagrams of one KCP connection as the fuzz target reads them (2-byte length, envelope with
+// cookie 1, body): a short and a fragmented reliable message made by the KCP core, then an
+// unreliable one. And framed TCP streams: one frame, several in a row, one at the size limit.
+void NetSeeds() {
+  using alder::net::KcpChannel;
+  Bytes datagrams;
+  auto frame = [&](KcpChannel channel, std::span<const std::uint8_t> body) {
+    const std::size_t length = alder::net::detail::kEnvelopeSize + body.size();
+    datagrams.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    datagrams.push_back(static_cast<std::uint8_t>(length >> 8));
+    const std::size_t at = datagrams.size();
+    datagrams.resize(at + alder::net::detail::kEnvelopeSize);
+    alder::net::detail::WriteEnvelope(datagrams.data() + at, channel, 1);
+    datagrams.insert(datagrams.end(), body.begin(), body.end());
+  };
+  alder::net::Kcp kcp(
+      1, [&](std::span<const std::uint8_t> segment) { frame(KcpChannel::Reliable, segment); });
+  Bytes message{2, 'h', 'i'};
+  kcp.Send(message);
+  Bytes large(3000, 'x');
+  large[0] = 2;
+  kcp.Send(large);
+  kcp.Update(1000);
+  kcp.Flush();
+  const Bytes unreliable{2, 'u'};
+  frame(KcpChannel::Unreliable, unreliable);
+  Seed("kcp_fuzz", "messages.bin", datagrams);
+
+  auto tcpFrame = [](Bytes& out, std::size_t size) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      out.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
+    out.insert(out.end(), size, static_cast<std::uint8_t>('m'));
+  };
+  Bytes one;
+  tcpFrame(one, 5);
+  Seed("tcp_frame_fuzz", "one.bin", one);
+  Bytes several;
+  for (std::size_t size : {0u, 1u, 64u, 300u}) tcpFrame(several, size);
+  Seed("tcp_frame_fuzz", "several.bin", several);
+  Bytes limit;
+  tcpFrame(limit, 16384);
+  Seed("tcp_frame_fuzz", "limit.bin", limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,5 +363,6 @@ int main(int argc, char** argv) {
   ZipSeeds();
   PrefsSeed();
   InputReplaySeeds();
+  NetSeeds();
   return 0;
 }

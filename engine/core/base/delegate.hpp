@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/object/ref.hpp"
 
 namespace alder {
 
@@ -85,6 +86,11 @@ class Delegate<R(Args...)> {
     _kind = Kind::Member;
     _member.self = const_cast<std::remove_cv_t<Declaring>*>(static_cast<const Declaring*>(object));
     _member.target = static_cast<const void*>(object);
+    _member.anchor = nullptr;
+    if constexpr (std::is_base_of_v<Object, std::remove_cv_t<C>>) {
+      _member.anchor = detail::AnchorOf(static_cast<const Object*>(object));
+      detail::Retain(_member.anchor);
+    }
     std::memset(_member.method, 0, sizeof _member.method);
     std::memcpy(_member.method, &method, sizeof method);
     _invoke = &CallMember<Declaring, Method>;
@@ -117,6 +123,7 @@ class Delegate<R(Args...)> {
   Delegate& operator=(const Delegate& other) noexcept {
     if (this != &other) {
       if (other._kind == Kind::Callable) other._block->refs.fetch_add(1, std::memory_order_relaxed);
+      if (other._kind == Kind::Member) detail::Retain(other._member.anchor);
       Release();
       CopyFrom(other, /*retain=*/false);
     }
@@ -146,6 +153,16 @@ class Delegate<R(Args...)> {
   // The object a member delegate calls into, as the pointer it was built from; nullptr for free
   // functions and lambdas. Lets a caller skip a callback whose object it knows is gone.
   const void* Target() const noexcept { return _kind == Kind::Member ? _member.target : nullptr; }
+  // For a member delegate on an engine object: that object while it lives, nullptr once it is
+  // destroyed (the delegate holds a handle, never a dangling pointer). nullptr otherwise.
+  Object* TargetObject() const noexcept {
+    return _kind == Kind::Member && _member.anchor ? _member.anchor->object : nullptr;
+  }
+  // A member delegate whose engine object has been destroyed: callers that must not call into
+  // dead components (guarded result callbacks) skip it.
+  bool TargetDestroyed() const noexcept {
+    return _kind == Kind::Member && _member.anchor && !_member.anchor->object;
+  }
 
   bool operator==(const Delegate& other) const noexcept {
     if (_kind != other._kind) return false;
@@ -188,6 +205,8 @@ class Delegate<R(Args...)> {
   struct MemberCall {
     void* self;          // the object, as the class that declares the method
     const void* target;  // the object, as passed in
+    // The engine object's handle state when the target is one (counted: main-thread copies).
+    detail::Anchor* anchor;
     alignas(void*) unsigned char method[detail::kMethodPointerSize];
   };
   struct BlockBase {
@@ -228,6 +247,7 @@ class Delegate<R(Args...)> {
         break;
       case Kind::Member:
         _member = other._member;
+        if (retain) detail::Retain(_member.anchor);
         break;
       case Kind::Callable:
         _block = other._block;
@@ -236,6 +256,7 @@ class Delegate<R(Args...)> {
     }
   }
   void Release() noexcept {
+    if (_kind == Kind::Member) detail::Release(_member.anchor);
     if (_kind == Kind::Callable && _block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
       delete _block;
   }

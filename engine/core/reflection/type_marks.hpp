@@ -34,6 +34,15 @@ bool MethodHasTrait(const MethodInfo& method) {
   return MethodHasTrait(method, std::type_index(typeid(Tag)));
 }
 
+// The mark of a method that content may call by name: animation events name methods in clips,
+// and a hot update can replace clips, so such names resolve only among marked methods.
+//   ALDER_TYPE(game::Legs, alder::ActorBehaviour, "Game.Legs", methods(StepSnd),
+//              method_traits(StepSnd, alder::ContentCallable));
+struct ContentCallable {};
+inline bool IsContentCallable(const MethodInfo& method) {
+  return MethodHasTrait<ContentCallable>(method);
+}
+
 // The class's own static fields, in the order of its `static_fields(...)` clause; the instance
 // argument of their accessors is ignored (nullptr will do).
 std::vector<const FieldInfo*> StaticFieldsOf(const TypeInfo& type);

@@ -32,7 +32,8 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   if (c->EngineOnePerObject()) {
     for (auto& other : _components) {
-      if (typeid(*other) != typeid(*c)) continue;
+      const Component& existing = *other;
+      if (typeid(existing) != typeid(*c)) continue;
       Debug::LogError("Can't add component '" + c->GetType().Name() + "' to " + name() +
                       " because such a component is already added to the game object!");
       return nullptr;

@@ -8,6 +8,7 @@
 #include "engine/core/base/standard_errors.hpp"
 #include "engine/core/base/text_form.hpp"
 #include "framework/Runtime/Utility/Internal/Base64Codec.hpp"
+#include "framework/Runtime/Utility/Internal/DigitRounding.hpp"
 #include "framework/Runtime/Utility/UtilTextBuilder.hpp"
 #include "framework/Runtime/Utility/UtilUtf8.hpp"
 
@@ -56,12 +57,6 @@ Int Retain(Int srcValue, std::uint16_t length) {
   return stretched;
 }
 
-double RoundToEven(double value, int decimals) {
-  if (decimals < 0 || decimals > 15) throw alder::RoundingDigitsError();
-  const double scale = std::pow(10.0, decimals);
-  return std::nearbyint(value * scale) / scale;
-}
-
 }  // namespace
 
 std::string Converter::EncodeToBase64(std::string_view context) {
@@ -107,7 +102,8 @@ std::string Converter::FormatBytes(std::int64_t bytes, int decimals) {
     value /= 1024;
   } while (remembered >= 1048576);
 
-  const double shown = RoundToEven(static_cast<double>(remembered) / 1024.0, decimals);
+  const double shown =
+      Internal::RoundHalfToEven(static_cast<double>(remembered) / 1024.0, decimals);
   detail::TextBuilderLease builder(stringBuilderCache());
   builder.Text() += alder::ToText(shown);
   builder.Text() += kUnits[unit];

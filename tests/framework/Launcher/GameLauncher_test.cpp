@@ -20,10 +20,12 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
+#include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
 #include "tests/support/framework/module_journal.hpp"
 
@@ -93,6 +95,9 @@ TEST_F(LauncherTest, AReadAfterTheModuleWasDestroyedGivesALiveModule) {
       {"Procedure", []() -> Core::IModule* { return FCorvid::Procedure(); },
        [] { return ModuleCenter::DestroyModule<Core::ProcedureManager>(); },
        []() -> Core::IModule* { return ModuleCenter::GetModule<Core::ProcedureManager>(); }},
+      {"Network", []() -> Core::IModule* { return FCorvid::Network(); },
+       [] { return ModuleCenter::DestroyModule<Core::NetworkManager>(); },
+       []() -> Core::IModule* { return ModuleCenter::GetModule<Core::NetworkManager>(); }},
       {"FSM", []() -> Core::IModule* { return FCorvid::FSM(); },
        [] { return ModuleCenter::DestroyModule<Core::FSMManager>(); },
        []() -> Core::IModule* { return ModuleCenter::GetModule<Core::FSMManager>(); }},
@@ -113,7 +118,9 @@ TEST_F(LauncherTest, AReadAfterTheModuleWasDestroyedGivesALiveModule) {
     EXPECT_EQ(again, c.registered()) << "made anew and registered";
     again->OnUpdate();  // a freed module shows here under the address sanitizer
   }
-  EXPECT_EQ(log.Texts(LogType::Error), std::vector<std::string>{});
+  // The network module's termination keeps its instance, so its successor says it replaces one.
+  EXPECT_EQ(log.Texts(LogType::Error),
+            std::vector<std::string>{"模块 CorvidFramework.Core.NetworkManager 实例已创建。"});
 }
 
 TEST_F(LauncherTest, AReadAfterADestroyFindsTheModuleMadeSince) {
@@ -130,15 +137,16 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
   // The hot-update module first (its version record is read by the asset modules); the asset
   // module creates the bundle and resources modules during its own creation.
-  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{
-                               "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
-                               "创建游戏模块: InputManager", "创建游戏模块: StorageManager",
-                               "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
-                               "创建游戏模块: FSMManager", "创建游戏模块: AssetManager",
-                               "创建游戏模块: AssetBundleManager", "创建游戏模块: ResourcesManager",
-                               "创建游戏模块: CorvidDataManager", "创建游戏模块: AudioManager",
-                               "创建游戏模块: SDKManager", "创建游戏模块: DownloadManager",
-                               "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_EQ(ModuleLines(),
+            (std::vector<std::string>{
+                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
+                "创建游戏模块: InputManager", "创建游戏模块: StorageManager",
+                "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
+                "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
+                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
+                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
+                "创建游戏模块: AudioManager", "创建游戏模块: Tween", "创建游戏模块: SDKManager",
+                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
@@ -152,10 +160,12 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(FCorvid::Storage(), ModuleCenter::GetModule<Core::StorageManager>());
   EXPECT_EQ(FCorvid::Audio(), ModuleCenter::GetModule<Core::AudioManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
+  EXPECT_EQ(FCorvid::Network(), ModuleCenter::GetModule<Core::NetworkManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
   EXPECT_EQ(FCorvid::LogWriter(), ModuleCenter::GetModule<Core::CorvidLogWriter>());
   // Consecutive default priorities; the bundle module shares the asset module's.
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 13) << "consecutive default priorities";
+  EXPECT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Core::Tween>());
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 15) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);

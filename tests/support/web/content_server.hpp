@@ -22,6 +22,8 @@ class ContentServer {
   const std::string& url() const { return _url; }  // "http://127.0.0.1:<port>"
   int port() const { return _port; }
   const std::string& root() const { return _root; }
+  // nginx's access log, one line per request.
+  std::string accessLog() const { return _stateDir + "/access.log"; }
 
  private:
   std::string _root;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/base/exceptions.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/settings/project_settings.hpp"
 
 namespace CorvidFramework {
 
@@ -106,6 +108,18 @@ alder::SceneObject* SceneObjectExts::TryRemoveComponents(const Receiver& obj,
 alder::SceneObject* SceneObjectExts::SetLayer(const Receiver& obj, int layer) {
   SetLayerOfTree(detail::Alive(obj), layer);
   return obj.get();
+}
+
+alder::SceneObject* SceneObjectExts::SetLayer(const Receiver& obj, std::string_view layerName) {
+  alder::SceneObject& object = detail::Alive(obj);
+  const int layer = alder::LayerMask::NameToLayer(layerName);
+  // The engine refuses a layer outside 0..31 rather than storing it; an unknown name is one.
+  if (layer < 0)
+    throw alder::ArgumentException(
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]",
+        "layerName");
+  SetLayerOfTree(object, layer);
+  return &object;
 }
 
 alder::SceneObject* SceneObjectExts::FindOrCreateSceneObject(const Receiver& obj,

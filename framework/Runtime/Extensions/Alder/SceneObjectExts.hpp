@@ -75,6 +75,10 @@ class SceneObjectExts {
 
   // The object and all its descendants, inactive ones included.
   static alder::SceneObject* SetLayer(const Receiver& obj, int layer);
+  // The same with the layer the project settings give that name. A name no layer has throws
+  // alder::ArgumentException "A game object can only be in one layer. The layer needs to be in
+  // the range [0...31]" and changes nothing.
+  static alder::SceneObject* SetLayer(const Receiver& obj, std::string_view layerName);
 
   // The object at `name` below the receiver, a child name or a path of names ("a/b"). Each
   // missing step of the path is made in turn, a child named after that step, so asking again

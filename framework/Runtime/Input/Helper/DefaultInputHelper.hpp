@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "framework/Runtime/Input/Helper/IInputHelper.hpp"
-#include "framework/Runtime/Input/Helper/ListenerList.hpp"
+#include "framework/Runtime/Tween/Tweens/ListenerList.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -35,9 +35,9 @@ class DefaultInputHelper : public IInputHelper {
     int _pressedFrame = -5;
     int _releasedFrame = -5;
     bool _pressed = false;
-    detail::ListenerList<const std::string&> Started;
-    detail::ListenerList<const std::string&> Performed;
-    detail::ListenerList<const std::string&> Canceled;
+    ListenerList<const std::string&> Started;
+    ListenerList<const std::string&> Performed;
+    ListenerList<const std::string&> Canceled;
   };
 
   class VirtualAxis {
@@ -48,7 +48,7 @@ class DefaultInputHelper : public IInputHelper {
 
     std::string Name;
     float _value = 0;
-    detail::ListenerList<float> ValueChanged;
+    ListenerList<float> ValueChanged;
   };
 
   DefaultInputHelper() = default;

@@ -8,8 +8,10 @@
 #include "engine/core/base/exceptions.hpp"
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/settings/project_settings.hpp"
 #include "framework/Runtime/Extensions/Alder/ComponentExts.hpp"
 #include "framework/Runtime/Extensions/Alder/SceneObjectExts.hpp"
+#include "tests/support/framework/expect_error.hpp"
 #include "tests/support/framework/ext_scene_fixture.hpp"
 
 namespace CorvidFramework::test {
@@ -117,6 +119,34 @@ TEST_F(SceneObjectExtsTest, LayerReachesEveryDescendantInactiveOnesIncluded) {
   EXPECT_EQ(root->layer(), 5);
   EXPECT_EQ(child->layer(), 5);
   EXPECT_EQ(grandchild->layer(), 5);
+}
+
+TEST_F(SceneObjectExtsTest, LayerByNameUsesTheProjectsLayersAndRefusesAnUnknownName) {
+  alder::ProjectSettings settings = alder::ProjectSettings::Defaults();
+  settings.layers[9] = "Enemies";
+  alder::ProjectSettings::SetCurrent(settings);
+  alder::SceneObject* root = Make("Root");
+  alder::SceneObject* child = Make("Child", root);
+  child->SetActive(false);
+
+  EXPECT_EQ(Exts::SetLayer(root, "Enemies"), root);
+  EXPECT_EQ(root->layer(), 9);
+  EXPECT_EQ(child->layer(), 9);
+  EXPECT_EQ(Exts::SetLayer(root, "UI"), root);
+  EXPECT_EQ(child->layer(), 5);
+
+  for (const char* unknown : {"Nobody", "", "ui"}) {
+    EXPECT_TRUE(ThrowsExactly<alder::ArgumentException>(
+        [&] { Exts::SetLayer(root, unknown); },
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]"))
+        << unknown;
+  }
+  EXPECT_EQ(root->layer(), 5);
+  EXPECT_EQ(child->layer(), 5);
+
+  alder::Ref<alder::SceneObject> gone = Make("Gone");
+  alder::DestroyImmediate(gone);
+  EXPECT_THROW(Exts::SetLayer(gone, "UI"), alder::NullReferenceException);
 }
 
 TEST_F(SceneObjectExtsTest, ActivationAndNamingChain) {

@@ -1,0 +1,138 @@
+#include "framework/Runtime/Tween/TweenPool.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/base/test_reset.hpp"
+#include "engine/core/threads/main_thread.hpp"
+#include "framework/Runtime/Tween/Tween.hpp"
+
+namespace CorvidFramework::Core {
+
+namespace {
+struct State {
+  std::vector<ValueTween*> valueTweens;
+  std::vector<Vector2Tween*> vector2Tweens;
+  std::vector<Vector3Tween*> vector3Tweens;
+  std::vector<MoveTween*> moveTweens;
+  std::vector<ColorTween*> colorTweens;
+  std::vector<QuaternionTween*> quaternionTweens;
+  int counter = 0;
+  std::vector<BaseTween*> activeTweens;
+  // Owns every tween object ever made.
+  std::vector<std::unique_ptr<BaseTween>> made;
+};
+State& S() {
+  static State state;
+  return state;
+}
+
+template <class T>
+bool TryGetTween(std::vector<T*>& list, T*& tween) {
+  if (list.empty()) {
+    tween = nullptr;
+    return false;
+  }
+  tween = list.back();
+  list.pop_back();
+  return true;
+}
+
+template <class T, class... Values>
+T* HandOut(std::vector<T*>& freeList, Values... values) {
+  ALDER_ASSERT_MAIN_THREAD();
+  T* tween = nullptr;
+  if (TryGetTween(freeList, tween)) {
+    tween->Init(values...);
+    tween->HandOut(TweenPool::GenerateId());
+  } else {
+    auto made = std::make_unique<T>(values..., TweenPool::GenerateId());
+    tween = made.get();
+    tween->set_Recycle(alder::Action<BaseTween*>(&TweenPool::FinishTween));
+    S().made.push_back(std::move(made));
+  }
+  S().activeTweens.push_back(tween);
+  return tween;
+}
+
+template <class T>
+bool Keep(BaseTween* tween, std::vector<T*>& list) {
+  if (auto* kind = dynamic_cast<T*>(tween)) {
+    list.push_back(kind);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+int TweenPool::GenerateId() noexcept { return ++S().counter; }
+int TweenPool::Counter() noexcept { return S().counter; }
+
+ValueTween* TweenPool::GetValueTween(float start, float end, float t) {
+  return HandOut(S().valueTweens, start, end, t);
+}
+Vector2Tween* TweenPool::GetVector2Tween(alder::Vector2 from, alder::Vector2 to, float t) {
+  return HandOut(S().vector2Tweens, from, to, t);
+}
+Vector3Tween* TweenPool::GetVector3Tween(alder::Vector3 from, alder::Vector3 to, float time) {
+  return HandOut(S().vector3Tweens, from, to, time);
+}
+ColorTween* TweenPool::GetColorTween(alder::Color from, alder::Color to, float t) {
+  return HandOut(S().colorTweens, from, to, t);
+}
+QuaternionTween* TweenPool::GetQuaternionTween(alder::Quaternion from, alder::Quaternion to,
+                                               float t) {
+  return HandOut(S().quaternionTweens, from, to, t);
+}
+MoveTween* TweenPool::GetMoveTween(alder::Transform* obj, alder::Transform* to, float t) {
+  return HandOut(S().moveTweens, obj, to, t);
+}
+
+void TweenPool::FinishTween(BaseTween* tween) {
+  if (!tween || tween->ID() == 0) return;  // null, or already free
+  RemoveTween(tween);
+  if (Tween* module = Tween::Current()) module->ForgetConnections(*tween);
+  AddTweenToPool(tween);
+}
+
+void TweenPool::AddTweenToPool(BaseTween* tween) {
+  if (!tween) return;
+  tween->Reset();
+  State& s = S();
+  Keep(tween, s.valueTweens) || Keep(tween, s.vector2Tweens) || Keep(tween, s.vector3Tweens) ||
+      Keep(tween, s.moveTweens) || Keep(tween, s.colorTweens) || Keep(tween, s.quaternionTweens);
+}
+
+bool TweenPool::RemoveTween(BaseTween* tween) {
+  auto& active = S().activeTweens;
+  // The list is in id order: a binary search finds a live tween at once.
+  const auto at = std::lower_bound(active.begin(), active.end(), tween->ID(),
+                                   [](const BaseTween* t, int id) { return t->ID() < id; });
+  if (at != active.end() && *at == tween) {
+    active.erase(at);
+    return true;
+  }
+  const auto found = std::find(active.begin(), active.end(), tween);
+  if (found == active.end()) return false;
+  active.erase(found);
+  return true;
+}
+
+std::vector<BaseTween*>& TweenPool::ActiveTweens() noexcept { return S().activeTweens; }
+
+std::size_t TweenPool::FreeCount(const std::type_info& kind) noexcept {
+  const State& s = S();
+  if (kind == typeid(ValueTween)) return s.valueTweens.size();
+  if (kind == typeid(Vector2Tween)) return s.vector2Tweens.size();
+  if (kind == typeid(Vector3Tween)) return s.vector3Tweens.size();
+  if (kind == typeid(MoveTween)) return s.moveTweens.size();
+  if (kind == typeid(ColorTween)) return s.colorTweens.size();
+  if (kind == typeid(QuaternionTween)) return s.quaternionTweens.size();
+  return 0;
+}
+
+void TweenPool::ResetForTests() { S() = State{}; }
+ALDER_REGISTER_RESET(alder::reset_order::kRecords, &TweenPool::ResetForTests);
+
+}  // namespace CorvidFramework::Core

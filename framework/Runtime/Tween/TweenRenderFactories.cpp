@@ -1,0 +1,88 @@
+// The tween module's factory calls over sprite renderers and materials.
+#include <cmath>
+
+#include "framework/Runtime/Tween/Tween.hpp"
+#include "framework/Runtime/Tween/TweenPool.hpp"
+
+namespace CorvidFramework::Core {
+
+namespace {
+float DurationAt(float distance, float speed) { return speed > 0 ? distance / speed : 0.0f; }
+
+void CancelSelf(BaseTween* tween, int id) {
+  if (tween->ID() == id && tween->Recycle()) tween->Recycle()(tween);
+}
+void FinishSelf(BaseTween* tween, int id) {
+  if (tween->ID() == id) TweenPool::FinishTween(tween);
+}
+}  // namespace
+
+TweenHandle Tween::Fade(alder::SpriteRenderer* sprite, float to, float t) {
+  TweenHandle handle = ValueTween(sprite->color().a, to, t);
+  BaseTween* tween = handle.get();
+  const int id = handle.ID();
+  alder::Ref<alder::SpriteRenderer> target(sprite);
+  handle.SetOnUpdateFloat(alder::Action<float>([tween, id, target](float alpha) {
+    if (!target) return CancelSelf(tween, id);
+    alder::Color colour = target->color();
+    colour.a = alpha;
+    target->set_color(colour);
+  }));
+  return handle;
+}
+TweenHandle Tween::FadeIn(alder::SpriteRenderer* sprite, float t) { return Fade(sprite, 1, t); }
+TweenHandle Tween::FadeOut(alder::SpriteRenderer* sprite, float t) { return Fade(sprite, 0, t); }
+TweenHandle Tween::FadeAtSpeed(alder::SpriteRenderer* sprite, float to, float speed) {
+  return Fade(sprite, to, DurationAt(std::fabs(sprite->color().a - to), speed));
+}
+TweenHandle Tween::FadeInAtSpeed(alder::SpriteRenderer* sprite, float speed) {
+  return Fade(sprite, 1, DurationAt(std::fabs(sprite->color().a - 1), speed));
+}
+TweenHandle Tween::FadeOutAtSpeed(alder::SpriteRenderer* sprite, float speed) {
+  return Fade(sprite, 0, DurationAt(sprite->color().a, speed));
+}
+
+TweenHandle Tween::ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t) {
+  Core::ColorTween* tween = TweenPool::GetColorTween(sprite->color(), to, t);
+  const int id = tween->ID();
+  alder::Ref<alder::SpriteRenderer> target(sprite);
+  tween->SetOnUpdateColor(alder::Action<alder::Color>([tween, id, target](alder::Color colour) {
+    if (target)
+      target->set_color(colour);
+    else
+      FinishSelf(tween, id);
+  }));
+  return ProcessTween(tween);
+}
+TweenHandle Tween::ColorTween(alder::Material* material, alder::Color to, float t) {
+  Core::ColorTween* tween = TweenPool::GetColorTween(material->color(), to, t);
+  const int id = tween->ID();
+  alder::Ref<alder::Material> target(material);
+  tween->SetOnUpdateColor(alder::Action<alder::Color>([tween, id, target](alder::Color colour) {
+    if (target)
+      target->set_color(colour);
+    else
+      FinishSelf(tween, id);
+  }));
+  return ProcessTween(tween);
+}
+TweenHandle Tween::ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to, float speed) {
+  return ColorTween(sprite, to, DurationAt(CalculateColorDistance(sprite->color(), to), speed));
+}
+
+TweenHandle Tween::SetFloatProperty(alder::Material* material, int propertyHash, float value,
+                                    float t) {
+  Core::ValueTween* tween = TweenPool::GetValueTween(material->GetFloat(propertyHash), value, t);
+  const int id = tween->ID();
+  alder::Ref<alder::Material> target(material);
+  // Tested at each step like the other targets: a material freed meanwhile ends the tween.
+  tween->SetOnUpdateFloat(alder::Action<float>([tween, id, target, propertyHash](float v) {
+    if (target)
+      target->SetFloat(propertyHash, v);
+    else
+      CancelSelf(tween, id);
+  }));
+  return ProcessTween(tween);
+}
+
+}  // namespace CorvidFramework::Core

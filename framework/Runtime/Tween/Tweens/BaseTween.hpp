@@ -1,0 +1,156 @@
+#pragma once
+// The base of every tween: time bookkeeping, delay, pause, listener lists, timed events, owner
+// and the two resets. Setters chain (each returns the tween).
+//
+//   tween->SetEase(Ease::EaseOutQuad)->SetDelay(0.5f)->SetOnComplete(alder::Action<>(this,
+//   &Hud::Done));
+//
+// A step (Update, called by the tween module) does nothing while paused; while a delay is left
+// it only counts the delay down; otherwise it fires every timed event now due (earliest first),
+// runs onUpdate, advances and reports the eased value, and on the step that reaches the duration
+// reports the end value and runs the completion listeners. A listener may cancel, reset or hand
+// out again the very tween it listens to: the step then stops at once, so a reused object is
+// never stepped on under its old life. Main thread only.
+#include <vector>
+
+#include "engine/core/base/delegate.hpp"
+#include "engine/core/math/color.hpp"
+#include "engine/core/math/quaternion.hpp"
+#include "engine/core/math/vector2.hpp"
+#include "engine/core/math/vector3.hpp"
+#include "engine/core/object/ref.hpp"
+#include "engine/core/scene/scene_object.hpp"
+#include "framework/Runtime/Tween/Tweens/Ease.hpp"
+#include "framework/Runtime/Tween/Tweens/IRecyclable.hpp"
+#include "framework/Runtime/Tween/Tweens/ListenerList.hpp"
+#include "framework/Runtime/Tween/Tweens/TimeEvent.hpp"
+#include "framework/Runtime/Tween/Tweens/UpdateMode.hpp"
+
+namespace CorvidFramework::Core {
+
+class BaseTween : public IRecyclable<BaseTween> {
+ public:
+  BaseTween();
+  ~BaseTween() override = default;
+  BaseTween(const BaseTween&) = delete;
+  BaseTween& operator=(const BaseTween&) = delete;
+
+  int ID() const noexcept { return id; }
+  alder::SceneObject* Owner() const noexcept { return owner.get(); }
+  Core::UpdateMode UpdateMode() const noexcept { return updateMode; }
+  bool IsComplete() const noexcept { return isComplete; }
+  void set_IsComplete(bool value) noexcept { isComplete = value; }
+  bool HandleBySequence() const noexcept { return handleBySequence; }
+  void set_HandleBySequence(bool value) noexcept { handleBySequence = value; }
+  const alder::Action<BaseTween*>& Recycle() const override { return recycle; }
+  void set_Recycle(alder::Action<BaseTween*> value) override { recycle = std::move(value); }
+
+  // What callers and tests may read.
+  float Delay() const noexcept { return delay; }
+  float Duration() const noexcept { return duration; }
+  float CurrentTime() const noexcept { return currentTime; }
+  float TimeSinceStart() const noexcept { return timeSinceStart; }
+  bool IsPause() const noexcept { return isPause; }
+  Core::Ease GetEase() const noexcept { return ease; }
+  std::size_t PendingEventCount() const noexcept { return events.size(); }
+  std::size_t CompleteListenerCount() const noexcept { return onComplete.size(); }
+
+  virtual void Update(float deltaTime) = 0;
+  virtual BaseTween* SetIsPause(bool value);
+  virtual void ReplayReset();
+  virtual BaseTween* SetEase(Core::Ease value);
+  virtual BaseTween* SetOnComplete(alder::Action<> action);
+  virtual BaseTween* SetDelay(float t);
+  virtual BaseTween* SetOnUpdate(alder::Action<> action);
+  virtual BaseTween* SetOnUpdateVector2(alder::Action<alder::Vector2> action);
+  virtual BaseTween* SetOnUpdateVector3(alder::Action<alder::Vector3> action);
+  virtual BaseTween* SetOnUpdateColor(alder::Action<alder::Color> action);
+  virtual BaseTween* SetOnUpdateFloat(alder::Action<float> action);
+  virtual BaseTween* SetOnUpdateQuaternion(alder::Action<alder::Quaternion> action);
+  // Records the tween under `owner` with the tween module (nothing without a module, and
+  // nothing for a null owner, which the owner map cannot hold).
+  virtual BaseTween* SetOwner(alder::SceneObject* value);
+  virtual BaseTween* SetUpdateMode(Core::UpdateMode value);
+  virtual void Reset();
+
+  // Events are kept in time order; equal times keep the order they were added in.
+  BaseTween* SetEvent(alder::Action<> action, float t);
+  // The built-in first completion listener; it does nothing.
+  void CheckIfTweenIsComplete() {}
+
+  // Restart hooks, run when a paused tween is resumed (the factories of scale and point moves).
+  void AddPauseReset(alder::Action<> hook) { PauseReset.Add(std::move(hook)); }
+
+  // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
+  void HandOut(int newId) noexcept {
+    id = newId;
+    isPause = false;
+  }
+  // The owners the tween has been recorded under, for the module to drop its id from.
+  const std::vector<alder::Ref<alder::SceneObject>>& ListedOwners() const noexcept {
+    return listedOwners;
+  }
+
+  // The two listeners every module-made tween gets (Tween::ProcessTween).
+  void MarkComplete() noexcept { isComplete = true; }
+  void HandBack();
+
+ protected:
+  enum class Step { None, Running, Completing };
+  // The shared part of a step: pause, delay, events, onUpdate, time. `fraction` is set for a
+  // running step. None also when a listener ended or reused the tween meanwhile.
+  // Inline: it is the whole of a running step but for the kind's own reporting.
+  Step Advance(float deltaTime, float& fraction) {
+    if (isPause) return Step::None;
+    if (delay > 0) {
+      delay -= deltaTime;
+      return Step::None;
+    }
+    const int stepId = id;
+    timeSinceStart += deltaTime;
+    if (!events.empty()) {
+      FireDueEvents(stepId);
+      if (!Same(stepId)) return Step::None;
+    }
+    if (!onUpdate.empty()) {
+      onUpdate.Invoke();
+      if (!Same(stepId)) return Step::None;
+    }
+    currentTime += deltaTime;
+    if (duration <= currentTime) return Step::Completing;
+    fraction = currentTime / duration;
+    return Step::Running;
+  }
+  void FireDueEvents(int stepId);
+  // Runs the completion listeners unless the tween was ended or reused since `stepId` was read.
+  void Complete(int stepId);
+  bool Same(int stepId) const noexcept { return id == stepId; }
+
+  // What every step reads comes first, so a step touches as few cache lines as it can; the
+  // value lists follow in the order of how often a kind reports to them.
+  int id = 0;
+  float delay = 0;
+  float startTime = 0;
+  float duration = 0;
+  float currentTime = 0;
+  float timeSinceStart = 0;
+  Core::Ease ease = Ease::Linear;
+  Core::UpdateMode updateMode = UpdateMode::Update;
+  bool isPause = false;
+  bool isComplete = false;
+  bool handleBySequence = false;
+  std::vector<TimeEvent> events;
+  ListenerList<> onUpdate;
+  ListenerList<float> onUpdateFloat;
+  ListenerList<alder::Vector3> onUpdateVector3;
+  ListenerList<alder::Vector2> onUpdateVector2;
+  ListenerList<alder::Color> onUpdateColor;
+  ListenerList<alder::Quaternion> onUpdateQuaternion;
+  ListenerList<> onComplete;
+  ListenerList<> PauseReset;
+  alder::Ref<alder::SceneObject> owner;
+  alder::Action<BaseTween*> recycle;
+  std::vector<alder::Ref<alder::SceneObject>> listedOwners;
+};
+
+}  // namespace CorvidFramework::Core

@@ -1,0 +1,24 @@
+#pragma once
+// One float from `from` to `to`, reported to onUpdateFloat.
+#include "framework/Runtime/Tween/Tweens/BaseTween.hpp"
+
+namespace CorvidFramework::Core {
+
+class ValueTween final : public BaseTween {
+ public:
+  ValueTween(float from, float to, float duration, int id);
+  void Init(float from, float to, float duration);
+
+  const float& From() const noexcept { return from; }
+  const float& To() const noexcept { return to; }
+
+  void Update(float deltaTime) override;
+  void ReplayReset() override;
+  void Reset() override;
+
+ private:
+  float from;
+  float to;
+};
+
+}  // namespace CorvidFramework::Core
