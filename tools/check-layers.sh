@@ -45,6 +45,7 @@ if ! includes | awk -F: '
     allowed["animation"] = "core web assets render"
     allowed["audio"] = "core assets"
     allowed["physics"] = "core assets render"
+    allowed["ui"] = "core assets"
     # The desktop host wires the media areas to its window.
     allowed["platforms"] = "core render audio input"
     bad = 0

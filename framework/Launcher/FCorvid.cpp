@@ -3,11 +3,14 @@
 #include "engine/core/base/test_reset.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
+#include "framework/Runtime/Audio/AudioManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Download/DownloadModuleSlot.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Input/Helper/DefaultInputHelper.hpp"
+#include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Network/NetworkManager.hpp"
@@ -15,6 +18,7 @@
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/SceneObjectPool/Components/CorvidPoolGlobal.hpp"
 #include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
+#include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "framework/Runtime/Tween/Tween.hpp"
 
@@ -25,6 +29,8 @@ namespace {
 // The download module's slot is the download layer's own (DownloadModuleSlot.hpp).
 struct Slots {
   detail::ActorModuleSlot<Core::MessageManager> message;
+  detail::PlainModuleSlot<Core::InputManager> input;
+  detail::PlainModuleSlot<Core::StorageManager> storage;
   detail::PlainModuleSlot<Core::TimerManager> timer;
   detail::PlainModuleSlot<Core::ProcedureManager> procedure;
   detail::PlainModuleSlot<Core::NetworkManager> network;
@@ -32,6 +38,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::SceneObjectPool> sceneObjectPool;
   detail::PlainModuleSlot<Core::AssetManager> asset;
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
+  detail::ActorModuleSlot<Core::AudioManager> audio;
   detail::PlainModuleSlot<Core::Tween> tween;
   detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
@@ -45,6 +52,15 @@ Slots& S() {
 
 Core::MessageManager* FCorvid::Message() { return S().message.Get(); }
 void FCorvid::set_Message(Core::MessageManager* module) { S().message.Set(module); }
+Core::InputManager* FCorvid::Input() {
+  return S().input.GetMaking([] {
+    return std::any(
+        std::shared_ptr<Core::IInputHelper>(std::make_shared<Core::DefaultInputHelper>()));
+  });
+}
+void FCorvid::set_Input(Core::InputManager* module) { S().input.Set(module); }
+Core::StorageManager* FCorvid::Storage() { return S().storage.Get(); }
+void FCorvid::set_Storage(Core::StorageManager* module) { S().storage.Set(module); }
 Core::TimerManager* FCorvid::Timer() { return S().timer.Get(); }
 void FCorvid::set_Timer(Core::TimerManager* module) { S().timer.Set(module); }
 Core::ProcedureManager* FCorvid::Procedure() { return S().procedure.Get(); }
@@ -67,6 +83,8 @@ Core::AssetManager* FCorvid::Asset() { return S().asset.Get(); }
 void FCorvid::set_Asset(Core::AssetManager* module) { S().asset.Set(module); }
 Core::CorvidDataManager* FCorvid::Config() { return S().config.Get(); }
 void FCorvid::set_Config(Core::CorvidDataManager* module) { S().config.Set(module); }
+Core::AudioManager* FCorvid::Audio() { return S().audio.Get(); }
+void FCorvid::set_Audio(Core::AudioManager* module) { S().audio.Set(module); }
 Core::Tween* FCorvid::Tween() { return S().tween.Get(); }
 void FCorvid::set_Tween(Core::Tween* module) { S().tween.Set(module); }
 Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }

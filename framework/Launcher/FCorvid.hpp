@@ -16,6 +16,9 @@ class DownloadManager;
 class HotUpdateManager;
 class SDKManager;
 class SceneObjectPool;
+class InputManager;
+class StorageManager;
+class AudioManager;
 class Tween;
 }  // namespace CorvidFramework::Core
 
@@ -27,6 +30,11 @@ class FCorvid {
 
   static Core::MessageManager* Message();
   static void set_Message(Core::MessageManager* module);
+  // Created with a new DefaultInputHelper as its back-end.
+  static Core::InputManager* Input();
+  static void set_Input(Core::InputManager* module);
+  static Core::StorageManager* Storage();
+  static void set_Storage(Core::StorageManager* module);
   static Core::TimerManager* Timer();
   static void set_Timer(Core::TimerManager* module);
   static Core::ProcedureManager* Procedure();
@@ -42,6 +50,8 @@ class FCorvid {
   static void set_Asset(Core::AssetManager* module);
   static Core::CorvidDataManager* Config();
   static void set_Config(Core::CorvidDataManager* module);
+  static Core::AudioManager* Audio();
+  static void set_Audio(Core::AudioManager* module);
   static Core::Tween* Tween();
   static void set_Tween(Core::Tween* module);
   static Core::SDKManager* SDK();

@@ -196,16 +196,21 @@ void PlayerPrefs::DeleteAll() {
   LogAll(errors);
 }
 
-void PlayerPrefs::Save() {
+bool PlayerPrefs::Save() {
   std::vector<std::string> errors;
   {
     std::unique_lock<std::mutex> lock;
     Store& s = Opened(lock, errors);
     std::string error;
-    if (s.database.IsOpen() && !s.database.Checkpoint(error))
+    if (!s.database.IsOpen())
+      errors.push_back(fmt::format(
+          "PlayerPrefs: could not save {} (the store is not open; values live in memory only)",
+          s.path));
+    else if (!s.database.Checkpoint(error))
       errors.push_back(fmt::format("PlayerPrefs: could not save {} ({})", s.path, error));
   }
   LogAll(errors);
+  return errors.empty();
 }
 
 void PlayerPrefs::Close() {

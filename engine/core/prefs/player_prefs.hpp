@@ -4,7 +4,9 @@
 // Stored in "<persistentDataPath>/prefs.sqlite", opened on first use. Reads come from memory;
 // every Set/Delete is written to the file at once (WAL journal, synchronous=NORMAL), so a
 // value survives the process being killed right after the call. Save() folds the journal into
-// the main file. Thread-safe.
+// the main file and reports whether it could: false (logged) when the store lives in memory
+// only or not every journal frame reached the main file (another connection still reads an
+// older state of it). Thread-safe.
 //
 // A key holds one type at a time: setting another type replaces it, and a Get of the wrong
 // type returns the default. A damaged file is moved aside to "prefs.sqlite.damaged" and the
@@ -27,7 +29,7 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  static void Save();
+  static bool Save();
 
   // Closes the file and forgets the values read from it. The next call opens the store again,
   // in the persistent data folder as it is then.

@@ -183,11 +183,20 @@ bool PrefsDatabase::EraseAll(std::string& error) {
 
 bool PrefsDatabase::Checkpoint(std::string& error) {
   if (!_db) return false;
+  int logFrames = 0;
+  int copiedFrames = 0;
   const int rc =
-      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
-  error = sqlite3_errmsg(_db);
-  return false;
+      sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(_db);
+    return false;
+  }
+  // A passive checkpoint stops, without an error, at the oldest state a reader still uses.
+  if (copiedFrames < logFrames) {
+    error = "a reader holds part of the journal";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace alder

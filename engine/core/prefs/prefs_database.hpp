@@ -40,7 +40,7 @@ class PrefsDatabase {
   bool Put(std::string_view key, const PrefValue& value, std::string& error);
   bool Erase(std::string_view key, std::string& error);
   bool EraseAll(std::string& error);
-  // Moves the write-ahead log into the main file.
+  // Moves the write-ahead log into the main file; false when any of it stays behind.
   bool Checkpoint(std::string& error);
 
  private:

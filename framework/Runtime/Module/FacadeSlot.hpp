@@ -20,6 +20,13 @@ class PlainModuleSlot {
       _stored = Core::ModuleCenter::CreateModule<T>(std::forward<CreateArgs>(createArgs)..., 0);
     return _stored;
   }
+  // The same, with the create parameter made only when the module is created.
+  template <class MakeCreateParam>
+  T* GetMaking(MakeCreateParam&& makeCreateParam) {
+    ForgetUnregistered();
+    if (!_stored) _stored = Core::ModuleCenter::CreateModule<T>(makeCreateParam(), 0);
+    return _stored;
+  }
   bool Set(T* module) {
     ForgetUnregistered();
     if (_stored) return false;

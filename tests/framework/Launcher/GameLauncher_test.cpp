@@ -13,16 +13,19 @@
 #include "framework/Runtime/AssetManager/AssetBundleManager/AssetBundleManager.hpp"
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/AssetManager/ResourcesManager/ResourcesManager.hpp"
+#include "framework/Runtime/Audio/AudioManager.hpp"
 #include "framework/Runtime/Download/DownloadManager.hpp"
 #include "framework/Runtime/Event/MessageManager.hpp"
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
+#include "framework/Runtime/Input/InputManager.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
 #include "framework/Runtime/SDKManager/SDKManager.hpp"
 #include "framework/Runtime/SceneObjectPool/Components/CorvidPoolGlobal.hpp"
 #include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
+#include "framework/Runtime/Storage/StorageManager.hpp"
 #include "framework/Runtime/Timer/TimerManager.hpp"
 #include "framework/Runtime/Tween/Tween.hpp"
 #include "tests/support/framework/framework_fixture.hpp"
@@ -136,15 +139,17 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
   // The hot-update module first (its version record is read by the asset modules); the asset
   // module creates the bundle and resources modules during its own creation.
-  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{
-                               "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
-                               "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
-                               "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
-                               "创建游戏模块: SceneObjectPool", "创建游戏模块: CorvidPoolGlobal",
-                               "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
-                               "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                               "创建游戏模块: Tween", "创建游戏模块: SDKManager",
-                               "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_EQ(ModuleLines(),
+            (std::vector<std::string>{
+                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
+                "创建游戏模块: InputManager", "创建游戏模块: StorageManager",
+                "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
+                "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
+                "创建游戏模块: SceneObjectPool", "创建游戏模块: CorvidPoolGlobal",
+                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
+                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
+                "创建游戏模块: AudioManager", "创建游戏模块: Tween", "创建游戏模块: SDKManager",
+                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
@@ -154,6 +159,9 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(FCorvid::SDK(), ModuleCenter::GetModule<Core::SDKManager>());
   EXPECT_NE(FCorvid::Message(), nullptr);
   EXPECT_EQ(FCorvid::Timer(), ModuleCenter::GetModule<Core::TimerManager>());
+  EXPECT_EQ(FCorvid::Input(), ModuleCenter::GetModule<Core::InputManager>());
+  EXPECT_EQ(FCorvid::Storage(), ModuleCenter::GetModule<Core::StorageManager>());
+  EXPECT_EQ(FCorvid::Audio(), ModuleCenter::GetModule<Core::AudioManager>());
   EXPECT_EQ(FCorvid::Procedure(), ModuleCenter::GetModule<Core::ProcedureManager>());
   EXPECT_EQ(FCorvid::Network(), ModuleCenter::GetModule<Core::NetworkManager>());
   EXPECT_EQ(FCorvid::FSM(), ModuleCenter::GetModule<Core::FSMManager>());
@@ -162,7 +170,7 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_TRUE(ModuleCenter::Contains<Core::CorvidPoolGlobal>());
   // Consecutive default priorities; the bundle module shares the asset module's.
   EXPECT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Core::Tween>());
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 14) << "consecutive default priorities";
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 17) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);

@@ -1,6 +1,7 @@
 #include "engine/core/prefs/player_prefs.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
@@ -260,6 +261,46 @@ TEST_F(PlayerPrefsTest, TruncatedFileIsTreatedAsDamaged) {
                 " is damaged (database disk image is malformed); starting with an empty store"});
   EXPECT_TRUE(fs::exists(storeFile().string() + ".damaged"));
   EXPECT_EQ(PlayerPrefs::GetString("key1", "gone"), "gone");
+}
+
+}  // namespace
+}  // namespace alder
+
+namespace alder {
+namespace {
+
+// Save reports whether the journal reached the main file: a store that could not be opened
+// and a reader holding an older state both leave it short, and the caller is told.
+TEST_F(PlayerPrefsTest, SaveReportsWhetherTheJournalReachedTheFile) {
+  PlayerPrefs::SetInt("coins", 1);
+  EXPECT_TRUE(PlayerPrefs::Save());
+
+  // Another process in the middle of a read: what is written now stays in the journal.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(storeFile().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  PlayerPrefs::SetInt("coins", 2);
+  test::LogCapture logs;
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(logs.Texts(LogType::Error),
+            std::vector<std::string>{"PlayerPrefs: could not save " + storeFile().string() +
+                                     " (a reader holds part of the journal)"});
+  sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  EXPECT_TRUE(PlayerPrefs::Save()) << "the reader is gone";
+
+  // A persistent folder that is a file: the store lives in memory only.
+  Restart();
+  WriteFile(folder / "blocked", "a file, not a folder");
+  Application::SetPersistentDataPath((folder / "blocked").string());
+  logs.Clear();
+  PlayerPrefs::SetInt("coins", 3);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  const auto errors = logs.Texts(LogType::Error);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "PlayerPrefs: could not save " + (folder / "blocked").string() +
+                               "/prefs.sqlite (the store is not open; values live in memory only)");
 }
 
 }  // namespace
