@@ -121,6 +121,24 @@ class BaseTween : public IRecyclable<BaseTween> {
     fraction = currentTime / duration;
     return Step::Running;
   }
+  // One step of a tween that reports a value: the end value on the completing step (then the
+  // completion), `valueAt(fraction)` on a running one.
+  template <class Listeners, class Value, class ValueAt>
+  void StepReporting(float deltaTime, Listeners& listeners, const Value& end, ValueAt valueAt) {
+    float fraction = 0;
+    const int stepId = id;
+    switch (Advance(deltaTime, fraction)) {
+      case Step::None:
+        return;
+      case Step::Completing:
+        listeners.Invoke(end);
+        Complete(stepId);
+        return;
+      case Step::Running:
+        listeners.Invoke(valueAt(fraction));
+        return;
+    }
+  }
   void FireDueEvents(int stepId);
   // Runs the completion listeners unless the tween was ended or reused since `stepId` was read.
   void Complete(int stepId);

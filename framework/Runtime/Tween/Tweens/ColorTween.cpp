@@ -16,21 +16,9 @@ void ColorTween::Init(alder::Color from, alder::Color to, float duration) {
 }
 
 void ColorTween::Update(float deltaTime) {
-  float fraction = 0;
-  const int stepId = id;
-  switch (Advance(deltaTime, fraction)) {
-    case Step::None:
-      return;
-    case Step::Completing:
-      onUpdateColor.Invoke(to);
-      Complete(stepId);
-      return;
-    case Step::Running: {
-      const float k = EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
-      onUpdateColor.Invoke(from + (to - from) * k);
-      return;
-    }
-  }
+  StepReporting(deltaTime, onUpdateColor, to, [this](float fraction) {
+    return from + (to - from) * EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
+  });
 }
 
 void ColorTween::ReplayReset() { BaseTween::ReplayReset(); }

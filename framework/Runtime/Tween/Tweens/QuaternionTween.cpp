@@ -17,21 +17,10 @@ void QuaternionTween::Init(alder::Quaternion from, alder::Quaternion to, float d
 }
 
 void QuaternionTween::Update(float deltaTime) {
-  float fraction = 0;
-  const int stepId = id;
-  switch (Advance(deltaTime, fraction)) {
-    case Step::None:
-      return;
-    case Step::Completing:
-      onUpdateQuaternion.Invoke(to);
-      Complete(stepId);
-      return;
-    case Step::Running: {
-      const float k = EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
-      onUpdateQuaternion.Invoke(alder::Quaternion::SlerpUnclamped(from, to, k));
-      return;
-    }
-  }
+  StepReporting(deltaTime, onUpdateQuaternion, to, [this](float fraction) {
+    const float k = EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
+    return alder::Quaternion::SlerpUnclamped(from, to, k);
+  });
 }
 
 void QuaternionTween::ReplayReset() { BaseTween::ReplayReset(); }

@@ -16,19 +16,9 @@ void ValueTween::Init(float from, float to, float duration) {
 }
 
 void ValueTween::Update(float deltaTime) {
-  float fraction = 0;
-  const int stepId = id;
-  switch (Advance(deltaTime, fraction)) {
-    case Step::None:
-      return;
-    case Step::Completing:
-      onUpdateFloat.Invoke(to);
-      Complete(stepId);
-      return;
-    case Step::Running:
-      onUpdateFloat.Invoke(EasingFunctions::ChangeFloat(from, to, fraction, ease));
-      return;
-  }
+  StepReporting(deltaTime, onUpdateFloat, to, [this](float fraction) {
+    return EasingFunctions::ChangeFloat(from, to, fraction, ease);
+  });
 }
 
 void ValueTween::ReplayReset() { BaseTween::ReplayReset(); }

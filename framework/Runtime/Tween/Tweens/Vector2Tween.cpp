@@ -16,21 +16,10 @@ void Vector2Tween::Init(alder::Vector2 from, alder::Vector2 to, float duration) 
 }
 
 void Vector2Tween::Update(float deltaTime) {
-  float fraction = 0;
-  const int stepId = id;
-  switch (Advance(deltaTime, fraction)) {
-    case Step::None:
-      return;
-    case Step::Completing:
-      onUpdateVector2.Invoke(to);
-      Complete(stepId);
-      return;
-    case Step::Running: {
-      const alder::Vector3 value = EasingFunctions::ChangeVector(from, to, fraction, ease);
-      onUpdateVector2.Invoke(alder::Vector2{value.x, value.y});
-      return;
-    }
-  }
+  StepReporting(deltaTime, onUpdateVector2, to, [this](float fraction) {
+    const alder::Vector3 value = EasingFunctions::ChangeVector(from, to, fraction, ease);
+    return alder::Vector2{value.x, value.y};
+  });
 }
 
 void Vector2Tween::ReplayReset() { BaseTween::ReplayReset(); }
