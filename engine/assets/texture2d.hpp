@@ -47,6 +47,9 @@ class Texture2D : public Texture {
                                               int& height);
   // The JPEG start-of-image marker LoadImage picks the decoder by.
   static bool IsJpeg(std::span<const std::uint8_t> data) noexcept;
+  // The size a JPEG's header claims, read without decoding (a caller's own, tighter cap);
+  // false when the header does not read.
+  static bool JpegSize(std::span<const std::uint8_t> jpeg, int& width, int& height) noexcept;
   // The most pixels one decoded image may have (256 MiB of RGBA32).
   static constexpr std::int64_t kMaxDecodedPixels = std::int64_t{8192} * 8192;
 

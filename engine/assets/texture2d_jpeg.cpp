@@ -56,6 +56,13 @@ bool ReadRows(jpeg_decompress_struct* info, ErrorManager* errors, std::uint8_t* 
   return true;
 }
 
+// The error manager reports through OnError; jpeg_destroy_decompress is safe after any step.
+void Prepare(jpeg_decompress_struct& info, ErrorManager& errors) {
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = OnError;
+  errors.base.emit_message = OnMessage;
+}
+
 std::string SizeText(unsigned width, unsigned height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -66,9 +73,7 @@ std::vector<std::uint8_t> Texture2D::DecodeJpeg(std::span<const std::uint8_t> jp
                                                 int& height) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = OnError;
-  errors.base.emit_message = OnMessage;
+  Prepare(info, errors);
   std::string failure;
   if (!ReadHeader(&info, &errors, jpeg)) {
     failure = std::string("JPEG: ") + errors.message;
@@ -90,6 +95,19 @@ std::vector<std::uint8_t> Texture2D::DecodeJpeg(std::span<const std::uint8_t> jp
   width = static_cast<int>(info.image_width);
   height = static_cast<int>(info.image_height);
   return pixels;
+}
+
+bool Texture2D::JpegSize(std::span<const std::uint8_t> jpeg, int& width, int& height) noexcept {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  Prepare(info, errors);
+  const bool read = ReadHeader(&info, &errors, jpeg);
+  if (read) {
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+  }
+  jpeg_destroy_decompress(&info);
+  return read;
 }
 
 bool Texture2D::IsJpeg(std::span<const std::uint8_t> data) noexcept {
