@@ -13,6 +13,7 @@ find_package(SQLite3 REQUIRED)             # SQLite::SQLite3
 find_package(OpenSSL REQUIRED)             # OpenSSL::Crypto
 find_package(ZLIB REQUIRED)                # ZLIB::ZLIB
 find_package(PNG REQUIRED)                 # PNG::PNG
+find_package(JPEG REQUIRED)                # JPEG::JPEG
 find_package(CURL REQUIRED)                # CURL::libcurl
 find_package(pugixml REQUIRED)             # pugixml::pugixml
 find_package(SDL2 REQUIRED)                # SDL2::SDL2

@@ -272,7 +272,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data, bool) {
   int w = 0, h = 0;
   std::vector<std::uint8_t> rgba;
   try {
-    rgba = DecodePng(data, w, h);
+    rgba = IsJpeg(data) ? DecodeJpeg(data, w, h) : DecodePng(data, w, h);
   } catch (const FormatException&) {
     return false;
   }

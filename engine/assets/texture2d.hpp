@@ -41,6 +41,15 @@ class Texture2D : public Texture {
   // is allocated for the pixels before the size is checked.
   static std::vector<std::uint8_t> DecodePng(std::span<const std::uint8_t> png, int& width,
                                              int& height);
+  // The same for a baseline or progressive JPEG (libjpeg's reason). A warning (a cut or
+  // corrupt file) fails too: libjpeg would fill the missing rows with grey.
+  static std::vector<std::uint8_t> DecodeJpeg(std::span<const std::uint8_t> jpeg, int& width,
+                                              int& height);
+  // The JPEG start-of-image marker LoadImage picks the decoder by.
+  static bool IsJpeg(std::span<const std::uint8_t> data) noexcept;
+  // The size a JPEG's header claims, read without decoding (a caller's own, tighter cap);
+  // false when the header does not read.
+  static bool JpegSize(std::span<const std::uint8_t> jpeg, int& width, int& height) noexcept;
   // The most pixels one decoded image may have (256 MiB of RGBA32).
   static constexpr std::int64_t kMaxDecodedPixels = std::int64_t{8192} * 8192;
 
@@ -63,8 +72,8 @@ class Texture2D : public Texture {
   // Makes the pixel writes so far the ones the renderer draws. Mip levels below 0 are not kept.
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
-  // Replaces size and pixels by the decoded PNG (format RGBA32, or RGB24 when the texture is
-  // RGB24) and applies. Undecodable bytes return false and leave the texture as it was.
+  // Replaces size and pixels by the decoded PNG or JPEG (format RGBA32, or RGB24 when the texture
+  // is RGB24) and applies. Undecodable bytes return false and leave the texture as it was.
   bool LoadImage(std::span<const std::uint8_t> data, bool markNonReadable = false);
 
   // Copies the rectangle `source` (pixels, lower-left origin) of the active render target

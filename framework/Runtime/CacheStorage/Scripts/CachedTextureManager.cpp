@@ -45,18 +45,24 @@ std::shared_ptr<CachedTexture> CachedTextureManager::Get(const CacheInfo* info) 
 
 bool CachedTextureManager::Decode(alder::Texture2D& texture, const CacheBytes& data) {
   if (!data) return false;
-  // The PNG signature, then IHDR's width and height: the only sizes a header can claim before
-  // the decoder allocates for them.
+  // The sizes a header claims (PNG: IHDR's width and height after the signature; JPEG: its
+  // start-of-frame), checked before the decoder allocates for them.
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::uint32_t width = 0, height = 0;
+  int jpegWidth = 0, jpegHeight = 0;
   if (data->size() >= 24 && std::equal(kSignature, kSignature + 8, data->begin())) {
-    const std::uint32_t width = BigEndian32(data->data() + 16);
-    const std::uint32_t height = BigEndian32(data->data() + 20);
-    const auto limit = static_cast<std::uint32_t>(CacheStorageImplement::Limits().maxImageSide);
-    if (width > limit || height > limit) {
-      LogCorvid::LogWarning("Image " + std::to_string(width) + "x" + std::to_string(height) +
-                            " larger than " + std::to_string(limit) + " a side（Texture）");
-      return false;
-    }
+    width = BigEndian32(data->data() + 16);
+    height = BigEndian32(data->data() + 20);
+  } else if (alder::Texture2D::IsJpeg(*data) &&
+             alder::Texture2D::JpegSize(*data, jpegWidth, jpegHeight)) {
+    width = static_cast<std::uint32_t>(jpegWidth);
+    height = static_cast<std::uint32_t>(jpegHeight);
+  }
+  const auto limit = static_cast<std::uint32_t>(CacheStorageImplement::Limits().maxImageSide);
+  if (width > limit || height > limit) {
+    LogCorvid::LogWarning("Image " + std::to_string(width) + "x" + std::to_string(height) +
+                          " larger than " + std::to_string(limit) + " a side（Texture）");
+    return false;
   }
   return texture.LoadImage(*data, true);
 }

@@ -1,5 +1,6 @@
 // Cached images as shared textures: one object per entry, refilled in place by a new image,
-// preloading, the stored-copy-only mode, oversized images and callbacks of destroyed components.
+// JPEG bodies, preloading, the stored-copy-only mode, oversized images and callbacks of destroyed
+// components.
 #include "engine/core/scene/actor_behaviour.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
@@ -28,6 +29,15 @@ sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBB
                         + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 )",
                             std::to_string(width), std::to_string(height)});
+  if (run.exitCode != 0) throw std::runtime_error(run.output);
+  return run.output;
+}
+
+// A JPEG of one colour written by ImageMagick, again an encoder that is not ours.
+std::string Jpeg(int width, int height, const std::string& colour) {
+  const auto run =
+      RunTool({"/usr/bin/convert", "-size", std::to_string(width) + "x" + std::to_string(height),
+               "xc:" + colour, "-quality", "95", "jpeg:-"});
   if (run.exitCode != 0) throw std::runtime_error(run.output);
   return run.output;
 }
@@ -123,26 +133,50 @@ TEST_F(CacheTextureTest, StoredCopyOnlyWithAMissingBodyDeliversNone) {
   EXPECT_EQ(*Entry(server.Url("/img"))->eTag, "\"1\"") << "validators kept";
 }
 
+TEST_F(CacheTextureTest, AJpegBodyFillsTheTexture) {
+  CacheStorage::Initialize(0, 0, 0, CacheRequestType::ALWAYS, 0, 1);
+  image = Jpeg(5, 3, "#2040c0");
+  Textures got;
+  CacheStorage::RequestTexture(server.Url("/img"), got.Callback());
+  Run(1, got);
+  ASSERT_EQ(got.got.size(), 1u);
+  ASSERT_TRUE(got.got[0] && got.got[0]->texture);
+  const alder::Texture2D& texture = *got.got[0]->texture;
+  ASSERT_EQ(texture.width(), 5);
+  ASSERT_EQ(texture.height(), 3);
+  // A flat colour survives JPEG's loss within a few steps.
+  const alder::Color32 pixel = texture.GetPixels32()[7];
+  EXPECT_NEAR(pixel.r, 0x20, 8);
+  EXPECT_NEAR(pixel.g, 0x40, 8);
+  EXPECT_NEAR(pixel.b, 0xc0, 8);
+}
+
 TEST_F(CacheTextureTest, ImagesBeyondTheSideLimitAreRefused) {
   Core::CacheStorageLimits limits;
   limits.maxImageSide = 64;
   Core::CacheStorageImplement::SetLimits(limits);
   CacheStorage::Initialize(0, 0, 0, CacheRequestType::ALWAYS, 0, 1);
   struct Case {
+    bool jpeg;
     int width, height;
     int shownWidth;
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {64, 1, 64, {}},
-      {65, 1, 1, {"Image 65x1 larger than 64 a side（Texture）"}},
-      {1, 9000, 1, {"Image 1x9000 larger than 64 a side（Texture）"}},
+      {false, 64, 1, 64, {}},
+      {false, 65, 1, 1, {"Image 65x1 larger than 64 a side（Texture）"}},
+      {false, 1, 9000, 1, {"Image 1x9000 larger than 64 a side（Texture）"}},
+      {true, 64, 2, 64, {}},
+      {true, 65, 2, 1, {"Image 65x2 larger than 64 a side（Texture）"}},
+      {true, 2, 9000, 1, {"Image 2x9000 larger than 64 a side（Texture）"}},
   };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.width * 100000 + c.height);
+    SCOPED_TRACE(std::string(c.jpeg ? "JPEG " : "PNG ") + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
     const std::string path = "/big" + std::to_string(n++);
-    server.Answer(path, alder::test::HttpAnswer(200, Png(c.width, c.height)));
+    server.Answer(path, alder::test::HttpAnswer(200, c.jpeg ? Jpeg(c.width, c.height, "#808080")
+                                                            : Png(c.width, c.height)));
     alder::test::LogCapture capture;
     Textures got;
     CacheStorage::RequestTexture(server.Url(path), got.Callback());
