@@ -77,12 +77,6 @@ void AnimationClip::AddEvent(AnimationEvent event) {
   _events.insert(at, std::move(event));
 }
 
-float AnimationClip::ClipTimeAt(float normalizedTime) const noexcept {
-  if (_length <= 0.0f) return 0.0f;
-  if (_wrap == ClipWrap::Loop) return (normalizedTime - std::floor(normalizedTime)) * _length;
-  return std::clamp(normalizedTime, 0.0f, 1.0f) * _length;
-}
-
 }  // namespace alder
 
 ALDER_TYPE(alder::AnimationClip, alder::Object, "Alder.AnimationClip");

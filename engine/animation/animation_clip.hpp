@@ -2,6 +2,8 @@
 // An animation clip: curves over time on the animator's object and the objects below it, sprite
 // frames, active flags and events. A clip is an asset (docs/animation.md gives its JSON form);
 // what it animates is looked up by path when an animator first plays it.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,7 +111,12 @@ class AnimationClip : public Object {
 
   // The clip time shown at a state's normalised time (which grows past 1 as the state plays
   // on): looping clips start over each cycle, clamped ones hold the last frame.
-  float ClipTimeAt(float normalizedTime) const noexcept;
+  // Inline: every animator asks each frame.
+  float ClipTimeAt(float normalizedTime) const noexcept {
+    if (_length <= 0.0f) return 0.0f;
+    if (_wrap == ClipWrap::Loop) return (normalizedTime - std::floor(normalizedTime)) * _length;
+    return std::clamp(normalizedTime, 0.0f, 1.0f) * _length;
+  }
 
  private:
   void GrowLength(float time) noexcept;

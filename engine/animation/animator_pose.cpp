@@ -6,6 +6,7 @@
 #include "engine/animation/sprite_channels.hpp"
 #include "engine/assets/sprite.hpp"
 #include "engine/core/math/quaternion.hpp"
+#include "engine/core/object/object.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
 
@@ -199,6 +200,7 @@ int AnimatorPose::Bind(Animator& animator, AnimationClip& clip) {
 }
 
 void AnimatorPose::Clear() {
+  _same = Same{};
   _channels.clear();
   _bindings.clear();
   _activeOrder.clear();
@@ -269,7 +271,58 @@ bool AnimatorPose::Write(Animator& owner) {
   return true;
 }
 
-bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime, Animator& animator) {
+void AnimatorPose::RememberSame(int index, Transform& transform) noexcept {
+  const ClipBinding& binding = _bindings[index];
+  const ObjectWrite& w = binding.objectWrites.front();
+  _same.binding = index;
+  _same.clip = binding.clip.get();
+  _same.transform = &transform;
+  _same.deaths = ObjectLifetime::Deaths();
+  std::copy(std::begin(w.curves), std::begin(w.curves) + std::size(_same.curves),
+            std::begin(_same.curves));
+  _same.restEuler = w.restEuler;
+  _same.position = w.position;
+  _same.scale = w.scale;
+  _same.rotation = w.curves[static_cast<int>(AnimatedProperty::LocalRotationZ)] != kNoCurve;
+}
+
+bool AnimatorPose::WriteSame(int index, const AnimationClip& clip, float clipTime) noexcept {
+  // Edits since binding: new sprite or flag curves take the full walk, and a curve index past
+  // the end is skipped as there.
+  if (index < 0 || index != _same.binding || &clip != _same.clip ||
+      _same.deaths != ObjectLifetime::Deaths() || !clip.spriteCurves().empty() ||
+      !clip.activeCurves().empty())
+    return false;
+  const auto& curves = clip.floatCurves();
+  auto value = [&](AnimatedProperty p, float& out) {
+    const std::uint32_t c = _same.curves[static_cast<int>(p)];
+    if (c < curves.size()) out = curves[c].curve.Evaluate(clipTime);
+  };
+  Transform& t = *_same.transform;
+  if (_same.position) {
+    Vector3 p = t.localPosition();
+    value(AnimatedProperty::LocalPositionX, p.x);
+    value(AnimatedProperty::LocalPositionY, p.y);
+    value(AnimatedProperty::LocalPositionZ, p.z);
+    t.set_localPosition(p);
+  }
+  if (_same.scale) {
+    Vector3 s = t.localScale();
+    value(AnimatedProperty::LocalScaleX, s.x);
+    value(AnimatedProperty::LocalScaleY, s.y);
+    value(AnimatedProperty::LocalScaleZ, s.z);
+    t.set_localScale(s);
+  }
+  if (_same.rotation) {
+    float z = 0.0f;
+    value(AnimatedProperty::LocalRotationZ, z);
+    t.set_localRotation(Quaternion::Euler(_same.restEuler.x, _same.restEuler.y, z));
+  }
+  return true;
+}
+
+bool AnimatorPose::WriteOne(int index, float clipTime, Animator& animator) {
+  const ClipBinding& binding = _bindings[index];
   const AnimationClip* clip = binding.clip.get();
   if (!clip) return true;
   if (!clip->activeCurves().empty()) {
@@ -285,6 +338,9 @@ bool AnimatorPose::WriteOne(const ClipBinding& binding, float clipTime, Animator
     if (c >= curves.size()) return;
     out = curves[c].curve.Evaluate(clipTime);
   };
+  if (binding.objectWrites.size() == 1 && !binding.objectWrites.front().color &&
+      clip->spriteCurves().empty())
+    if (Transform* t = binding.objectWrites.front().transform.get()) RememberSame(index, *t);
   for (const ObjectWrite& w : binding.objectWrites) {
     Transform* t = w.transform.get();
     if (!t) continue;

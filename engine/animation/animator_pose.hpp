@@ -90,13 +90,31 @@ class AnimatorPose {
   // destroyed or disabled the animator (its callbacks ran): the update then stops.
   bool Write(Animator& animator);
   // One clip at full weight (no fade): the values go straight to their objects.
-  bool WriteOne(const ClipBinding& binding, float clipTime, Animator& animator);
+  bool WriteOne(int index, float clipTime, Animator& animator);
+  // The same for the clip the last WriteOne wrote, when that drove one transform only and no
+  // object has ended since: false (nothing written) otherwise. Reaches neither the binding nor
+  // the object's handle, what most frames of most animators would pay for.
+  bool WriteSame(int index, const AnimationClip& clip, float clipTime) noexcept;
 
  private:
   int ChannelFor(ChannelKind kind, AnimatedProperty property, Transform& target);
   static void AddObjectWrite(ClipBinding& binding, const Channel& channel, std::size_t curve);
   void ResolveEvents(Animator& animator, const AnimationClip& clip, ClipBinding& binding);
 
+  // What WriteSame writes: the transform curves of one binding, with its object's raw pointer,
+  // trusted while ObjectLifetime::Deaths() reads as it did when the handle was tested.
+  struct Same {
+    int binding = -1;
+    const AnimationClip* clip = nullptr;
+    Transform* transform = nullptr;
+    std::uint64_t deaths = 0;
+    std::uint32_t curves[static_cast<int>(AnimatedProperty::LocalRotationZ) + 1];
+    Vector2 restEuler;
+    bool position = false, scale = false, rotation = false;
+  };
+  void RememberSame(int index, Transform& transform) noexcept;
+
+  Same _same;
   std::vector<Channel> _channels;
   std::vector<ClipBinding> _bindings;
   std::vector<int> _activeOrder;  // active channels, written last (their callbacks may end us)

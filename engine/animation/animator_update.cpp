@@ -104,10 +104,11 @@ bool Animator::WritePose() {
                       : 1.0f;
   if (_next.state < 0) {
     // No fade: the clip writes its values as they are, with no blend to sum.
-    if (AnimationClip* clip = ClipOf(_current))
-      return _pose.WriteOne(_pose.binding(BindingOf(_current, *clip)),
-                            clip->ClipTimeAt(_current.time), *this);
-    return true;
+    AnimationClip* clip = ClipOf(_current);
+    if (!clip) return true;
+    const float clipTime = clip->ClipTimeAt(_current.time);
+    if (_pose.WriteSame(_current.binding, *clip, clipTime)) return true;
+    return _pose.WriteOne(BindingOf(_current, *clip), clipTime, *this);
   }
   _pose.BeginFrame();
   auto accumulate = [&](StatePlay& play, float weight) {

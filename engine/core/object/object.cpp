@@ -36,6 +36,7 @@ Object::Object(std::string name)
 Object::Object(const Object& other) : Object(other._name) {}
 
 Object::~Object() {
+  ObjectLifetime::_deaths.fetch_add(1, std::memory_order_relaxed);
   _anchor->object = nullptr;
   detail::Release(_anchor);
 }
@@ -46,7 +47,10 @@ const TypeInfo& Object::GetType() const { return TypeRegistry::Of(*this); }
 
 std::string Object::ToString() const { return _name + " (" + GetType().Name() + ")"; }
 
-void ObjectLifetime::MarkDestroyed(Object& object) noexcept { object._anchor->object = nullptr; }
+void ObjectLifetime::MarkDestroyed(Object& object) noexcept {
+  _deaths.fetch_add(1, std::memory_order_relaxed);
+  object._anchor->object = nullptr;
+}
 
 detail::Anchor* ObjectLifetime::AnchorOf(const Object* object) noexcept {
   return object ? object->_anchor : nullptr;

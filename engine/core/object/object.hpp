@@ -1,6 +1,7 @@
 #pragma once
 // The root of every engine object: scene objects, components, and assets such as textures,
 // clips and text assets.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ class ObjectLifetime {
  public:
   static void MarkDestroyed(Object& object) noexcept;
   static detail::Anchor* AnchorOf(const Object* object) noexcept;
+  // Counts every object's end (destroyed or deleted): while it stays the same, no handle has
+  // turned null, so code that tested many handles may trust raw pointers taken then.
+  static std::uint64_t Deaths() noexcept { return _deaths.load(std::memory_order_relaxed); }
+
+ private:
+  friend class Object;
+  // Atomic only because assets may end on a loading thread; the handles it speaks for are the
+  // main thread's.
+  static inline std::atomic<std::uint64_t> _deaths{0};
 };
 
 }  // namespace alder

@@ -175,6 +175,44 @@ TEST_F(PoseTest, ChildPathsRotationScaleFlagsColourAndFrames) {
   EXPECT_TRUE(fx->activeSelf());
 }
 
+// Steady frames write through pointers kept from the last frame: an object that ends between
+// frames (or during the walk) must be dropped, whichever animator's write it was.
+TEST_F(PoseTest, AnObjectThatEndsBetweenFramesIsNoLongerWritten) {
+  Animator* parent = Animate(Single(Slide("Body", 0, 1, 1, ClipWrap::Loop, "Body")), "Root");
+  alder::SceneObject* body = alder::SceneObject::Create("Body");
+  body->transform()->SetParent(parent->transform());
+  Animator* own = Animate(Single(Slide("Own", 0, 1, 1)), "Own");
+  Animator* doomed = Animate(Single(Slide("Doomed", 0, 1, 1)), "Doomed");
+  Frames(2, 0.25f);
+  EXPECT_FLOAT_EQ(X(body->transform()), 0.5f);
+
+  alder::DestroyImmediate(body);
+  alder::DestroyImmediate(doomed->sceneObject());
+  Step(0.25f);
+  EXPECT_FLOAT_EQ(X(own), 0.75f) << "the others play on";
+  // A new object on the same path is found by Rebind only.
+  alder::SceneObject* again = alder::SceneObject::Create("Body");
+  again->transform()->SetParent(parent->transform());
+  again->transform()->set_localPosition({9, 0, 0});
+  Step(0.125f);
+  EXPECT_FLOAT_EQ(X(again->transform()), 9.0f);
+  parent->Rebind();
+  Step(0.125f);
+  EXPECT_FLOAT_EQ(X(again->transform()), 0.0f) << "time 1: the loop starts over";
+  EXPECT_FLOAT_EQ(X(own), 0.0f);
+
+  // An event that ends a later animator's object in the same walk: that one is skipped.
+  AnimationClip* kill = Slide("Kill", 0, 1, 1);
+  kill->AddEvent({0.6f, "Step"});
+  Animator* killer = Animate(Single(kill), "Killer");
+  auto* listener = killer->sceneObject()->AddComponent<Listener>();
+  Animator* victim = Animate(Single(Slide("Victim", 0, 1, 1)), "Victim");
+  listener->onStep = [&] { alder::DestroyImmediate(victim->sceneObject()); };
+  Frames(3, 0.25f);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"Killer.Step"});
+  EXPECT_FLOAT_EQ(X(own), 0.75f);
+}
+
 TEST_F(PoseTest, FramesAndFlagsSwitchHalfWayThroughAFade) {
   auto* frame0 = Own<alder::Sprite>();
   auto* frame1 = Own<alder::Sprite>();
