@@ -14,12 +14,14 @@ std::atomic<int> g_nextInstanceId{1};
 }
 
 namespace detail {
+#if defined(ALDER_ASSERTIONS)
 // Every handle starts here; its count is not atomic (ref.hpp), so this is where a handle made on
 // another thread is caught.
 Anchor* AnchorOf(const Object* object) noexcept {
   ALDER_ASSERT_MAIN_THREAD();
   return ObjectLifetime::AnchorOf(object);
 }
+#endif
 
 void ThrowNullReference() { throw NullReferenceException(); }
 }  // namespace detail
@@ -50,10 +52,6 @@ std::string Object::ToString() const { return _name + " (" + GetType().Name() + 
 void ObjectLifetime::MarkDestroyed(Object& object) noexcept {
   _deaths.fetch_add(1, std::memory_order_relaxed);
   object._anchor->object = nullptr;
-}
-
-detail::Anchor* ObjectLifetime::AnchorOf(const Object* object) noexcept {
-  return object ? object->_anchor : nullptr;
 }
 
 }  // namespace alder

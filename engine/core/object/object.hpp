@@ -48,7 +48,9 @@ class Object {
 class ObjectLifetime {
  public:
   static void MarkDestroyed(Object& object) noexcept;
-  static detail::Anchor* AnchorOf(const Object* object) noexcept;
+  static detail::Anchor* AnchorOf(const Object* object) noexcept {
+    return object ? object->_anchor : nullptr;
+  }
   // Counts every object's end (destroyed or deleted): while it stays the same, no handle has
   // turned null, so code that tested many handles may trust raw pointers taken then.
   static std::uint64_t Deaths() noexcept { return _deaths.load(std::memory_order_relaxed); }

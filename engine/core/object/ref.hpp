@@ -27,7 +27,12 @@ inline void Retain(Anchor* a) noexcept {
 inline void Release(Anchor* a) noexcept {
   if (a && --a->refs == 0) delete a;
 }
+#if defined(ALDER_ASSERTIONS)
+// Out of line where assertions run: it checks that handles are made on the main thread.
 Anchor* AnchorOf(const Object* object) noexcept;
+#else
+inline Anchor* AnchorOf(const Object* object) noexcept;  // below, once Object is complete
+#endif
 // NullReferenceException with its standard text (kept out of line: this header stays light).
 [[noreturn]] void ThrowNullReference();
 }  // namespace detail
@@ -141,6 +146,12 @@ Ref(T*) -> Ref<T>;
 #include "engine/core/object/object.hpp"
 
 namespace alder {
+#if !defined(ALDER_ASSERTIONS)
+// Inline where nothing is checked: the engine's walks make a handle per object and component.
+inline detail::Anchor* detail::AnchorOf(const Object* object) noexcept {
+  return ObjectLifetime::AnchorOf(object);
+}
+#endif
 template <class T>
 T* Ref<T>::cast(Object* object) noexcept {
   if constexpr (std::is_same_v<T, Object>)

@@ -49,6 +49,9 @@ void RoutineScheduler::StopNow(CoroutineState& state) {
 }
 
 void RoutineScheduler::StopAll(const ActorBehaviour* owner) {
+  // Every deactivation asks this of each behaviour; with no routine owned there is nothing to
+  // stop, and nothing to compact either (the last step that ended did that).
+  if (owner && _byOwner.empty()) return;
   ++_stepping;
   if (!owner) {
     // Index loop: stopping runs destructors of routine locals, which may start new routines.

@@ -25,7 +25,8 @@ void ActorBehaviour::EngineAwake() {
 void ActorBehaviour::EngineEnable() {
   const Ref<ActorBehaviour> self = this;
   OnEnable();
-  if (self && !_started && !IsBeingDestroyed()) Engine::Instance().world().QueueStart(*this);
+  if (self && !_started && !_pendingStart && !IsBeingDestroyed())
+    Engine::Instance().world().QueueStart(*this);
 }
 
 void ActorBehaviour::EngineDisable() { OnDisable(); }

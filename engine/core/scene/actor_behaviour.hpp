@@ -36,8 +36,8 @@ class ActorBehaviour : public Behaviour {
   bool HasStarted() const noexcept { return _started; }
 
  protected:
-  ActorBehaviour() = default;
-  ActorBehaviour(const ActorBehaviour& other) : Behaviour(other) {}
+  ActorBehaviour() { _scripted = true; }
+  ActorBehaviour(const ActorBehaviour& other) : Behaviour(other) { _scripted = true; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

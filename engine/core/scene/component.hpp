@@ -70,12 +70,15 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class World;
+  friend class ActorBehaviour;
   SceneObject* _sceneObject = nullptr;
   std::uint32_t _attachOrder = 0;  // rises along its object's component list
   bool _awake = false;
   bool _enabledCalled = false;  // EngineEnable ran without a matching EngineDisable
   bool _destroying = false;     // no routine or delayed call may start from here on
   bool _destroyCalled = false;  // EngineDestroy has been entered
+  // An ActorBehaviour, told without a cast: the activation walk asks it of every component.
+  bool _scripted = false;
 };
 
 class Behaviour : public Component {

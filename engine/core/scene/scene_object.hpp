@@ -65,6 +65,9 @@ class SceneObject final : public Object {
   Component* GetComponent(std::string_view typeName) const;
   std::size_t GetComponentCount() const noexcept { return _components.size(); }
   Component* GetComponentAtIndex(std::size_t index) const { return _components.at(index).get(); }
+  // Rises with every component attached and never falls: with GetComponentCount() it tells a
+  // cache of this object's components whether the list has changed since.
+  std::uint32_t GetComponentAttachCount() const noexcept { return _nextAttachOrder; }
 
   bool activeSelf() const noexcept { return _activeSelf; }
   bool activeInHierarchy() const noexcept { return _activeInHierarchy; }

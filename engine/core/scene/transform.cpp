@@ -99,10 +99,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                     "' as a child of itself or of its own descendant.");
     return;
   }
-  const Vector3 worldPosition = position();
-  const Quaternion worldRotation = rotation();
-  const Vector3 worldScale = lossyScale();
-  const int sceneHandle = sceneObject()->scene().handle;
+  // The world values are needed only to keep them: a pool reparents twice per round trip.
+  Vector3 worldPosition, worldScale;
+  Quaternion worldRotation;
+  if (worldPositionStays) {
+    worldPosition = position();
+    worldRotation = rotation();
+    worldScale = lossyScale();
+  }
+  const int sceneHandle = parent ? 0 : sceneObject()->scene().handle;
 
   Unlink();
   _parent = parent;

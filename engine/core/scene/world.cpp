@@ -20,6 +20,7 @@ World::World(const FrameClock& clock) : _clock(clock) {
   _pendingStart.reserve(256);
   _startingNow.reserve(256);
   _pendingDestroys.reserve(256);
+  _activationChildren.reserve(64);
   AddScene("Main", 0);
   _activeScene = _scenes.front().handle;
 }
@@ -56,6 +57,10 @@ SceneObject* World::CreateTemplate(std::string name) {
 
 // ---- activation --------------------------------------------------------------------------
 
+ActorBehaviour* World::ScriptOf(Component& c) noexcept {
+  return c._scripted ? static_cast<ActorBehaviour*>(&c) : nullptr;
+}
+
 void World::RefreshActive(SceneObject& object) {
   Transform* parent = object._transform ? object._transform->parent() : nullptr;
   const bool parentActive = !parent || parent->sceneObject()->_activeInHierarchy;
@@ -69,20 +74,33 @@ void World::RefreshActive(SceneObject& object) {
   object.ForEachComponentSafely([&](Component& c) {
     if (active) {
       WakeAndEnable(c);
-    } else {
+    } else if (c._enabledCalled) {
       Ref<Component> alive = &c;
       Disable(c);
       if (alive)
-        if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) Engine::Instance().routines().StopAll(b);
+        if (ActorBehaviour* b = ScriptOf(c)) Engine::Instance().routines().StopAll(b);
+    } else if (ActorBehaviour* b = ScriptOf(c); b && c.IsAlive()) {
+      Engine::Instance().routines().StopAll(b);
     }
     return self && object._activeInHierarchy == active;
   });
   if (!self || object._activeInHierarchy != active || !object._transform) return;
   const std::vector<Transform*>& now = object._transform->children();
   if (now.empty()) return;
-  const std::vector<Ref<Transform>> children(now.begin(), now.end());
-  for (const Ref<Transform>& child : children) {
+  // The children as they were, held by handle on a stack shared by the nested walks (each
+  // leaves it as it found it), so a walk allocates nothing once the stack has grown.
+  const std::size_t base = _activationChildren.size();
+  _activationChildren.insert(_activationChildren.end(), now.begin(), now.end());
+  const std::size_t end = _activationChildren.size();
+  struct Restore {
+    std::vector<Ref<Transform>>& stack;
+    std::size_t size;
+    ~Restore() { stack.resize(size); }
+  } restore{_activationChildren, base};
+  for (std::size_t i = base; i < end; ++i) {
     if (!self) return;
+    // By index: a nested walk may grow the stack and move its entries.
+    Transform* child = _activationChildren[i].get();
     if (child && child->parent() == object._transform) RefreshActive(*child->sceneObject());
   }
 }
@@ -92,8 +110,8 @@ void World::WakeAndEnable(Component& c) {
   // An object on its way out wakes nothing: a component added to it then goes with it
   // without a single callback.
   if (!owner || !owner->_activeInHierarchy || owner->_destroying || c._destroying) return;
-  Ref<Component> alive = &c;
   if (!c._awake) {
+    Ref<Component> alive = &c;
     c._awake = true;
     Guarded(&c, [&] { c.EngineAwake(); });
     if (!alive) return;  // Awake destroyed it, or its object
@@ -206,7 +224,7 @@ void World::EndComponent(Component& c) {
     if (!alive) return;  // OnDestroy destroyed its object, which ended this one too
   }
   // Only after OnDestroy: nothing set off on this behaviour up to here may outlive it.
-  if (auto* b = dynamic_cast<ActorBehaviour*>(&c)) {
+  if (ActorBehaviour* b = ScriptOf(c)) {
     Engine::Instance().routines().StopAll(b);
     Engine::Instance().invokes().CancelAll(b);
   }

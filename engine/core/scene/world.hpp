@@ -14,6 +14,7 @@ class ActorBehaviour;
 class Component;
 class Object;
 class SceneObject;
+class Transform;
 struct FrameClock;
 
 struct SceneRecord {
@@ -72,6 +73,7 @@ class World {
   void DestroyComponent(Component& component);
   void EndComponent(Component& component);
   void Compact();
+  static ActorBehaviour* ScriptOf(Component& component) noexcept;
 
   const FrameClock& _clock;
   std::vector<std::unique_ptr<SceneObject>> _objects;
@@ -85,6 +87,7 @@ class World {
     double due;
   };
   std::vector<PendingDestroy> _pendingDestroys;
+  std::vector<Ref<Transform>> _activationChildren;  // RefreshActive's snapshots, nested
   std::vector<SceneRecord> _scenes;
   int _activeScene = 0;
   int _nextSceneHandle = 1;

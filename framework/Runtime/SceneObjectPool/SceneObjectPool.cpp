@@ -154,11 +154,8 @@ void RaiseInterfaceCallbacks(CallbackScratch<I>& shared, alder::SceneObject& clo
 }
 
 bool StillFits(const PoolableCallbacks& cache, const alder::SceneObject& clone) {
-  const std::size_t count = clone.GetComponentCount();
-  if (cache.all.size() != count) return false;
-  for (std::size_t i = 0; i < count; ++i)
-    if (cache.all[i].get() != clone.GetComponentAtIndex(i)) return false;
-  return true;
+  return cache.componentCount == clone.GetComponentCount() &&
+         cache.attachCount == clone.GetComponentAttachCount();
 }
 
 std::shared_ptr<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
@@ -166,10 +163,10 @@ std::shared_ptr<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
   if (poolable._callbacks && StillFits(*poolable._callbacks, clone)) return poolable._callbacks;
   auto cache = std::make_shared<PoolableCallbacks>();
   const std::size_t count = clone.GetComponentCount();
-  cache->all.reserve(count);
+  cache->componentCount = count;
+  cache->attachCount = clone.GetComponentAttachCount();
   for (std::size_t i = 0; i < count; ++i) {
     alder::Component* component = clone.GetComponentAtIndex(i);
-    cache->all.emplace_back(component);
     if (auto* item = dynamic_cast<ISpawnable*>(component))
       cache->spawnables.emplace_back(component, item);
     if (auto* item = dynamic_cast<IDespawnable*>(component))
@@ -318,7 +315,7 @@ alder::SceneObject* SceneObjectPool::DefaultSpawn(alder::SceneObject* templateOb
     pool->Get(arguments);
   }
   if (arguments.IsResultNullable || !arguments.Poolable) return nullptr;
-  const PoolablePtr poolable = arguments.Poolable;
+  const PoolablePtr poolable = std::move(arguments.Poolable);
   alder::SceneObject* clone = poolable->_sceneObject.get();
 
   if (poolable->_status == PoolableStatus::Despawned) clone->SetActive(true);

@@ -128,7 +128,8 @@ PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulating
 void CorvidSceneObjectPool::Get(GettingPoolableArguments& arguments) {
   arguments = GettingPoolableArguments{};
   if (_despawnedPoolables.Count() > 0) {
-    arguments.Poolable = _despawnedPoolables[0];
+    // Moved, not copied, between the lists: each copy of a record is an atomic count.
+    arguments.Poolable = std::move(_despawnedPoolables[0]);
     _spawnedPoolables.Add(arguments.Poolable);
     _despawnedPoolables.RemoveUnorderedAt(0);
     ++_spawnedClonesCount;
@@ -208,7 +209,7 @@ void CorvidSceneObjectPool::Release(Poolable& poolable) {
   }
   for (int i = 0; i < _spawnedPoolables.Count(); ++i) {
     if (_spawnedPoolables[i].get() != &poolable) continue;
-    _despawnedPoolables.Add(_spawnedPoolables[i]);
+    _despawnedPoolables.Add(std::move(_spawnedPoolables[i]));
     _spawnedPoolables.RemoveUnorderedAt(i);
     --_spawnedClonesCount;
     ++_despawnedClonesCount;

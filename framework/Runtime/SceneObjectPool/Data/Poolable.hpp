@@ -2,6 +2,7 @@
 // The record of one clone: its pool, its scene object and transform, and whether it is out,
 // waiting, or made over capacity. Shared by the module's clone map, its pool's lists and any
 // delayed despawn request, so a record that leaves one of them never dangles in another.
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,11 +18,13 @@ namespace CorvidFramework::Core {
 class CorvidSceneObjectPool;
 
 // The clone's own components that take the interface callbacks, found once and kept while the
-// clone's component list stays as it was (`all`, compared slot by slot): the search is the
-// costly part of a spawn. Shared and never changed once made, so a pass walking it is safe
-// from a nested pass that makes a new one.
+// clone's component list stays as it was: the search is the costly part of a spawn. The list
+// is unchanged while both its length and its count of attachments are (a removal shortens it,
+// an addition raises the count). Shared and never changed once made, so a pass walking it is
+// safe from a nested pass that makes a new one.
 struct PoolableCallbacks {
-  std::vector<alder::Ref<alder::Component>> all;
+  std::size_t componentCount = 0;
+  std::uint32_t attachCount = 0;
   std::vector<std::pair<alder::Ref<alder::Component>, ISpawnable*>> spawnables;
   std::vector<std::pair<alder::Ref<alder::Component>, IDespawnable*>> despawnables;
 };
