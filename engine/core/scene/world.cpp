@@ -66,7 +66,11 @@ void World::RefreshActive(SceneObject& object) {
   const bool parentActive = !parent || parent->sceneObject()->_activeInHierarchy;
   const bool active =
       object._activeSelf && parentActive && !object._destroying && !object._isTemplate;
-  if (active == object._activeInHierarchy) return;
+  // Most calls (every reparenting asks) change nothing: the walk stays out of this frame.
+  if (active != object._activeInHierarchy) ChangeActive(object, active);
+}
+
+void World::ChangeActive(SceneObject& object, bool active) {
   object._activeInHierarchy = active;
   // Any callback may destroy the object, its components or its children, add components
   // (they wake on their own) or flip the object again (the later refresh wins).

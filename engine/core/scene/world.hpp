@@ -68,6 +68,7 @@ class World {
   void KeepAcrossLoads(Object* object);
 
  private:
+  [[gnu::noinline]] void ChangeActive(SceneObject& object, bool active);
   void DestroyTree(SceneObject& object);
   void DestroyChildren(SceneObject& object);
   void DestroyComponent(Component& component);

@@ -158,10 +158,10 @@ bool StillFits(const PoolableCallbacks& cache, const alder::SceneObject& clone) 
          cache.attachCount == clone.GetComponentAttachCount();
 }
 
-std::shared_ptr<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
-                                                      alder::SceneObject& clone) {
+PoolShared<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
+                                                 alder::SceneObject& clone) {
   if (poolable._callbacks && StillFits(*poolable._callbacks, clone)) return poolable._callbacks;
-  auto cache = std::make_shared<PoolableCallbacks>();
+  PoolShared<PoolableCallbacks> cache = MakePoolShared<PoolableCallbacks>();
   const std::size_t count = clone.GetComponentCount();
   cache->componentCount = count;
   cache->attachCount = clone.GetComponentAttachCount();
@@ -186,7 +186,7 @@ const std::vector<std::pair<alder::Ref<alder::Component>, I*>>& Items(const Pool
 
 template <class I, class Call>
 void RaiseOwnCallbacks(const Poolable& poolable, alder::SceneObject& clone, Call call) {
-  const std::shared_ptr<const PoolableCallbacks> cache = OwnCallbacks(poolable, clone);
+  const PoolShared<const PoolableCallbacks> cache = OwnCallbacks(poolable, clone);
   for (const auto& [component, item] : Items<I>(*cache))
     if (component) call(*item);
 }

@@ -74,7 +74,7 @@ bool CorvidSceneObjectPool::TrySetup(alder::SceneObject* templateObject) {
   if (_hasPreloadedSceneObjects) {
     for (const auto& clone : _preloadedSceneObjects) {
       if (!clone) continue;
-      auto poolable = std::make_shared<Poolable>(this, clone.get());
+      auto poolable = MakePoolShared<Poolable>(this, clone.get());
       poolable->SetupAsDefault();
       _despawnedPoolables.Add(std::move(poolable));
       ++_despawnedClonesCount;
@@ -112,7 +112,7 @@ void CorvidSceneObjectPool::PreloadElements(PreloadType requiredType) {
 PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulatingPool) {
   if (!_template) return nullptr;
   alder::SceneObject* clone = alder::Instantiate(*_template);
-  auto poolable = std::make_shared<Poolable>(this, clone);
+  auto poolable = MakePoolShared<Poolable>(this, clone);
   poolable->SetupAsDefault();
   if (_isPersistent) alder::DontDestroyOnLoad(clone);
   if (isPopulatingPool) {
@@ -163,7 +163,7 @@ void CorvidSceneObjectPool::Get(GettingPoolableArguments& arguments) {
       }
       // Over capacity: known to the clone map only, never kept across scene loads.
       alder::SceneObject* clone = alder::Instantiate(*_template);
-      auto poolable = std::make_shared<Poolable>(this, clone);
+      auto poolable = MakePoolShared<Poolable>(this, clone);
       poolable->SetupAsSpawnedOverCapacity();
       ++_instantiated;
       SceneObjectInstantiated.RaiseEvent(clone);

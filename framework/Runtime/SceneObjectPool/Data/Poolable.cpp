@@ -10,13 +10,13 @@ Poolable::Poolable(CorvidSceneObjectPool* pool, alder::SceneObject* clone)
     : _pool(pool), _transform(clone ? clone->transform() : nullptr), _sceneObject(clone) {}
 
 void Poolable::SetupAsDefault() {
-  SceneObjectPool::AddClone(shared_from_this());
+  SceneObjectPool::AddClone(PoolablePtr(this));
   _status = PoolableStatus::Despawned;
   _isSetup = true;
 }
 
 void Poolable::SetupAsSpawnedOverCapacity() {
-  SceneObjectPool::AddClone(shared_from_this());
+  SceneObjectPool::AddClone(PoolablePtr(this));
   _status = PoolableStatus::SpawnedOverCapacity;
   _isSetup = true;
 }

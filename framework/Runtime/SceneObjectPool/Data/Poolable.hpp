@@ -3,7 +3,6 @@
 // waiting, or made over capacity. Shared by the module's clone map, its pool's lists and any
 // delayed despawn request, so a record that leaves one of them never dangles in another.
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/core/scene/transform.hpp"
 #include "framework/Runtime/SceneObjectPool/Constants/PoolEnums.hpp"
+#include "framework/Runtime/SceneObjectPool/Data/PoolShared.hpp"
 #include "framework/Runtime/SceneObjectPool/Interfaces/ISpawnable.hpp"
 
 namespace CorvidFramework::Core {
@@ -22,14 +22,14 @@ class CorvidSceneObjectPool;
 // is unchanged while both its length and its count of attachments are (a removal shortens it,
 // an addition raises the count). Shared and never changed once made, so a pass walking it is
 // safe from a nested pass that makes a new one.
-struct PoolableCallbacks {
+struct PoolableCallbacks : PoolSharedCount {
   std::size_t componentCount = 0;
   std::uint32_t attachCount = 0;
   std::vector<std::pair<alder::Ref<alder::Component>, ISpawnable*>> spawnables;
   std::vector<std::pair<alder::Ref<alder::Component>, IDespawnable*>> despawnables;
 };
 
-class Poolable : public std::enable_shared_from_this<Poolable> {
+class Poolable : public PoolSharedCount {
  public:
   Poolable(CorvidSceneObjectPool* pool, alder::SceneObject* clone);
 
@@ -49,9 +49,9 @@ class Poolable : public std::enable_shared_from_this<Poolable> {
   // Delayed despawns filed and not yet dropped: a despawn scans the requests only when some
   // are pending for its clone.
   int _pendingRequests = 0;
-  mutable std::shared_ptr<const PoolableCallbacks> _callbacks;
+  mutable PoolShared<const PoolableCallbacks> _callbacks;
 };
 
-using PoolablePtr = std::shared_ptr<Poolable>;
+using PoolablePtr = PoolShared<Poolable>;
 
 }  // namespace CorvidFramework::Core
