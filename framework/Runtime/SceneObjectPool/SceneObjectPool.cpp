@@ -1,6 +1,8 @@
 #include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <mutex>
@@ -107,7 +109,8 @@ struct State {
   }
 };
 
-State& S() {
+// Inlined: a spawn and a despawn ask for the state a dozen times.
+[[gnu::always_inline]] inline State& S() {
   static State* state = new State();  // outlives every scene object that may call in at exit
   return *state;
 }
@@ -158,9 +161,7 @@ bool StillFits(const PoolableCallbacks& cache, const alder::SceneObject& clone) 
          cache.attachCount == clone.GetComponentAttachCount();
 }
 
-PoolShared<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
-                                                 alder::SceneObject& clone) {
-  if (poolable._callbacks && StillFits(*poolable._callbacks, clone)) return poolable._callbacks;
+[[gnu::noinline]] PoolShared<const PoolableCallbacks> FindOwnCallbacks(alder::SceneObject& clone) {
   PoolShared<PoolableCallbacks> cache = MakePoolShared<PoolableCallbacks>();
   const std::size_t count = clone.GetComponentCount();
   cache->componentCount = count;
@@ -172,8 +173,14 @@ PoolShared<const PoolableCallbacks> OwnCallbacks(const Poolable& poolable,
     if (auto* item = dynamic_cast<IDespawnable*>(component))
       cache->despawnables.emplace_back(component, item);
   }
-  poolable._callbacks = cache;
   return cache;
+}
+
+const PoolShared<const PoolableCallbacks>& OwnCallbacks(const Poolable& poolable,
+                                                        alder::SceneObject& clone) {
+  if (!poolable._callbacks || !StillFits(*poolable._callbacks, clone))
+    poolable._callbacks = FindOwnCallbacks(clone);
+  return poolable._callbacks;
 }
 
 template <class I>
@@ -219,11 +226,18 @@ void RaiseCallbacks(const Poolable& poolable, CallbackScratch<I>& scratch, const
 }  // namespace
 
 bool IsPlainRoot(const alder::Transform& t) {
+  // On the bits, with the comparisons' meaning: == 0 holds for either zero, == 1 for one bit
+  // pattern only, and neither for a NaN. Asked twice per round trip.
+  constexpr std::uint32_t kSign = 0x80000000u, kOne = 0x3f800000u;
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
   const alder::Vector3& p = t.localPosition();
   const alder::Quaternion& r = t.localRotation();
   const alder::Vector3& s = t.localScale();
-  return !t.parent() && p.x == 0 && p.y == 0 && p.z == 0 && r.x == 0 && r.y == 0 && r.z == 0 &&
-         r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+  const std::uint32_t zeros =
+      (bits(p.x) | bits(p.y) | bits(p.z) | bits(r.x) | bits(r.y) | bits(r.z)) & ~kSign;
+  const std::uint32_t ones =
+      (bits(r.w) ^ kOne) | (bits(s.x) ^ kOne) | (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne);
+  return !t.parent() && (zeros | ones) == 0;
 }
 
 // --- settings ---

@@ -76,8 +76,10 @@ class PoolShared {
     ++static_cast<const PoolSharedCount*>(_object)->_shares;
   }
   void Drop() noexcept {
-    if (_object && --static_cast<const PoolSharedCount*>(_object)->_shares == 0) delete _object;
+    if (_object && --static_cast<const PoolSharedCount*>(_object)->_shares == 0) Delete(_object);
   }
+  // Apart, so that letting go of a share that is not the last stays a few inlined instructions.
+  [[gnu::noinline]] static void Delete(T* object) noexcept { delete object; }
 
   T* _object = nullptr;
 };

@@ -1,14 +1,18 @@
-// The pool's list and event types.
+// The pool's list, event and shared-record types.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/base/delegate.hpp"
+#include "framework/Runtime/SceneObjectPool/Data/PoolShared.hpp"
 #include "framework/Runtime/SceneObjectPool/Events/CorvidPoolEvent.hpp"
 #include "framework/Runtime/SceneObjectPool/List/CorvidPoolList.hpp"
 
 using CorvidFramework::Core::CorvidPoolEvent;
 using CorvidFramework::Core::CorvidPoolList;
+using CorvidFramework::Core::MakePoolShared;
+using CorvidFramework::Core::PoolShared;
+using CorvidFramework::Core::PoolSharedCount;
 
 namespace {
 
@@ -70,6 +74,49 @@ TEST(CorvidPoolEventTest, ARaiseCallsTheListenersHeldWhenItBegan) {
   event.AddListener(second);
   event.RaiseEvent(0);
   EXPECT_EQ(order, (std::vector<char>{'1', '2'}));
+}
+
+// Logs its end, and what a share of another record saw of it while it went.
+struct Record : PoolSharedCount {
+  Record(std::vector<char>& log, char name) : log(log), name(name) {}
+  ~Record() {
+    log.push_back(name);
+    if (watcher && watched) log.push_back(*watched == nullptr ? '0' : '*');
+  }
+  std::vector<char>& log;
+  char name;
+  PoolShared<Record>* watched = nullptr;  // a handle to look at from this destructor
+  bool watcher = false;
+};
+
+TEST(PoolSharedTest, ARecordGoesWithItsLastShareWhereverItWasTaken) {
+  std::vector<char> log;
+  PoolShared<Record> a = MakePoolShared<Record>(log, 'a');
+  {
+    PoolShared<Record> fromBare(a.get());  // as a record hands out a share of itself
+    PoolShared<Record> copy = fromBare;
+    PoolShared<Record> moved = std::move(copy);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(moved == a);
+  }
+  EXPECT_TRUE(log.empty());
+  a = a;  // a self-assignment keeps it
+  EXPECT_TRUE(log.empty());
+  PoolShared<const Record> readOnly = a;
+  a.reset();
+  EXPECT_TRUE(log.empty());
+  readOnly = nullptr;
+  EXPECT_EQ(log, (std::vector<char>{'a'}));
+}
+
+TEST(PoolSharedTest, AnAssignmentLetsTheOldRecordGoOnlyOnceTheHandleHoldsTheNewOne) {
+  std::vector<char> log;
+  PoolShared<Record> handle = MakePoolShared<Record>(log, 'a');
+  handle->watched = &handle;
+  handle->watcher = true;
+  handle = MakePoolShared<Record>(log, 'b');
+  EXPECT_EQ(log, (std::vector<char>{'a', '*'}));
+  EXPECT_EQ(handle->name, 'b');
 }
 
 }  // namespace

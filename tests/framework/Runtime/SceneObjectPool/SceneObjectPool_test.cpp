@@ -113,6 +113,36 @@ TEST_F(SceneObjectPoolTest, TheCallbacksTypeDecidesWhoHearsOfASpawn) {
   }
 }
 
+// The interface callbacks of a clone follow its component list from one spawn to the next,
+// also when a removal and an addition leave it as long as it was.
+TEST_F(SceneObjectPoolTest, InterfaceCallbacksFollowTheClonesComponents) {
+  auto* templateObject = MakeTemplate();
+  auto* clone = SceneObjectPool::Spawn(templateObject);
+  SceneObjectPool::Despawn(clone);
+  PoolCounter& first = Counter(clone);
+
+  auto* added = clone->AddComponent<PoolCounter>();
+  ASSERT_EQ(SceneObjectPool::Spawn(templateObject), clone);
+  SceneObjectPool::Despawn(clone);
+  EXPECT_EQ(first.spawns, 2);
+  EXPECT_EQ(added->spawns, 1);
+  EXPECT_EQ(added->despawns, 1);
+
+  const alder::Ref<PoolCounter> firstAlive = &first;
+  alder::DestroyImmediate(&first);
+  auto* replacement = clone->AddComponent<PoolCounter>();
+  ASSERT_FALSE(firstAlive);
+  ASSERT_EQ(SceneObjectPool::Spawn(templateObject), clone);
+  SceneObjectPool::Despawn(clone);
+  EXPECT_EQ(added->spawns, 2);
+  EXPECT_EQ(replacement->spawns, 1);
+  EXPECT_EQ(replacement->despawns, 1);
+
+  alder::DestroyImmediate(added);
+  ASSERT_EQ(SceneObjectPool::Spawn(templateObject), clone);
+  EXPECT_EQ(replacement->spawns, 2);
+}
+
 TEST_F(SceneObjectPoolTest, ACallbacksTypeOutsideItsListIsRefused) {
   global->SetCallbacksType(static_cast<CallbacksType>(9));
   try {
