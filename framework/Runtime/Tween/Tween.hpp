@@ -145,17 +145,11 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
 
  private:
   void Step(UpdateMode mode);
-  void StepListed(UpdateMode mode, float deltaTime);
+  void StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to);
   void SweepDestroyedOwners();
 
   std::vector<BaseTween*>* tweens;
   std::unordered_map<alder::Ref<alder::SceneObject>, std::vector<int>> tweenConnections;
-  // The tweens a tick steps, with the id of the hand-out it steps (kept for its room).
-  struct Listed {
-    BaseTween* tween;
-    int id;
-  };
-  std::vector<Listed> _stepping;
   std::size_t _sweepAt = 16;
 
   static inline Tween* _current = nullptr;

@@ -20,6 +20,10 @@ struct State {
   std::vector<QuaternionTween*> quaternionTweens;
   int counter = 0;
   std::vector<BaseTween*> activeTweens;
+  std::vector<int> activeIds;  // beside activeTweens: searched without reading the tweens
+  int steppingDepth = 0;
+  std::size_t firstGap = 0;  // with gaps > 0, no gap lies before it
+  std::size_t gaps = 0;
   // Owns every tween object ever made.
   std::vector<std::unique_ptr<BaseTween>> made;
 };
@@ -53,7 +57,31 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
     S().made.push_back(std::move(made));
   }
   S().activeTweens.push_back(tween);
+  S().activeIds.push_back(tween->ID());
   return tween;
+}
+
+void Drop(State& s, std::size_t at) {
+  if (s.steppingDepth > 0) {
+    s.activeTweens[at] = nullptr;
+    if (s.gaps++ == 0 || at < s.firstGap) s.firstGap = at;
+    return;
+  }
+  s.activeTweens.erase(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(at));
+  s.activeIds.erase(s.activeIds.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void CloseGaps(State& s) {
+  std::size_t to = s.firstGap;
+  for (std::size_t from = s.firstGap; from < s.activeTweens.size(); ++from) {
+    if (!s.activeTweens[from]) continue;
+    s.activeTweens[to] = s.activeTweens[from];
+    s.activeIds[to] = s.activeIds[from];
+    ++to;
+  }
+  s.activeTweens.resize(to);
+  s.activeIds.resize(to);
+  s.gaps = 0;
 }
 
 template <class T>
@@ -105,21 +133,36 @@ void TweenPool::AddTweenToPool(BaseTween* tween) {
 }
 
 bool TweenPool::RemoveTween(BaseTween* tween) {
-  auto& active = S().activeTweens;
-  // The list is in id order: a binary search finds a live tween at once.
-  const auto at = std::lower_bound(active.begin(), active.end(), tween->ID(),
-                                   [](const BaseTween* t, int id) { return t->ID() < id; });
-  if (at != active.end() && *at == tween) {
-    active.erase(at);
+  State& s = S();
+  // The list is in id order: a binary search over the ids finds a live tween at once.
+  const std::ptrdiff_t at = ActiveIndexOf(tween->ID());
+  if (at >= 0 && s.activeTweens[static_cast<std::size_t>(at)] == tween) {
+    Drop(s, static_cast<std::size_t>(at));
     return true;
   }
-  const auto found = std::find(active.begin(), active.end(), tween);
-  if (found == active.end()) return false;
-  active.erase(found);
+  const auto found = std::find(s.activeTweens.begin(), s.activeTweens.end(), tween);
+  if (found == s.activeTweens.end()) return false;
+  Drop(s, static_cast<std::size_t>(found - s.activeTweens.begin()));
   return true;
 }
 
 std::vector<BaseTween*>& TweenPool::ActiveTweens() noexcept { return S().activeTweens; }
+const std::vector<int>& TweenPool::ActiveIds() noexcept { return S().activeIds; }
+
+std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
+  const State& s = S();
+  const auto at = std::lower_bound(s.activeIds.begin(), s.activeIds.end(), id);
+  if (at == s.activeIds.end() || *at != id) return -1;
+  const std::ptrdiff_t index = at - s.activeIds.begin();
+  const BaseTween* tween = s.activeTweens[static_cast<std::size_t>(index)];
+  return tween && tween->ID() == id ? index : -1;
+}
+
+TweenPool::Stepping::Stepping() noexcept { ++S().steppingDepth; }
+TweenPool::Stepping::~Stepping() {
+  State& s = S();
+  if (s.steppingDepth > 0 && --s.steppingDepth == 0 && s.gaps > 0) CloseGaps(s);
+}
 
 std::size_t TweenPool::FreeCount(const std::type_info& kind) noexcept {
   const State& s = S();

@@ -58,7 +58,13 @@ class ListenerList {
   void Invoke(Args... args) const {
     if (!_first) return;
     if (_rest.empty()) {
-      // The one handler is held by value: the list may be cleared by the call.
+      // A member callback has read its object and method before its call begins, so whatever
+      // the call does to the list it runs from the list itself. Any other kind is held by
+      // value: a lambda's wrapping would go with the list if the call cleared it.
+      if (_first.Target()) {
+        _first(args...);
+        return;
+      }
       const Handler only = _first;
       only(args...);
       return;

@@ -16,9 +16,9 @@ void ValueTween::Init(float from, float to, float duration) {
 }
 
 void ValueTween::Update(float deltaTime) {
-  StepReporting(deltaTime, onUpdateFloat, to, [this](float fraction) {
-    return EasingFunctions::ChangeFloat(from, to, fraction, ease);
-  });
+  // The curve looked up when the ease was set: ChangeFloat(from, to, fraction, ease).
+  StepReporting(deltaTime, onUpdateFloat, to,
+                [this](float fraction) { return curve(from, to, fraction); });
 }
 
 void ValueTween::ReplayReset() { BaseTween::ReplayReset(); }
