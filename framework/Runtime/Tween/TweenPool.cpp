@@ -22,8 +22,7 @@ struct State {
   std::vector<BaseTween*> activeTweens;
   std::vector<int> activeIds;  // beside activeTweens: searched without reading the tweens
   int steppingDepth = 0;
-  std::size_t firstGap = 0;  // with gaps > 0, no gap lies before it
-  std::size_t gaps = 0;
+  std::vector<std::size_t> gaps;  // the places left empty while a tick steps (kept for its room)
   // Owns every tween object ever made.
   std::vector<std::unique_ptr<BaseTween>> made;
 };
@@ -64,24 +63,31 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
 void Drop(State& s, std::size_t at) {
   if (s.steppingDepth > 0) {
     s.activeTweens[at] = nullptr;
-    if (s.gaps++ == 0 || at < s.firstGap) s.firstGap = at;
+    s.gaps.push_back(at);
     return;
   }
   s.activeTweens.erase(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(at));
   s.activeIds.erase(s.activeIds.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+// Moves each run between two gaps down in one go: a tick leaves a few gaps in a long list.
 void CloseGaps(State& s) {
-  std::size_t to = s.firstGap;
-  for (std::size_t from = s.firstGap; from < s.activeTweens.size(); ++from) {
-    if (!s.activeTweens[from]) continue;
-    s.activeTweens[to] = s.activeTweens[from];
-    s.activeIds[to] = s.activeIds[from];
-    ++to;
+  std::sort(s.gaps.begin(), s.gaps.end());
+  const std::size_t size = s.activeTweens.size();
+  std::size_t to = s.gaps.front();
+  for (std::size_t g = 0; g < s.gaps.size(); ++g) {
+    const std::size_t runStart = s.gaps[g] + 1;
+    const std::size_t runEnd = g + 1 < s.gaps.size() ? s.gaps[g + 1] : size;
+    const std::size_t length = runEnd - runStart;
+    std::copy_n(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(runStart), length,
+                s.activeTweens.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_n(s.activeIds.begin() + static_cast<std::ptrdiff_t>(runStart), length,
+                s.activeIds.begin() + static_cast<std::ptrdiff_t>(to));
+    to += length;
   }
   s.activeTweens.resize(to);
   s.activeIds.resize(to);
-  s.gaps = 0;
+  s.gaps.clear();
 }
 
 template <class T>
@@ -120,7 +126,8 @@ MoveTween* TweenPool::GetMoveTween(alder::Transform* obj, alder::Transform* to, 
 void TweenPool::FinishTween(BaseTween* tween) {
   if (!tween || tween->ID() == 0) return;  // null, or already free
   RemoveTween(tween);
-  if (Tween* module = Tween::Current()) module->ForgetConnections(*tween);
+  if (tween->MayHaveOwners())
+    if (Tween* module = Tween::Current()) module->ForgetConnections(*tween);
   AddTweenToPool(tween);
 }
 
@@ -161,7 +168,7 @@ std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
 TweenPool::Stepping::Stepping() noexcept { ++S().steppingDepth; }
 TweenPool::Stepping::~Stepping() {
   State& s = S();
-  if (s.steppingDepth > 0 && --s.steppingDepth == 0 && s.gaps > 0) CloseGaps(s);
+  if (s.steppingDepth > 0 && --s.steppingDepth == 0 && !s.gaps.empty()) CloseGaps(s);
 }
 
 std::size_t TweenPool::FreeCount(const std::type_info& kind) noexcept {

@@ -12,7 +12,7 @@ BaseTween::BaseTween() {
 }
 
 BaseTween* BaseTween::SetIsPause(bool value) {
-  if (isPause && !value) cold->PauseReset.Invoke();
+  if (isPause && !value && (coldUse & kPauseReset)) cold->PauseReset.Invoke();
   isPause = value;
   return this;
 }
@@ -39,19 +39,23 @@ BaseTween* BaseTween::SetDelay(float t) {
   return this;
 }
 BaseTween* BaseTween::SetOnUpdate(alder::Action<> action) {
+  coldUse |= kOnUpdate;
   cold->onUpdate.Add(std::move(action));
   hasStepListeners = !cold->onUpdate.empty() || !cold->events.empty();
   return this;
 }
 BaseTween* BaseTween::SetOnUpdateVector2(alder::Action<alder::Vector2> action) {
+  coldUse |= kVector2;
   cold->onUpdateVector2.Add(std::move(action));
   return this;
 }
 BaseTween* BaseTween::SetOnUpdateVector3(alder::Action<alder::Vector3> action) {
+  coldUse |= kVector3;
   cold->onUpdateVector3.Add(std::move(action));
   return this;
 }
 BaseTween* BaseTween::SetOnUpdateColor(alder::Action<alder::Color> action) {
+  coldUse |= kColor;
   cold->onUpdateColor.Add(std::move(action));
   return this;
 }
@@ -60,12 +64,14 @@ BaseTween* BaseTween::SetOnUpdateFloat(alder::Action<float> action) {
   return this;
 }
 BaseTween* BaseTween::SetOnUpdateQuaternion(alder::Action<alder::Quaternion> action) {
+  coldUse |= kQuaternion;
   cold->onUpdateQuaternion.Add(std::move(action));
   return this;
 }
 
 BaseTween* BaseTween::SetOwner(alder::SceneObject* value) {
   if (!value) return this;
+  coldUse |= kOwners;
   cold->owner = value;
   if (Tween* module = ModuleSingleton<Tween>::Instance()) {
     cold->listedOwners.emplace_back(value);
@@ -95,21 +101,25 @@ void BaseTween::Reset() {
   onUpdateFloat.Clear();
   Cold& c = *cold;
   c.startTime = 0;
-  c.owner = nullptr;
   c.onComplete.Clear();
-  c.onUpdate.Clear();
-  c.onUpdateVector3.Clear();
-  c.onUpdateColor.Clear();
-  c.onUpdateVector2.Clear();
-  c.onUpdateQuaternion.Clear();
-  c.PauseReset.Clear();
-  c.events.clear();
-  c.listedOwners.clear();
+  const std::uint8_t used = std::exchange(coldUse, std::uint8_t{0});
+  if (used & kOwners) {
+    c.owner = nullptr;
+    c.listedOwners.clear();
+  }
+  if (used & kOnUpdate) c.onUpdate.Clear();
+  if (used & kVector3) c.onUpdateVector3.Clear();
+  if (used & kColor) c.onUpdateColor.Clear();
+  if (used & kVector2) c.onUpdateVector2.Clear();
+  if (used & kQuaternion) c.onUpdateQuaternion.Clear();
+  if (used & kPauseReset) c.PauseReset.Clear();
+  if (used & kEvents) c.events.clear();
   c.onComplete.Add(alder::Action<>(this, &BaseTween::CheckIfTweenIsComplete));
 }
 
 BaseTween* BaseTween::SetEvent(alder::Action<> action, float t) {
   // Inserting after every event of an equal or earlier time keeps the list sorted and stable.
+  coldUse |= kEvents;
   std::vector<TimeEvent>& events = cold->events;
   const auto at =
       std::upper_bound(events.begin(), events.end(), t,

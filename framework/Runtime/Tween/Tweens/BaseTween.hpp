@@ -82,7 +82,10 @@ class BaseTween : public IRecyclable<BaseTween> {
   void CheckIfTweenIsComplete() {}
 
   // Restart hooks, run when a paused tween is resumed (the factories of scale and point moves).
-  void AddPauseReset(alder::Action<> hook) { cold->PauseReset.Add(std::move(hook)); }
+  void AddPauseReset(alder::Action<> hook) {
+    coldUse |= kPauseReset;
+    cold->PauseReset.Add(std::move(hook));
+  }
 
   // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
   void HandOut(int newId) noexcept {
@@ -93,6 +96,9 @@ class BaseTween : public IRecyclable<BaseTween> {
   const std::vector<alder::Ref<alder::SceneObject>>& ListedOwners() const noexcept {
     return cold->listedOwners;
   }
+  // Whether it may have been recorded under an owner since its hand-out (else ListedOwners()
+  // is empty, and a hand-back need not read it).
+  bool MayHaveOwners() const noexcept { return (coldUse & kOwners) != 0; }
 
   // The two listeners every module-made tween gets (Tween::ProcessTween).
   void MarkComplete() noexcept { isComplete = true; }
@@ -158,21 +164,36 @@ class BaseTween : public IRecyclable<BaseTween> {
   bool handleBySequence = false;
   // Set while there may be timed events or onUpdate listeners (never clear while there are).
   bool hasStepListeners = false;
+  // Which of the rare members below may have been filled since the last reset: a reset and a
+  // hand-back read only those (each is otherwise a cache line fetched for nothing).
+  enum ColdUse : std::uint8_t {
+    kEvents = 1,
+    kOnUpdate = 2,
+    kVector3 = 4,
+    kVector2 = 8,
+    kColor = 16,
+    kQuaternion = 32,
+    kPauseReset = 64,
+    kOwners = 128,
+  };
+  std::uint8_t coldUse = 0;
   ListenerList<float> onUpdateFloat;
 
+  // In the order of how often a tween's life touches them: every completion runs onComplete
+  // and hands back through recycle.
   struct Cold {
+    ListenerList<> onComplete;
+    alder::Action<BaseTween*> recycle;
+    float startTime = 0;
+    alder::Ref<alder::SceneObject> owner;
+    std::vector<alder::Ref<alder::SceneObject>> listedOwners;
     std::vector<TimeEvent> events;
     ListenerList<> onUpdate;
+    ListenerList<> PauseReset;
     ListenerList<alder::Vector3> onUpdateVector3;
     ListenerList<alder::Vector2> onUpdateVector2;
     ListenerList<alder::Color> onUpdateColor;
     ListenerList<alder::Quaternion> onUpdateQuaternion;
-    ListenerList<> onComplete;
-    ListenerList<> PauseReset;
-    alder::Ref<alder::SceneObject> owner;
-    alder::Action<BaseTween*> recycle;
-    std::vector<alder::Ref<alder::SceneObject>> listedOwners;
-    float startTime = 0;
   };
   // Made with the object, which lives as long as the process (no step allocates it).
   const std::unique_ptr<Cold> cold = std::make_unique<Cold>();

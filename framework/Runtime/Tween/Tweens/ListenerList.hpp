@@ -57,22 +57,15 @@ class ListenerList {
 
   void Invoke(Args... args) const {
     if (!_first) return;
-    if (_rest.empty()) {
-      // A member callback has read its object and method before its call begins, so whatever
-      // the call does to the list it runs from the list itself. Any other kind is held by
-      // value: a lambda's wrapping would go with the list if the call cleared it.
-      if (_first.Target()) {
-        _first(args...);
-        return;
-      }
-      const Handler only = _first;
-      only(args...);
+    // A member callback has read its object and method before its call begins, so whatever
+    // the call does to the list it runs from the list itself. Any other kind is held by value
+    // (a lambda's wrapping would go with the list if the call cleared it), and more than one
+    // are copied first.
+    if (_rest.empty() && _first.Target()) {
+      _first(args...);
       return;
     }
-    Scratch scratch;
-    scratch.list.push_back(_first);
-    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
-    for (const Handler& handler : scratch.list) handler(args...);
+    InvokeCopy(args...);
   }
 
  private:
@@ -86,6 +79,18 @@ class ListenerList {
     }
     std::vector<Handler>& list;
   };
+  [[gnu::noinline]] void InvokeCopy(Args... args) const {
+    if (_rest.empty()) {
+      const Handler only = _first;
+      only(args...);
+      return;
+    }
+    Scratch scratch;
+    scratch.list.push_back(_first);
+    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
+    for (const Handler& handler : scratch.list) handler(args...);
+  }
+
   static std::size_t& Depth() noexcept {
     static std::size_t depth = 0;
     return depth;
