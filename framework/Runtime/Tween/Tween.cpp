@@ -56,13 +56,18 @@ void Tween::Step(UpdateMode mode) {
   }
 }
 
+namespace {
+// How many places ahead a step asks for its tween's lines: far enough for memory to answer.
+constexpr std::size_t kAhead = 16;
+}  // namespace
+
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
   // By place, read afresh: listeners may add tweens (and so move the list's storage).
   const std::vector<int>& ids = TweenPool::ActiveIds();
   for (std::size_t i = from; i < to; ++i) {
     // The tweens are scattered objects: ask early for the lines a step reads.
-    if (i + 8 < to) {
-      if (const char* ahead = reinterpret_cast<const char*>((*tweens)[i + 8])) {
+    if (i + kAhead < to) {
+      if (const char* ahead = reinterpret_cast<const char*>((*tweens)[i + kAhead])) {
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 64);
         __builtin_prefetch(ahead + 128);
@@ -71,7 +76,11 @@ void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::
     BaseTween* tween = (*tweens)[i];
     // A gap is a tween handed back since the tick began; a reused object sits further on.
     if (!tween || tween->ID() != ids[i]) continue;
-    if (tween->UpdateMode() == mode) tween->Update(deltaTime);
+    if (tween->UpdateMode() != mode) continue;
+    if (tween->IsValueTween())
+      static_cast<Core::ValueTween*>(tween)->StepValue(deltaTime);
+    else
+      tween->Update(deltaTime);
   }
 }
 

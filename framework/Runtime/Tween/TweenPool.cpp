@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <tuple>
 #include <typeinfo>
 
 #include "engine/core/base/test_reset.hpp"
@@ -11,6 +13,45 @@
 namespace CorvidFramework::Core {
 
 namespace {
+// The objects of one kind, made in blocks and never moved: the tweens a tick walks then lie
+// close together instead of among every other allocation of their time.
+template <class T>
+class Store {
+ public:
+  Store() = default;
+  Store(Store&& other) noexcept : blocks(std::move(other.blocks)) {}
+  Store& operator=(Store&& other) noexcept {
+    Destroy();
+    blocks = std::move(other.blocks);
+    return *this;
+  }
+  ~Store() { Destroy(); }
+
+  template <class... Values>
+  T* Make(Values... values) {
+    if (blocks.empty() || blocks.back()->used == kPerBlock)
+      blocks.push_back(std::make_unique<Block>());
+    Block& block = *blocks.back();
+    T* made = ::new (static_cast<void*>(block.slots[block.used])) T(values...);
+    ++block.used;
+    return made;
+  }
+
+ private:
+  static constexpr std::size_t kPerBlock = 128;
+  struct Block {
+    alignas(T) unsigned char slots[kPerBlock][sizeof(T)];
+    std::size_t used = 0;
+  };
+  void Destroy() noexcept {
+    for (const std::unique_ptr<Block>& block : blocks)
+      for (std::size_t i = 0; i < block->used; ++i)
+        std::launder(reinterpret_cast<T*>(block->slots[i]))->~T();
+    blocks.clear();
+  }
+  std::vector<std::unique_ptr<Block>> blocks;
+};
+
 struct State {
   std::vector<ValueTween*> valueTweens;
   std::vector<Vector2Tween*> vector2Tweens;
@@ -24,7 +65,9 @@ struct State {
   int steppingDepth = 0;
   std::vector<std::size_t> gaps;  // the places left empty while a tick steps (kept for its room)
   // Owns every tween object ever made.
-  std::vector<std::unique_ptr<BaseTween>> made;
+  std::tuple<Store<ValueTween>, Store<Vector2Tween>, Store<Vector3Tween>, Store<MoveTween>,
+             Store<ColorTween>, Store<QuaternionTween>>
+      made;
 };
 State& S() {
   static State state;
@@ -50,10 +93,8 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
     tween->Init(values...);
     tween->HandOut(TweenPool::GenerateId());
   } else {
-    auto made = std::make_unique<T>(values..., TweenPool::GenerateId());
-    tween = made.get();
+    tween = std::get<Store<T>>(S().made).Make(values..., TweenPool::GenerateId());
     tween->set_Recycle(alder::Action<BaseTween*>(&TweenPool::FinishTween));
-    S().made.push_back(std::move(made));
   }
   S().activeTweens.push_back(tween);
   S().activeIds.push_back(tween->ID());

@@ -42,6 +42,8 @@ class BaseTween : public IRecyclable<BaseTween> {
   alder::SceneObject* Owner() const noexcept { return cold->owner.get(); }
   Core::UpdateMode UpdateMode() const noexcept { return updateMode; }
   bool IsComplete() const noexcept { return isComplete; }
+  // The most common kind, which the tween module steps without a virtual call.
+  bool IsValueTween() const noexcept { return isValueTween; }
   void set_IsComplete(bool value) noexcept { isComplete = value; }
   bool HandleBySequence() const noexcept { return handleBySequence; }
   void set_HandleBySequence(bool value) noexcept { handleBySequence = value; }
@@ -177,6 +179,7 @@ class BaseTween : public IRecyclable<BaseTween> {
     kOwners = 128,
   };
   std::uint8_t coldUse = 0;
+  bool isValueTween = false;
   ListenerList<float> onUpdateFloat;
 
   // In the order of how often a tween's life touches them: every completion runs onComplete
