@@ -15,6 +15,8 @@ namespace CorvidFramework::Core {
 namespace {
 // The objects of one kind, made in blocks and never moved: the tweens a tick walks then lie
 // close together instead of among every other allocation of their time.
+static_assert(sizeof(ValueTween) <= 192, "a value tween's step reads its first three cache lines");
+
 template <class T>
 class Store {
  public:
@@ -32,21 +34,25 @@ class Store {
     if (blocks.empty() || blocks.back()->used == kPerBlock)
       blocks.push_back(std::make_unique<Block>());
     Block& block = *blocks.back();
-    T* made = ::new (static_cast<void*>(block.slots[block.used])) T(values...);
+    T* made = ::new (static_cast<void*>(block.slots[block.used].bytes)) T(values...);
     ++block.used;
     return made;
   }
 
  private:
   static constexpr std::size_t kPerBlock = 128;
+  // Each object starts a cache line: a value tween's step then reads exactly two.
+  struct alignas(64) Slot {
+    unsigned char bytes[sizeof(T)];
+  };
   struct Block {
-    alignas(T) unsigned char slots[kPerBlock][sizeof(T)];
+    Slot slots[kPerBlock];
     std::size_t used = 0;
   };
   void Destroy() noexcept {
     for (const std::unique_ptr<Block>& block : blocks)
       for (std::size_t i = 0; i < block->used; ++i)
-        std::launder(reinterpret_cast<T*>(block->slots[i]))->~T();
+        std::launder(reinterpret_cast<T*>(block->slots[i].bytes))->~T();
     blocks.clear();
   }
   std::vector<std::unique_ptr<Block>> blocks;

@@ -149,9 +149,10 @@ class BaseTween : public IRecyclable<BaseTween> {
   void Complete(int stepId);
   bool Same(int stepId) const noexcept { return id == stepId; }
 
-  // What a running step reads comes first and together (with the float listeners, the value
-  // tweens' report, and right after them a kind's own values), so a step reads two or three
-  // neighbouring cache lines; what a step needs only when it is there lies behind `cold`.
+  // What a running step reads comes first and together: these fields, the float listeners (a
+  // value tween's report) and, right after them, a kind's own values; a value tween's step
+  // reads its first three cache lines and nothing else. What a step needs only when it is
+  // there lies behind `cold`.
   int id = 0;
   float delay = 0;
   float duration = 0;
