@@ -36,6 +36,29 @@ TEST(ListenerList, AddedDuringACallDoNotRunRemovedOrClearedStillDo) {
   }
 }
 
+// A lone member callback runs from the list itself, not from a copy: what it does to the list
+// must still not reach the call in progress.
+TEST(ListenerList, ALoneMemberCallbackThatClearsAndRefillsItsListRunsOnce) {
+  struct Listener {
+    ListenerList<int>* list = nullptr;
+    std::vector<std::string> calls;
+    void First(int value) {
+      calls.push_back("first:" + std::to_string(value));
+      list->Clear();
+      list->Add(alder::Action<int>(this, &Listener::Late));
+    }
+    void Late(int value) { calls.push_back("late:" + std::to_string(value)); }
+  };
+  ListenerList<int> list;
+  Listener listener{&list, {}};
+  list.Add(alder::Action<int>(&listener, &Listener::First));
+  list.Invoke(1);
+  EXPECT_EQ(listener.calls, std::vector<std::string>{"first:1"});
+  list.Invoke(2);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"first:1", "late:2"}));
+  EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(ListenerList, TheSameCallbackAddedTwiceRunsTwiceAndRemoveTakesTheLast) {
   ListenerList<> list;
   int calls = 0;
