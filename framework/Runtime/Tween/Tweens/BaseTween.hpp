@@ -89,6 +89,14 @@ class BaseTween : public IRecyclable<BaseTween> {
     cold->PauseReset.Add(std::move(hook));
   }
 
+  // The tick's look-ahead, some tweens before this one's step: when the step is likely to
+  // complete the tween, the lines its completion reads are asked for early (a hint only).
+  void PrefetchCompletion(float deltaTime) const noexcept {
+    if (isPause || delay > 0 || currentTime + deltaTime < duration) return;
+    const char* lines = reinterpret_cast<const char*>(cold.get());
+    for (int line = 0; line < 5; ++line) __builtin_prefetch(lines + 64 * line);
+  }
+
   // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
   void HandOut(int newId) noexcept {
     id = newId;
@@ -184,9 +192,11 @@ class BaseTween : public IRecyclable<BaseTween> {
   ListenerList<float> onUpdateFloat;
 
   // In the order of how often a tween's life touches them: every completion runs onComplete
-  // and hands back through recycle.
-  struct Cold {
-    ListenerList<> onComplete;
+  // and hands back through recycle. A module-made tween has four completion listeners at
+  // least (the built-in one, the module's two, the caller's): they live in the block itself,
+  // so a completion reads its first five lines and no other block.
+  struct alignas(64) Cold {
+    BasicListenerList<4> onComplete;
     alder::Action<BaseTween*> recycle;
     float startTime = 0;
     alder::Ref<alder::SceneObject> owner;
