@@ -192,9 +192,9 @@ class BaseTween : public IRecyclable<BaseTween> {
   ListenerList<float> onUpdateFloat;
 
   // In the order of how often a tween's life touches them: every completion runs onComplete
-  // and hands back through recycle. A module-made tween has four completion listeners at
-  // least (the built-in one, the module's two, the caller's): they live in the block itself,
-  // so a completion reads its first five lines and no other block.
+  // and hands back through recycle. The first four completion listeners (for a module-made
+  // tween the built-in one, the module's two and, mostly, the caller's one) live in the block
+  // itself, so such a completion reads the block's first five lines and no other memory.
   struct alignas(64) Cold {
     BasicListenerList<4> onComplete;
     alder::Action<BaseTween*> recycle;
