@@ -24,6 +24,7 @@
 #include "framework/ConfigData/ConfigTableCodec.hpp"
 #include "framework/ConfigData/CorvidDataManager.hpp"
 #include "framework/Launcher/FCorvid.hpp"
+#include "framework/Launcher/GameLauncher.hpp"
 #include "framework/Runtime/Localization/Core/LocalizationSettings.hpp"
 #include "framework/Runtime/Localization/Core/LocalizerBase.hpp"
 #include "framework/Runtime/Localization/Utils/LocalizedTextFormat.hpp"
@@ -215,6 +216,19 @@ TEST_F(LocalizationTest, TheGamesTableOnAnEnglishDeviceAnswersInEnglishAndStores
   EXPECT_FALSE(LoggedEnding("<color=green>获取本地化表格成功！</color>")) << "loaded once";
   ASSERT_TRUE(Core::ModuleCenter::DestroyModule<Localization>());
   EXPECT_EQ(Localization::Instance(), nullptr) << "termination clears the instance";
+}
+
+// The launcher makes the module after the config module, which it loads the table through.
+TEST_F(LocalizationTest, TheLaunchReadsTheTableThroughTheConfigModule) {
+  InstallTable(GameTable());
+  alder::Application::set_systemLanguage(SystemLanguage::ChineseSimplified);
+  alder::SceneObject::Create("GameLauncher")->AddComponent<GameLauncher>();
+  Step();
+  Localization* local = FCorvid::Local();
+  EXPECT_EQ(local, Core::ModuleCenter::GetModule<Localization>());
+  EXPECT_EQ(local->CurrentLanguageName(), "ChineseSimplified");
+  EXPECT_EQ(local->GetTextFromId("UI_Confirm"), "确定");
+  EXPECT_EQ(Stored(), Record("ChineseSimplified"));
 }
 
 // The record wins over the device; a name that no column equals or contains, or a record that
