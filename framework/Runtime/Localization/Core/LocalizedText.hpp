@@ -58,6 +58,10 @@ class LocalizedText {
   friend bool operator==(const LocalizedText& text, const char* other) noexcept {
     return text == std::string_view(other);
   }
+  friend bool operator==(const LocalizedText& text,
+                         const std::optional<std::string>& other) noexcept {
+    return other ? text == std::string_view(*other) : !text.has_value();
+  }
   friend bool operator==(const LocalizedText& a, const LocalizedText& b) noexcept {
     return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
   }

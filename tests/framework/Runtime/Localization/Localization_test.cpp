@@ -199,6 +199,8 @@ TEST_F(LocalizationTest, TheGamesTableOnAnEnglishDeviceAnswersInEnglishAndStores
   EXPECT_EQ(Errors(), Strings{});
 
   EXPECT_EQ(local->GetTextFromId("UI_Start"), "Start Game");
+  const std::optional<std::string> held = local->GetTextFromId("UI_Settings");
+  EXPECT_EQ(held, "Settings") << "an answer turns into an optional text of its own";
   EXPECT_EQ(local->GetTextFromIdLanguage("UI_Update", "ChineseSimplified"),
             "发现新版本，是否更新？");
   EXPECT_EQ(local->GetAllIds(), (Strings{"UI_Start", "UI_Settings", "UI_Quit", "UI_Loading",
