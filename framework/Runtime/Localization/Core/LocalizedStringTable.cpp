@@ -39,7 +39,7 @@ void LocalizedStringTable::ClearTexts() {
   _ids.clear();
 }
 
-const std::vector<std::string>* LocalizedStringTable::Find(const std::string& id) const {
+const std::vector<std::string>* LocalizedStringTable::Find(std::string_view id) const {
   const auto it = _texts.find(id);
   return it == _texts.end() ? nullptr : &it->second;
 }

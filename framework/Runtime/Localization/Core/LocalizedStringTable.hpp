@@ -12,9 +12,12 @@
 // A row without "TextID" is refused ("无法获取 TextID 属性，请检查对象类型。"); an empty TextID is
 // skipped silently; an empty cell is kept as the empty text, with a configuration line; a
 // repeated id keeps the first row's texts, with an error line. Main thread only.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,8 +40,8 @@ class LocalizedStringTable {
   // One row of the registered type; whether it was added.
   bool ReadRow(const alder::TypeInfo& type, const void* row);
 
-  bool Has(const std::string& id) const { return _texts.contains(id); }
-  const std::vector<std::string>* Find(const std::string& id) const;
+  bool Has(std::string_view id) const { return _texts.contains(id); }
+  const std::vector<std::string>* Find(std::string_view id) const;
   bool Empty() const noexcept { return _texts.empty(); }
   // In the order the ids were added.
   const std::vector<std::string>& Ids() const noexcept { return _ids; }
@@ -46,7 +49,14 @@ class LocalizedStringTable {
   std::vector<std::string> LanguageList;
 
  private:
-  std::unordered_map<std::string, std::vector<std::string>> _texts;
+  // Looked up by a view of the id: a lookup makes no text of its own.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const noexcept {
+      return std::hash<std::string_view>{}(id);
+    }
+  };
+  std::unordered_map<std::string, std::vector<std::string>, IdHash, std::equal_to<>> _texts;
   std::vector<std::string> _ids;
 };
 
