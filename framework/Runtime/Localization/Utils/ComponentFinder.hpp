@@ -6,6 +6,8 @@
 //
 // A kind matches its subclasses too. Only the object itself is searched, never its children or
 // parents; a component in the middle of its destruction does not count. Main thread only.
+#include <type_traits>
+
 #include "engine/core/scene/component.hpp"
 #include "engine/core/scene/scene_object.hpp"
 
