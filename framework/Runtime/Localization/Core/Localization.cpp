@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
-#include <memory>
 
 #include "engine/core/reflection/reflect.hpp"
-#include "framework/ConfigData/LocalizedStrings.hpp"
 #include "framework/Runtime/Localization/Core/LocalizationSettings.hpp"
 #include "framework/Runtime/Localization/Core/LocalizerBase.hpp"
 #include "framework/Runtime/Localization/Utils/LocalizedTextFormat.hpp"
@@ -19,8 +16,6 @@ ALDER_TYPE(CorvidFramework::Core::Localization, void, "CorvidFramework.Core.Loca
 namespace CorvidFramework::Core {
 
 namespace {
-using Rows = decltype(CorvidExcelDataClass::LocalizedStrings::Dict);
-
 // The config module is reached by name, so a launch without it (or with a broken table asset)
 // surfaces here as an exception; start-up goes on with an empty table.
 template <class Call>
@@ -44,14 +39,13 @@ void Localization::Load(bool force) {
 }
 
 void Localization::LoadSuccess() {
-  Rows rows;
-  if (!Reach([&] {
-        rows = std::any_cast<Rows>(
-            Util::Assembly::InvokeMethod("CorvidDataManager", "GetLocalizedStrings"));
-      }))
+  std::any rows;
+  if (!Reach(
+          [&] { rows = Util::Assembly::InvokeMethod("CorvidDataManager", "GetLocalizedStrings"); }))
     return;
   LogCorvid::LogConfig("<color=green>获取本地化表格成功！</color>");
-  if (_strings.ReadRows(rows) == 0) return;
+  int added = 0;
+  if (!Reach([&] { added = _strings.ReadRows(rows); }) || added == 0) return;
   ChangeLanguage(LocalizationSettings::LoadLanguageSettings());
 }
 
