@@ -9,7 +9,7 @@
 #include "framework/Runtime/Localization/Utils/ComponentFinder.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::AudioLocalizer, CorvidFramework::Core::LocalizerBase,
-           "CorvidFramework.Core.AudioLocalizer");
+           "CorvidFramework.Core.AudioLocalizer", fields(clips, playFromSamePositionWhenInject));
 
 namespace CorvidFramework::Core {
 

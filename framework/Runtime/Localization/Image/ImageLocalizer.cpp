@@ -13,7 +13,8 @@
 #include "framework/Runtime/Localization/Utils/ComponentFinder.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::ImageLocalizer, CorvidFramework::Core::LocalizerBase,
-           "CorvidFramework.Core.ImageLocalizer");
+           "CorvidFramework.Core.ImageLocalizer",
+           fields(propertyName, texture2Ds, sprites, textures));
 
 namespace CorvidFramework::Core {
 

@@ -12,7 +12,7 @@
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 ALDER_TYPE(CorvidFramework::Core::TextLocalizer, CorvidFramework::Core::LocalizerBase,
-           "CorvidFramework.Core.TextLocalizer");
+           "CorvidFramework.Core.TextLocalizer", fields(textId));
 
 namespace CorvidFramework::Core {
 

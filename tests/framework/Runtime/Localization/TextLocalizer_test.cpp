@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "engine/assets/sprite.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/core/scene/actor_behaviour.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "engine/core/scenefile/scene_files.hpp"
 #include "engine/ui/graphic.hpp"
+#include "framework/Runtime/Localization/Image/ImageLocalizer.hpp"
 #include "framework/Runtime/Localization/Text/TextMeshInjector.hpp"
 #include "framework/Runtime/Localization/Text/UITextInjector.hpp"
 #include "tests/framework/Runtime/Localization/localizer_fixture.hpp"
@@ -126,6 +129,37 @@ TEST_F(TextLocalizerTest, AnUnknownIdIsLoggedAndChangesNothingWhileClearEmptiesT
   EXPECT_EQ(localizer->textId, "");
   EXPECT_EQ(title->text(), "");
   EXPECT_FALSE(localizer->ChangeID(localizer->textId));
+  EXPECT_EQ(log.Count(), 0u);
+}
+
+// Localizers are placed and filled in the scenes: their fields are read from a scene file.
+TEST_F(TextLocalizerTest, PlacedInASceneFileTheyShowTheirValuesOnTheFirstFrame) {
+  Core::Localization* local = StartModule();
+  alder::Sprite chinese, english;
+  alder::SceneFiles::SetAssetResolver(
+      [&](std::string_view name, const alder::TypeInfo&) -> alder::Object* {
+        return name == "flag_zh" ? &chinese : name == "flag_en" ? &english : nullptr;
+      });
+  const auto roots = alder::SceneFiles::LoadTextInto(R"({"format":"alder-scene","version":1,
+    "objects":[
+      {"name":"Title","components":[{"type":"Alder.Text"},
+        {"type":"CorvidFramework.Core.TextLocalizer","fields":{"textId":"UI_Settings"}}]},
+      {"name":"Flag","components":[{"type":"Alder.Image"},
+        {"type":"CorvidFramework.Core.ImageLocalizer",
+         "fields":{"sprites":[{"asset":"flag_zh"},{"asset":"flag_en"}]}}]}]})",
+                                                     "Menu");
+  alder::SceneFiles::SetAssetResolver(nullptr);
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(local->Localizers().size(), 2u);
+  Step();
+  EXPECT_EQ(roots[0]->GetComponent<alder::Text>()->text(), "Settings");
+  EXPECT_EQ(roots[1]->GetComponent<alder::Image>()->sprite(), &english);
+  EXPECT_EQ(roots[1]->GetComponent<Core::ImageLocalizer>()->propertyName, "_MainTex");
+
+  local->ChangeLanguage("ChineseSimplified");
+  local->InjectAll();
+  EXPECT_EQ(roots[0]->GetComponent<alder::Text>()->text(), "设置");
+  EXPECT_EQ(roots[1]->GetComponent<alder::Image>()->sprite(), &chinese);
   EXPECT_EQ(log.Count(), 0u);
 }
 
