@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/ui/graphic.hpp"
