@@ -111,23 +111,22 @@ void Localization::InjectAll() {
     if (LocalizerBase* live = localizer.get()) live->Localize();
 }
 
-std::optional<std::string> Localization::GetTextFromId(std::string_view id,
-                                                       const Args& args) const {
+LocalizedText Localization::GetTextFromId(std::string_view id, const Args& args) const {
   if (_currentLanguageName.empty()) return std::nullopt;
   return GetTextFromIdLanguage(id, _currentLanguageName, args);
 }
 
-std::optional<std::string> Localization::GetTextFromIdLanguage(std::string_view id,
-                                                               std::string_view languageName,
-                                                               const Args& args) const {
+LocalizedText Localization::GetTextFromIdLanguage(std::string_view id,
+                                                  std::string_view languageName,
+                                                  const Args& args) const {
   const std::vector<std::string>* texts = _strings.Find(id);
   if (!texts) return std::nullopt;
   const int index = GetLanguageIndex(languageName);
   // A forced reload may add columns that older rows do not have.
   if (index < 0 || static_cast<std::size_t>(index) >= texts->size()) return std::nullopt;
   const std::string& text = (*texts)[static_cast<std::size_t>(index)];
-  if (args.empty()) return text;
-  return LocalizedTextFormat::Apply(text, args);
+  if (args.empty()) return LocalizedText::Pointing(text);
+  return LocalizedText::Holding(LocalizedTextFormat::Apply(text, args));
 }
 
 std::optional<Localization::Dictionary> Localization::GetDictionaryFromId(

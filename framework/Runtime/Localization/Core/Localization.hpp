@@ -27,6 +27,7 @@
 
 #include "engine/core/object/ref.hpp"
 #include "framework/Runtime/Localization/Core/LocalizedStringTable.hpp"
+#include "framework/Runtime/Localization/Core/LocalizedText.hpp"
 #include "framework/Runtime/Module/IModule.hpp"
 #include "framework/Runtime/Module/ModuleSingleton.hpp"
 
@@ -83,10 +84,9 @@ class Localization final : public ModuleSingleton<Localization>, public IModule 
 
   bool Has(std::string_view id) const { return _strings.Has(id); }
   // In the current language; none while no language is set.
-  std::optional<std::string> GetTextFromId(std::string_view id, const Args& args = {}) const;
-  std::optional<std::string> GetTextFromIdLanguage(std::string_view id,
-                                                   std::string_view languageName,
-                                                   const Args& args = {}) const;
+  LocalizedText GetTextFromId(std::string_view id, const Args& args = {}) const;
+  LocalizedText GetTextFromIdLanguage(std::string_view id, std::string_view languageName,
+                                      const Args& args = {}) const;
   // None for an unknown id.
   std::optional<Dictionary> GetDictionaryFromId(std::string_view id) const;
   // In the order the ids were read.

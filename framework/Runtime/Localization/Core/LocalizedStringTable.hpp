@@ -68,12 +68,12 @@ class LocalizedStringTable {
   static void AddRowsReader(std::type_index type, RowsReader reader);
   static std::vector<std::pair<std::type_index, RowsReader>>& Readers();
 
-  // Looked up by a view of the id: a lookup makes no text of its own.
+  // Looked up by a view of the id: a lookup makes no text of its own. Deliberately not
+  // noexcept: libstdc++ then keeps each node's hash, as it does for std::hash<std::string>, and
+  // a lookup compares hashes along the bucket instead of hashing every key it passes.
   struct IdHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view id) const noexcept {
-      return std::hash<std::string_view>{}(id);
-    }
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
   };
   std::unordered_map<std::string, std::vector<std::string>, IdHash, std::equal_to<>> _texts;
   std::vector<std::string> _ids;

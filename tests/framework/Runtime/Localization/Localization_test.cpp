@@ -33,6 +33,7 @@
 #include "framework/Runtime/Utility/UtilAssemblyInstance.hpp"
 #include "framework/Runtime/Utility/UtilAssemblyModule.hpp"
 #include "framework/Runtime/Utility/UtilPlainJson.hpp"
+#include "tests/support/allocation_counter.hpp"
 #include "tests/support/framework/asset_sandbox_fixture.hpp"
 
 namespace loc_test {
@@ -229,6 +230,21 @@ TEST_F(LocalizationTest, TheLaunchReadsTheTableThroughTheConfigModule) {
   EXPECT_EQ(local->CurrentLanguageName(), "ChineseSimplified");
   EXPECT_EQ(local->GetTextFromId("UI_Confirm"), "确定");
   EXPECT_EQ(Stored(), Record("ChineseSimplified"));
+}
+
+// A localizer on a timeline asks for its text every frame: a plain answer is the table's own.
+TEST_F(LocalizationTest, APlainLookupAllocatesNothing) {
+  InstallTable(GameTable());
+  Localization* local = Start();
+  std::size_t length = 0;
+  const long allocations = alder::test::AllocationsDuring([&] {
+    for (int frame = 0; frame < 100; ++frame) {
+      length += local->GetTextFromIdLanguage("UI_Update", "English")->size();
+      length += local->GetTextFromId("UI_Update")->size();
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(length, 200 * std::string("A new version is available. Update now?").size());
 }
 
 // The record wins over the device; a name that no column equals or contains, or a record that
