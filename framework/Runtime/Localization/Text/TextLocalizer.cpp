@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/ui/graphic.hpp"
@@ -37,16 +36,13 @@ bool TextLocalizer::ChangeID(std::string_view id) {
     LogCorvid::LogError("Text ID: " + std::string(id) + " 不可用。");
     return false;
   }
-  // The table's own text, read in place: a timeline clip calls this every frame, and a copy of
-  // a long text would allocate each time. It is what GetTextFromIdLanguage answers without
-  // arguments.
-  const std::vector<std::string>* texts = module->LocalizedStrings().Find(id);
-  const int index = module->CurrentLanguageIndex();
-  if (!texts || index < 0 || static_cast<std::size_t>(index) >= texts->size()) return false;
+  // No arguments: the answer points at the table's own text, so a timeline clip calling this
+  // every frame allocates nothing.
+  const LocalizedText text = module->GetTextFromIdLanguage(id, module->CurrentLanguageName());
+  if (!text) return false;
   // `id` may be a view of textId itself.
   if (textId != id) textId = id;
-  injector->Inject(LocalizedData(std::string_view((*texts)[static_cast<std::size_t>(index)])),
-                   this);
+  injector->Inject(LocalizedData(std::string_view(*text)), this);
   return true;
 }
 
