@@ -115,9 +115,9 @@ TEST_F(TextLocalizerTrackTest, APlayingClipsFrameAllocatesNothing) {
   ASSERT_EQ(text->text(), "A new version is available. Update now?");
   local->ChangeLanguage("ChineseSimplified");
 
-  TextLocalizerPlayableBehaviour* behaviour = Behaviour(*track, 0);
+  // Whole frames: the director's walk over its tracks included.
   EXPECT_EQ(alder::test::AllocationsDuring([&] {
-              for (int frame = 0; frame < 10; ++frame) behaviour->ProcessFrame(localizer);
+              for (int frame = 0; frame < 10; ++frame) Step();
             }),
             0);
   EXPECT_EQ(text->text(), "发现新版本，是否更新？");
