@@ -11,7 +11,10 @@
 //
 // The module holds its localizers by engine handle: a localizer destroyed during InjectAll is
 // skipped, never called. Main thread only.
+#include <memory>
+
 #include "engine/core/scene/actor_behaviour.hpp"
+#include "framework/Runtime/Localization/Utils/IInjector.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -21,6 +24,10 @@ class LocalizerBase : public alder::ActorBehaviour {
   virtual void Prepare() = 0;
   // Writes the current language's value through the injector.
   virtual void Localize() = 0;
+
+  // Chosen by Prepare(); none when the object holds no component the localizer can write into.
+  // A clone makes its own when it wakes.
+  std::unique_ptr<IInjector> injector;
 
  protected:
   LocalizerBase() = default;
