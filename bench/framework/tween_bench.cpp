@@ -1,10 +1,11 @@
 // The tween module's tick with 1,000 and 10,000 live value tweens (each completing tween starts
 // its replacement from its completion listener, so about a sixtieth churn every frame) against
-// a plain loop over a std::vector that advances the same values linearly and passes each to a
-// std::function<void(float)>, restarting the ones that reach their end; timed alternately in
-// the same iterations. "ratio" is module / plain loop; "allocs_per_tick" counts the module's
-// heap allocations per tick. Then ChangeFloat through the curve lookup against a direct call
-// of the curve.
+// a plain loop over a std::vector doing the same work: advance the time, ease it with the same
+// curve (EasingFunctions::Linear, a tween's default), pass the value to a
+// std::function<void(float)>, and at the end pass the end value and call a std::function<void()>
+// that starts the replacement with the next duration; timed alternately in the same iterations.
+// "ratio" is module / plain loop; "allocs_per_tick" counts the module's heap allocations per tick.
+// Then ChangeFloat through the curve lookup against a direct call of the curve.
 #include "tests/support/allocation_counter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,7 @@ struct Churn {
 struct PlainTween {
   float from, to, time, duration;
   std::function<void(float)> onValue;
+  std::function<void()> onComplete;
 };
 
 void PlainUpdate(std::vector<PlainTween>& tweens, float deltaTime) {
@@ -56,9 +58,9 @@ void PlainUpdate(std::vector<PlainTween>& tweens, float deltaTime) {
     t.time += deltaTime;
     if (t.time >= t.duration) {
       t.onValue(t.to);
-      t.time = 0;  // the replacement
+      t.onComplete();
     } else {
-      t.onValue(t.from + (t.to - t.from) * (t.time / t.duration));
+      t.onValue(EasingFunctions::Linear(t.from, t.to, t.time / t.duration));
     }
   }
 }
@@ -77,9 +79,17 @@ void BM_TweenTickVsPlainLoop(benchmark::State& state) {
   churn.restart = alder::Action<>(&churn, &Churn::Start);
   for (int i = 0; i < count; ++i) churn.Start();
   float plainTotal = 0;
-  std::vector<PlainTween> plain;
-  for (int i = 0; i < count; ++i)
-    plain.push_back({0, 1, 0, Duration(i), [&plainTotal](float v) { plainTotal += v; }});
+  int plainStarted = 0;
+  std::vector<PlainTween> plain(static_cast<std::size_t>(count));
+  for (PlainTween& t : plain) {
+    // The replacement: the same slot from the start, with the next duration.
+    auto restart = [&t, &plainStarted] {
+      t.time = 0;
+      t.duration = Duration(plainStarted++);
+    };
+    t = {0, 1, 0, 0, [&plainTotal](float v) { plainTotal += v; }, restart};
+    restart();
+  }
   for (int i = 0; i < 240; ++i) module->OnUpdate();  // every list has its room
   const float deltaTime = 1.0f / 60;
   double tweenSeconds = 0;
@@ -87,6 +97,7 @@ void BM_TweenTickVsPlainLoop(benchmark::State& state) {
   const long allocationsBefore = alder::test::g_allocationCount.load();
   long tweenAllocations = 0;
   const int startedBefore = churn.started;
+  const int plainStartedBefore = plainStarted;
   for (auto _ : state) {
     const long a0 = alder::test::g_allocationCount.load();
     const Clock::time_point start = Clock::now();
@@ -107,6 +118,8 @@ void BM_TweenTickVsPlainLoop(benchmark::State& state) {
   state.counters["tweens"] = count;
   state.counters["churn_per_tick"] =
       static_cast<double>(churn.started - startedBefore) / iterations;
+  state.counters["plain_churn_per_tick"] =
+      static_cast<double>(plainStarted - plainStartedBefore) / iterations;
   state.counters["allocs_per_tick"] = static_cast<double>(tweenAllocations) / iterations;
   state.counters["plain_us"] = loopSeconds * 1e6 / iterations;
   state.counters["ratio"] = tweenSeconds / loopSeconds;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/texture.hpp"
 #include "engine/core/reflection/reflect.hpp"
 #include "engine/render/shader.hpp"
 
@@ -38,11 +39,12 @@ Material::Material(const Material& other)
       _scale(other._scale),
       _blend(other._blend),
       _floats(other._floats),
-      _colors(other._colors) {}
+      _colors(other._colors),
+      _textures(other._textures) {}
 Material::~Material() = default;
 
 bool Material::HasProperty(int id) const noexcept {
-  return id == ColorId() || Find(_floats, id) || Find(_colors, id);
+  return id == ColorId() || Find(_floats, id) || Find(_colors, id) || Find(_textures, id);
 }
 bool Material::HasProperty(std::string_view name) const {
   return HasProperty(Shader::PropertyToID(name));
@@ -77,6 +79,18 @@ void Material::SetColor(int id, const Color& value) {
 }
 void Material::SetColor(std::string_view name, const Color& value) {
   SetColor(Shader::PropertyToID(name), value);
+}
+
+Texture* Material::GetTexture(int id) const noexcept {
+  const Ref<Texture>* v = Find(_textures, id);
+  return v ? v->get() : nullptr;
+}
+Texture* Material::GetTexture(std::string_view name) const {
+  return GetTexture(Shader::PropertyToID(name));
+}
+void Material::SetTexture(int id, Texture* value) { Put(_textures, id, Ref<Texture>(value)); }
+void Material::SetTexture(std::string_view name, Texture* value) {
+  SetTexture(Shader::PropertyToID(name), value);
 }
 
 }  // namespace alder

@@ -1,8 +1,9 @@
 #pragma once
 // How a renderer's triangles are drawn: a main colour that multiplies them, an offset and scale
 // of the main texture's coordinates (with repeat), a blend mode, and float and colour
-// properties by id (Shader::PropertyToID) for the renderers that read them. Materials are
-// assets: whoever makes one owns it; renderers hold them weakly.
+// properties by id (Shader::PropertyToID) for the renderers that read them, and texture
+// properties by id, held weakly like every asset a material names. Materials are assets:
+// whoever makes one owns it; renderers hold them weakly.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,11 +11,13 @@
 #include "engine/core/math/color.hpp"
 #include "engine/core/math/vector2.hpp"
 #include "engine/core/object/object.hpp"
+#include "engine/core/object/ref.hpp"
 #include "engine/render/draw_list.hpp"
 
 namespace alder {
 
 class Shader;
+class Texture;
 
 class Material : public Object {
  public:
@@ -48,6 +51,11 @@ class Material : public Object {
   Color GetColor(std::string_view name) const;
   void SetColor(int id, const Color& value);
   void SetColor(std::string_view name, const Color& value);
+  // Null for one never set, and once the texture is destroyed.
+  Texture* GetTexture(int id) const noexcept;
+  Texture* GetTexture(std::string_view name) const;
+  void SetTexture(int id, Texture* value);
+  void SetTexture(std::string_view name, Texture* value);
 
  private:
   Color _color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -56,6 +64,7 @@ class Material : public Object {
   BlendMode _blend = BlendMode::Alpha;
   std::vector<std::pair<int, float>> _floats;
   std::vector<std::pair<int, Color>> _colors;
+  std::vector<std::pair<int, Ref<Texture>>> _textures;
 };
 
 }  // namespace alder

@@ -1,5 +1,6 @@
 #include "engine/timeline/playable_director.hpp"
 
+#include <cstddef>
 #include <utility>
 
 #include "engine/core/loop/time.hpp"
@@ -59,10 +60,13 @@ void PlayableDirector::Update() {
 }
 
 void PlayableDirector::ProcessAt(double seconds) {
-  // A behaviour may pause or stop the director, or destroy it: the track list is held by copy.
-  const std::vector<Binding> tracks = _tracks;
+  // A behaviour may pause or stop the director, destroy it or add a track. The walk covers the
+  // tracks there were when it began, each held by its own copy of the binding (no allocation),
+  // so a track list that grows meanwhile cannot leave it reading a moved element.
   const Ref<PlayableDirector> self(this);
-  for (const Binding& b : tracks) {
+  const std::size_t count = _tracks.size();
+  for (std::size_t i = 0; i < count && i < _tracks.size(); ++i) {
+    const Binding b = _tracks[i];
     for (TimelineClip& clip : b.track->GetClips()) {
       if (!self) return;
       PlayableBehaviour* behaviour = clip.Behaviour();

@@ -11,6 +11,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Input/Helper/DefaultInputHelper.hpp"
 #include "framework/Runtime/Input/InputManager.hpp"
+#include "framework/Runtime/Localization/Core/Localization.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/FacadeSlot.hpp"
 #include "framework/Runtime/Network/NetworkManager.hpp"
@@ -40,6 +41,7 @@ struct Slots {
   detail::PlainModuleSlot<Core::CorvidDataManager> config;
   detail::ActorModuleSlot<Core::AudioManager> audio;
   detail::PlainModuleSlot<Core::Tween> tween;
+  detail::PlainModuleSlot<Core::Localization> local;
   detail::ActorModuleSlot<Core::SDKManager> sdk;
   detail::PlainModuleSlot<Core::CorvidLogWriter> logWriter;
   detail::PlainModuleSlot<Core::HotUpdateManager> hotUpdate;
@@ -87,6 +89,8 @@ Core::AudioManager* FCorvid::Audio() { return S().audio.Get(); }
 void FCorvid::set_Audio(Core::AudioManager* module) { S().audio.Set(module); }
 Core::Tween* FCorvid::Tween() { return S().tween.Get(); }
 void FCorvid::set_Tween(Core::Tween* module) { S().tween.Set(module); }
+Core::Localization* FCorvid::Local() { return S().local.Get(); }
+void FCorvid::set_Local(Core::Localization* module) { S().local.Set(module); }
 Core::SDKManager* FCorvid::SDK() { return S().sdk.Get(); }
 void FCorvid::set_SDK(Core::SDKManager* module) { S().sdk.Set(module); }
 Core::DownloadManager* FCorvid::Download() { return Core::DownloadModuleSlot().Get(); }

@@ -20,6 +20,7 @@ class InputManager;
 class StorageManager;
 class AudioManager;
 class Tween;
+class Localization;
 }  // namespace CorvidFramework::Core
 
 namespace CorvidFramework {
@@ -54,6 +55,8 @@ class FCorvid {
   static void set_Audio(Core::AudioManager* module);
   static Core::Tween* Tween();
   static void set_Tween(Core::Tween* module);
+  static Core::Localization* Local();
+  static void set_Local(Core::Localization* module);
   static Core::SDKManager* SDK();
   static void set_SDK(Core::SDKManager* module);
   static Core::DownloadManager* Download();

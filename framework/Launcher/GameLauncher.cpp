@@ -11,6 +11,7 @@
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Input/Helper/DefaultInputHelper.hpp"
 #include "framework/Runtime/Input/InputManager.hpp"
+#include "framework/Runtime/Localization/Core/Localization.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
 #include "framework/Runtime/Network/NetworkManager.hpp"
@@ -44,6 +45,8 @@ void GameLauncher::Start() {
   FCorvid::set_Config(ModuleCenter::CreateModule<Core::CorvidDataManager>(0));
   FCorvid::set_Audio(ModuleCenter::CreateModule<Core::AudioManager>(0));
   FCorvid::set_Tween(ModuleCenter::CreateModule<Core::Tween>(0));
+  // After the config module: it loads the localized strings through it.
+  FCorvid::set_Local(ModuleCenter::CreateModule<Core::Localization>(0));
   FCorvid::set_SDK(ModuleCenter::CreateModule<Core::SDKManager>(0));
   FCorvid::set_Download(ModuleCenter::CreateModule<Core::DownloadManager>(0));
   FCorvid::set_LogWriter(ModuleCenter::CreateModule<Core::CorvidLogWriter>(0));

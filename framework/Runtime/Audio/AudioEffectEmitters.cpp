@@ -4,6 +4,8 @@
 
 #include "engine/core/base/test_reset.hpp"
 #include "engine/core/scene/object_ops.hpp"
+#include "framework/Runtime/Module/ModuleCenter.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 
 namespace CorvidFramework::Core {
 
@@ -18,6 +20,8 @@ void AudioEffectEmitters::SetSource(Source source) { Current() = std::move(sourc
 
 alder::SceneObject* AudioEffectEmitters::Spawn(alder::SceneObject& templateObject) {
   if (Current().Spawn) return Current().Spawn(templateObject);
+  // Asked without logging: no pool module is a supported set-up, not a fault.
+  if (ModuleCenter::Contains<SceneObjectPool>()) return SceneObjectPool::Spawn(&templateObject);
   alder::SceneObject* clone = alder::Instantiate(templateObject);
   clone->SetActive(true);
   return clone;
@@ -25,6 +29,9 @@ alder::SceneObject* AudioEffectEmitters::Spawn(alder::SceneObject& templateObjec
 
 void AudioEffectEmitters::Despawn(alder::SceneObject& clone, float delay) {
   if (Current().Despawn) return Current().Despawn(clone, delay);
+  // Decided by the clone, not by the module: an emitter the pool made goes back to it even if
+  // the module has left the registry since.
+  if (SceneObjectPool::IsClone(&clone)) return SceneObjectPool::Despawn(&clone, delay);
   alder::Destroy(&clone, delay);
 }
 

@@ -2,9 +2,12 @@
 // Where the positional effects get their emitters: a clone of the "AudioEffect3D" template for
 // each sound, handed back after a delay of the pool's clock (scaled game time).
 //
-// The audio module takes its emitters from the scene-object pool module when one is set
-// through SetSource; without one it falls back to cloning the template and destroying the
-// clone when its time is up, which sounds the same and only costs the clone. Main thread only.
+// While the scene-object pool module is registered the emitters are its clones: spawned with
+// the template alone, despawned after the delay by its countdown, so a burst of effects reuses
+// the same few objects (past the pool's capacity it makes more and destroys them when their
+// time is up). Without the module the template is cloned and the clone destroyed when its time
+// is up, which sounds the same and only costs the clone. SetSource replaces both (tests watch
+// the emitters through it). Main thread only.
 #include <functional>
 
 #include "engine/core/scene/scene_object.hpp"

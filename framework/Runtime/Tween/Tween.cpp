@@ -19,14 +19,6 @@ ALDER_TYPE(CorvidFramework::Core::Tween, void, "CorvidFramework.Core.Tween",
 
 namespace CorvidFramework::Core {
 
-namespace {
-// The active list is in hand-out order, which is id order.
-std::vector<BaseTween*>::iterator FirstAfter(std::vector<BaseTween*>& active, int id) {
-  return std::upper_bound(active.begin(), active.end(), id,
-                          [](int value, const BaseTween* t) { return value < t->ID(); });
-}
-}  // namespace
-
 Tween::Tween() : tweens(&TweenPool::ActiveTweens()) { _current = this; }
 
 Tween::~Tween() {
@@ -50,36 +42,49 @@ void Tween::OnTermination() {
 void Tween::Step(UpdateMode mode) {
   ALDER_ASSERT_MAIN_THREAD();
   const float deltaTime = alder::Time::deltaTime();
-  // First the tweens live at the start of the tick, then, round by round, those started during
-  // the previous round: each round lists the hand-outs newer than the last one listed, so no
-  // tween is stepped twice in a tick or skipped, and listeners may change the list at will.
-  int listedUpTo = TweenPool::Counter();
-  _stepping.clear();
-  for (BaseTween* tween : *tweens) _stepping.push_back({tween, tween->ID()});
-  StepListed(mode, deltaTime);
-  while (TweenPool::Counter() != listedUpTo) {
-    const int after = listedUpTo;
-    listedUpTo = TweenPool::Counter();
-    _stepping.clear();
-    for (auto at = FirstAfter(*tweens, after); at != tweens->end(); ++at)
-      _stepping.push_back({*at, (*at)->ID()});
-    StepListed(mode, deltaTime);
+  // While the tick steps, a tween handed back leaves a gap and a tween handed out goes to the
+  // end, so the places do not move: first the tweens live at the start of the tick, then, round
+  // by round, those started during the previous round. No tween is stepped twice in a tick or
+  // skipped, and listeners may start, cancel and complete tweens at will.
+  const TweenPool::Stepping stepping;
+  std::size_t from = 0;
+  std::size_t to = tweens->size();
+  while (from != to) {
+    StepPlaces(mode, deltaTime, from, to);
+    from = to;
+    to = tweens->size();
   }
 }
 
-void Tween::StepListed(UpdateMode mode, float deltaTime) {
-  // By index: a listener reached from here never runs a tick, but the list is read afresh.
-  const std::size_t count = _stepping.size();
-  for (std::size_t i = 0; i < count && i < _stepping.size(); ++i) {
-    // The tweens are scattered objects: ask for the ones a few steps ahead early.
-    if (i + 4 < count) {
-      const char* ahead = reinterpret_cast<const char*>(_stepping[i + 4].tween);
-      for (int line = 0; line < 12; ++line) __builtin_prefetch(ahead + 64 * line);
+namespace {
+// How many places ahead a step asks for its tween's lines: far enough for memory to answer.
+constexpr std::size_t kAhead = 16;
+}  // namespace
+
+void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
+  // By place, read afresh: listeners may add tweens (and so move the list's storage).
+  const std::vector<int>& ids = TweenPool::ActiveIds();
+  for (std::size_t i = from; i < to; ++i) {
+    // The tweens are scattered objects: ask early for the lines a step reads, and, a little
+    // later (once those have come), for those of a completion the step will run.
+    if (i + kAhead < to) {
+      if (const char* ahead = reinterpret_cast<const char*>((*tweens)[i + kAhead])) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+      }
     }
-    const Listed listed = _stepping[i];
-    // A tween handed back since it was listed (or handed out again) is not this hand-out.
-    if (listed.tween->ID() != listed.id) continue;
-    if (listed.tween->UpdateMode() == mode) listed.tween->Update(deltaTime);
+    if (i + kAhead / 2 < to) {
+      if (const BaseTween* ahead = (*tweens)[i + kAhead / 2]) ahead->PrefetchCompletion(deltaTime);
+    }
+    BaseTween* tween = (*tweens)[i];
+    // A gap is a tween handed back since the tick began; a reused object sits further on.
+    if (!tween || tween->ID() != ids[i]) continue;
+    if (tween->UpdateMode() != mode) continue;
+    if (tween->IsValueTween())
+      static_cast<Core::ValueTween*>(tween)->StepValue(deltaTime);
+    else
+      tween->Update(deltaTime);
   }
 }
 
@@ -117,10 +122,9 @@ const std::vector<int>* Tween::ConnectionsOf(alder::SceneObject* owner) const {
 
 void Tween::CancelTween(int id) {
   if (id == 0) return;
-  std::vector<BaseTween*>& active = *tweens;
-  const auto at = FirstAfter(active, id - 1);
-  if (at == active.end() || (*at)->ID() != id) return;
-  BaseTween* tween = *at;
+  const std::ptrdiff_t at = TweenPool::ActiveIndexOf(id);
+  if (at < 0) return;
+  BaseTween* tween = (*tweens)[static_cast<std::size_t>(at)];
   if (tween->Recycle()) tween->Recycle()(tween);
 }
 

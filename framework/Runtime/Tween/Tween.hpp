@@ -30,6 +30,9 @@
 #include "engine/core/scene/transform.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "framework/Runtime/Module/IModule.hpp"
 #include "framework/Runtime/Module/ModuleSingleton.hpp"
 #include "framework/Runtime/Tween/Tweens/BaseTween.hpp"
@@ -134,6 +137,38 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
   // the tween.
   TweenHandle SetFloatProperty(alder::Material* material, int propertyHash, float value, float t);
 
+  // UI targets (TweenUIFactories.cpp). A UI rectangle stands for its transform in the scale and
+  // rotation calls; its move tweens the anchored position, and a rectangle gone at a step is
+  // written no more while the tween runs on. The fades replace only the alpha (an image's colour
+  // is read back at each step); fades, colour and fill amount cancel on a target gone.
+  TweenHandle ScaleTween(alder::RectTransform* rect, alder::Vector3 to, float time);
+  TweenHandle ScaleTweenAtSpeed(alder::RectTransform* rect, alder::Vector3 to, float speed);
+  TweenHandle ScaleX(alder::RectTransform* obj, float value, float t);
+  TweenHandle ScaleXAtSpeed(alder::RectTransform* obj, float value, float speed);
+  TweenHandle ScaleY(alder::RectTransform* obj, float value, float t);
+  TweenHandle ScaleYAtSpeed(alder::RectTransform* obj, float value, float speed);
+  TweenHandle ScaleZ(alder::RectTransform* obj, float value, float t);
+  TweenHandle ScaleZAtSpeed(alder::RectTransform* obj, float value, float speed);
+  TweenHandle RotateTween(alder::RectTransform* rect, alder::Vector3 axis, float to, float time);
+  TweenHandle Move(alder::RectTransform* rect, alder::Vector2 pos, float t);
+  TweenHandle MoveAtSpeed(alder::RectTransform* rect, alder::Vector2 pos, float speed);
+  TweenHandle Fade(alder::CanvasGroup* cg, float to, float t);
+  TweenHandle FadeIn(alder::CanvasGroup* cg, float t);
+  TweenHandle FadeOut(alder::CanvasGroup* cg, float t);
+  TweenHandle FadeAtSpeed(alder::CanvasGroup* cg, float to, float speed);
+  TweenHandle FadeInAtSpeed(alder::CanvasGroup* cg, float speed);
+  TweenHandle FadeOutAtSpeed(alder::CanvasGroup* cg, float speed);
+  TweenHandle Fade(alder::Image* image, float to, float t);
+  TweenHandle FadeIn(alder::Image* image, float t);
+  TweenHandle FadeOut(alder::Image* image, float t);
+  TweenHandle FadeAtSpeed(alder::Image* image, float to, float speed);
+  TweenHandle FadeInAtSpeed(alder::Image* image, float speed);
+  TweenHandle FadeOutAtSpeed(alder::Image* image, float speed);
+  TweenHandle ColorTween(alder::Image* image, alder::Color to, float t);
+  TweenHandle ColorTweenAtSpeed(alder::Image* img, alder::Color to, float speed);
+  TweenHandle FillAmountTween(alder::Image* img, float to, float t);
+  TweenHandle FillAmountTweenAtSpeed(alder::Image* img, float to, float speed);
+
   // Owners with an entry in the connection map, and the ids listed under one (tests).
   std::size_t ConnectionCount() const noexcept { return tweenConnections.size(); }
   const std::vector<int>* ConnectionsOf(alder::SceneObject* owner) const;
@@ -145,17 +180,11 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
 
  private:
   void Step(UpdateMode mode);
-  void StepListed(UpdateMode mode, float deltaTime);
+  void StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to);
   void SweepDestroyedOwners();
 
   std::vector<BaseTween*>* tweens;
   std::unordered_map<alder::Ref<alder::SceneObject>, std::vector<int>> tweenConnections;
-  // The tweens a tick steps, with the id of the hand-out it steps (kept for its room).
-  struct Listed {
-    BaseTween* tween;
-    int id;
-  };
-  std::vector<Listed> _stepping;
   std::size_t _sweepAt = 16;
 
   static inline Tween* _current = nullptr;

@@ -2,7 +2,8 @@
 // Tween calls made on the target itself: each fetches the tween module (ModuleSingleton<Tween>::
 // Instance(), which logs "模块 {0} 未创建。" while there is none) and forwards to the module's call
 // of the same name, returning its handle. Without a module they do nothing and return an empty
-// handle. A scene object stands for its transform.
+// handle. A scene object stands for its transform, and so does a UI rectangle where the module
+// call wants a transform.
 //
 //   TweenExtension::RotateTween(body, alder::Vector3{0, 0, 90}, 0.2f).SetOnComplete(done);
 //
@@ -13,6 +14,9 @@
 #include "engine/core/scene/transform.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "framework/Runtime/Tween/Tweens/TweenHandle.hpp"
 
 namespace CorvidFramework::Core {
@@ -65,6 +69,38 @@ class TweenExtension {
   static TweenHandle ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t);
   static TweenHandle ColorTween(alder::Material* material, alder::Color to, float t);
   static TweenHandle ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to, float speed);
+
+  // UI targets (TweenExtensionUI.cpp).
+  static TweenHandle ScaleTween(alder::RectTransform* rect, alder::Vector3 to, float time);
+  static TweenHandle ScaleAtSpeed(alder::RectTransform* rect, alder::Vector3 to, float speed);
+  static TweenHandle ScaleX(alder::RectTransform* obj, float value, float t);
+  static TweenHandle ScaleXAtSpeed(alder::RectTransform* obj, float value, float speed);
+  static TweenHandle ScaleY(alder::RectTransform* obj, float value, float t);
+  static TweenHandle ScaleYAtSpeed(alder::RectTransform* obj, float value, float speed);
+  static TweenHandle ScaleZ(alder::RectTransform* obj, float value, float t);
+  static TweenHandle ScaleZAtSpeed(alder::RectTransform* obj, float value, float speed);
+  static TweenHandle RotateTween(alder::RectTransform* rect, alder::Vector3 to, float time);
+  static TweenHandle RotateTween(alder::RectTransform* rect, alder::Quaternion to, float time);
+  static TweenHandle RotateTween(alder::RectTransform* rect, alder::Vector3 axis, float to,
+                                 float time);
+  static TweenHandle Move(alder::RectTransform* rect, alder::Vector2 pos, float t);
+  static TweenHandle MoveAtSpeed(alder::RectTransform* rect, alder::Vector2 pos, float speed);
+  static TweenHandle Fade(alder::CanvasGroup* cg, float to, float t);
+  static TweenHandle FadeAtSpeed(alder::CanvasGroup* cg, float to, float speed);
+  static TweenHandle FadeIn(alder::CanvasGroup* cg, float t);
+  static TweenHandle FadeInAtSpeed(alder::CanvasGroup* cg, float speed);
+  static TweenHandle FadeOut(alder::CanvasGroup* cg, float t);
+  static TweenHandle FadeOutAtSpeed(alder::CanvasGroup* cg, float speed);
+  static TweenHandle Fade(alder::Image* image, float to, float t);
+  static TweenHandle FadeAtSpeed(alder::Image* image, float to, float speed);
+  static TweenHandle FadeIn(alder::Image* image, float t);
+  static TweenHandle FadeInAtSpeed(alder::Image* image, float speed);
+  static TweenHandle FadeOut(alder::Image* image, float t);
+  static TweenHandle FadeOutAtSpeed(alder::Image* image, float speed);
+  static TweenHandle ColorTween(alder::Image* image, alder::Color to, float t);
+  static TweenHandle ColorTweenAtSpeed(alder::Image* img, alder::Color to, float speed);
+  static TweenHandle FillAmountTween(alder::Image* img, float to, float t);
+  static TweenHandle FillAmountTweenAtSpeed(alder::Image* img, float to, float speed);
 
   // Cancels every live tween whose owner was set to `go`.
   static void CancelAllTweens(alder::SceneObject* go);

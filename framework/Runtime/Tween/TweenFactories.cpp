@@ -3,22 +3,16 @@
 #include <utility>
 
 #include "framework/Runtime/Tween/Tween.hpp"
+#include "framework/Runtime/Tween/TweenFactoryTools.hpp"
 #include "framework/Runtime/Tween/TweenPool.hpp"
 
 namespace CorvidFramework::Core {
 
+using detail::CancelSelf;
+using detail::DurationAt;
+using detail::TransformOf;
+
 namespace {
-// A speed of 0 or less would give an infinite, negative or undefined duration.
-float DurationAt(float distance, float speed) { return speed > 0 ? distance / speed : 0.0f; }
-
-// What a step writer does when its target is gone: the tween cancels itself, unless the object
-// already serves another hand-out.
-void CancelSelf(BaseTween* tween, int id) {
-  if (tween->ID() == id && tween->Recycle()) tween->Recycle()(tween);
-}
-
-alder::Transform* TransformOf(alder::SceneObject* go) { return go ? go->transform() : nullptr; }
-
 enum class Axis { X, Y, Z };
 float Component(alder::Vector3 v, Axis axis) {
   return axis == Axis::X ? v.x : (axis == Axis::Y ? v.y : v.z);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <tuple>
 #include <typeinfo>
 
 #include "engine/core/base/test_reset.hpp"
@@ -11,6 +13,51 @@
 namespace CorvidFramework::Core {
 
 namespace {
+// The objects of one kind, made in blocks and never moved: the tweens a tick walks then lie
+// close together instead of among every other allocation of their time.
+static_assert(sizeof(ValueTween) <= 192, "a value tween's step reads its first three cache lines");
+
+template <class T>
+class Store {
+ public:
+  Store() = default;
+  Store(Store&& other) noexcept : blocks(std::move(other.blocks)) {}
+  Store& operator=(Store&& other) noexcept {
+    Destroy();
+    blocks = std::move(other.blocks);
+    return *this;
+  }
+  ~Store() { Destroy(); }
+
+  template <class... Values>
+  T* Make(Values... values) {
+    if (blocks.empty() || blocks.back()->used == kPerBlock)
+      blocks.push_back(std::make_unique<Block>());
+    Block& block = *blocks.back();
+    T* made = ::new (static_cast<void*>(block.slots[block.used].bytes)) T(values...);
+    ++block.used;
+    return made;
+  }
+
+ private:
+  static constexpr std::size_t kPerBlock = 128;
+  // Each object starts a cache line: a value tween's step then reads exactly two.
+  struct alignas(64) Slot {
+    unsigned char bytes[sizeof(T)];
+  };
+  struct Block {
+    Slot slots[kPerBlock];
+    std::size_t used = 0;
+  };
+  void Destroy() noexcept {
+    for (const std::unique_ptr<Block>& block : blocks)
+      for (std::size_t i = 0; i < block->used; ++i)
+        std::launder(reinterpret_cast<T*>(block->slots[i].bytes))->~T();
+    blocks.clear();
+  }
+  std::vector<std::unique_ptr<Block>> blocks;
+};
+
 struct State {
   std::vector<ValueTween*> valueTweens;
   std::vector<Vector2Tween*> vector2Tweens;
@@ -20,8 +67,13 @@ struct State {
   std::vector<QuaternionTween*> quaternionTweens;
   int counter = 0;
   std::vector<BaseTween*> activeTweens;
+  std::vector<int> activeIds;  // beside activeTweens: searched without reading the tweens
+  int steppingDepth = 0;
+  std::vector<std::size_t> gaps;  // the places left empty while a tick steps (kept for its room)
   // Owns every tween object ever made.
-  std::vector<std::unique_ptr<BaseTween>> made;
+  std::tuple<Store<ValueTween>, Store<Vector2Tween>, Store<Vector3Tween>, Store<MoveTween>,
+             Store<ColorTween>, Store<QuaternionTween>>
+      made;
 };
 State& S() {
   static State state;
@@ -47,13 +99,42 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
     tween->Init(values...);
     tween->HandOut(TweenPool::GenerateId());
   } else {
-    auto made = std::make_unique<T>(values..., TweenPool::GenerateId());
-    tween = made.get();
+    tween = std::get<Store<T>>(S().made).Make(values..., TweenPool::GenerateId());
     tween->set_Recycle(alder::Action<BaseTween*>(&TweenPool::FinishTween));
-    S().made.push_back(std::move(made));
   }
   S().activeTweens.push_back(tween);
+  S().activeIds.push_back(tween->ID());
   return tween;
+}
+
+void Drop(State& s, std::size_t at) {
+  if (s.steppingDepth > 0) {
+    s.activeTweens[at] = nullptr;
+    s.gaps.push_back(at);
+    return;
+  }
+  s.activeTweens.erase(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(at));
+  s.activeIds.erase(s.activeIds.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Moves each run between two gaps down in one go: a tick leaves a few gaps in a long list.
+void CloseGaps(State& s) {
+  std::sort(s.gaps.begin(), s.gaps.end());
+  const std::size_t size = s.activeTweens.size();
+  std::size_t to = s.gaps.front();
+  for (std::size_t g = 0; g < s.gaps.size(); ++g) {
+    const std::size_t runStart = s.gaps[g] + 1;
+    const std::size_t runEnd = g + 1 < s.gaps.size() ? s.gaps[g + 1] : size;
+    const std::size_t length = runEnd - runStart;
+    std::copy_n(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(runStart), length,
+                s.activeTweens.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_n(s.activeIds.begin() + static_cast<std::ptrdiff_t>(runStart), length,
+                s.activeIds.begin() + static_cast<std::ptrdiff_t>(to));
+    to += length;
+  }
+  s.activeTweens.resize(to);
+  s.activeIds.resize(to);
+  s.gaps.clear();
 }
 
 template <class T>
@@ -92,7 +173,8 @@ MoveTween* TweenPool::GetMoveTween(alder::Transform* obj, alder::Transform* to, 
 void TweenPool::FinishTween(BaseTween* tween) {
   if (!tween || tween->ID() == 0) return;  // null, or already free
   RemoveTween(tween);
-  if (Tween* module = Tween::Current()) module->ForgetConnections(*tween);
+  if (tween->MayHaveOwners())
+    if (Tween* module = Tween::Current()) module->ForgetConnections(*tween);
   AddTweenToPool(tween);
 }
 
@@ -105,21 +187,36 @@ void TweenPool::AddTweenToPool(BaseTween* tween) {
 }
 
 bool TweenPool::RemoveTween(BaseTween* tween) {
-  auto& active = S().activeTweens;
-  // The list is in id order: a binary search finds a live tween at once.
-  const auto at = std::lower_bound(active.begin(), active.end(), tween->ID(),
-                                   [](const BaseTween* t, int id) { return t->ID() < id; });
-  if (at != active.end() && *at == tween) {
-    active.erase(at);
+  State& s = S();
+  // The list is in id order: a binary search over the ids finds a live tween at once.
+  const std::ptrdiff_t at = ActiveIndexOf(tween->ID());
+  if (at >= 0 && s.activeTweens[static_cast<std::size_t>(at)] == tween) {
+    Drop(s, static_cast<std::size_t>(at));
     return true;
   }
-  const auto found = std::find(active.begin(), active.end(), tween);
-  if (found == active.end()) return false;
-  active.erase(found);
+  const auto found = std::find(s.activeTweens.begin(), s.activeTweens.end(), tween);
+  if (found == s.activeTweens.end()) return false;
+  Drop(s, static_cast<std::size_t>(found - s.activeTweens.begin()));
   return true;
 }
 
 std::vector<BaseTween*>& TweenPool::ActiveTweens() noexcept { return S().activeTweens; }
+const std::vector<int>& TweenPool::ActiveIds() noexcept { return S().activeIds; }
+
+std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
+  const State& s = S();
+  const auto at = std::lower_bound(s.activeIds.begin(), s.activeIds.end(), id);
+  if (at == s.activeIds.end() || *at != id) return -1;
+  const std::ptrdiff_t index = at - s.activeIds.begin();
+  const BaseTween* tween = s.activeTweens[static_cast<std::size_t>(index)];
+  return tween && tween->ID() == id ? index : -1;
+}
+
+TweenPool::Stepping::Stepping() noexcept { ++S().steppingDepth; }
+TweenPool::Stepping::~Stepping() {
+  State& s = S();
+  if (s.steppingDepth > 0 && --s.steppingDepth == 0 && !s.gaps.empty()) CloseGaps(s);
+}
 
 std::size_t TweenPool::FreeCount(const std::type_info& kind) noexcept {
   const State& s = S();

@@ -9,7 +9,9 @@
 //   free
 //
 // Every hand-out, fresh or reused, gets the next id and a cleared pause. The active list is in
-// hand-out order, hence in id order. Main thread only.
+// hand-out order, hence in id order. While a tick steps the tweens (a Stepping scope), a tween
+// handed back leaves a null in its place, so the list does not shift under the tick; the
+// outermost scope closes the gaps when it ends. Main thread only.
 #include <vector>
 
 #include "engine/core/math/color.hpp"
@@ -50,6 +52,19 @@ class TweenPool {
   static bool RemoveTween(BaseTween* tween);
 
   static std::vector<BaseTween*>& ActiveTweens() noexcept;
+  // The id of each active tween, place by place (a gap keeps the id its tween had).
+  static const std::vector<int>& ActiveIds() noexcept;
+  // The place of the live tween with this id in the active list, or -1.
+  static std::ptrdiff_t ActiveIndexOf(int id) noexcept;
+
+  // Held by a tick while it steps the active list by place.
+  class Stepping {
+   public:
+    Stepping() noexcept;
+    ~Stepping();
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+  };
   // Free objects of each kind, for tests of the reuse rules.
   static std::size_t FreeCount(const std::type_info& kind) noexcept;
 

@@ -2,20 +2,14 @@
 #include <cmath>
 
 #include "framework/Runtime/Tween/Tween.hpp"
+#include "framework/Runtime/Tween/TweenFactoryTools.hpp"
 #include "framework/Runtime/Tween/TweenPool.hpp"
 
 namespace CorvidFramework::Core {
 
-namespace {
-float DurationAt(float distance, float speed) { return speed > 0 ? distance / speed : 0.0f; }
-
-void CancelSelf(BaseTween* tween, int id) {
-  if (tween->ID() == id && tween->Recycle()) tween->Recycle()(tween);
-}
-void FinishSelf(BaseTween* tween, int id) {
-  if (tween->ID() == id) TweenPool::FinishTween(tween);
-}
-}  // namespace
+using detail::CancelSelf;
+using detail::DurationAt;
+using detail::FinishSelf;
 
 TweenHandle Tween::Fade(alder::SpriteRenderer* sprite, float to, float t) {
   TweenHandle handle = ValueTween(sprite->color().a, to, t);

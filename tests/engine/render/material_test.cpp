@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/assets/texture2d.hpp"
 #include "engine/core/scene/object_ops.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "engine/render/shader.hpp"
@@ -63,6 +66,27 @@ TEST_F(MaterialTest, RendererMaterialIsItsOwnCopyFromTheFirstAccess) {
 
   alder::SceneObject* fresh = alder::SceneObject::CreateWith<alder::SpriteRenderer>("C");
   EXPECT_EQ(fresh->GetComponent<alder::SpriteRenderer>()->material()->name(), "Default (Instance)");
+}
+
+TEST_F(MaterialTest, TexturePropertiesAreHeldWeaklyAndCopiedWithTheMaterial) {
+  Material m;
+  EXPECT_EQ(m.GetTexture("_MainTex"), nullptr);
+  EXPECT_FALSE(m.HasProperty("_MainTex"));
+  auto owned = std::make_unique<alder::Texture2D>(2, 2);
+  alder::Texture2D* first = owned.get();
+  alder::Texture2D second(2, 2);
+  m.SetTexture("_MainTex", first);
+  m.SetTexture(Shader::PropertyToID("_MainTex"), &second);
+  EXPECT_EQ(m.GetTexture("_MainTex"), &second) << "the name and the id are one property";
+  m.SetTexture("_Detail", first);
+  EXPECT_TRUE(m.HasProperty("_Detail"));
+
+  Material copy(m);
+  EXPECT_EQ(copy.GetTexture("_Detail"), first);
+  owned.reset();
+  EXPECT_EQ(m.GetTexture("_Detail"), nullptr) << "a destroyed texture reads as none";
+  EXPECT_EQ(copy.GetTexture("_Detail"), nullptr);
+  EXPECT_EQ(copy.GetTexture("_MainTex"), &second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What a memory GET guards against and how it reads answers: repeated headers, a body over the
-// cap (announced or streamed), and a server that accepts and then says nothing.
+// cap (announced or streamed), a server that accepts and then says nothing, and one that never
+// lets the connection be made.
 #include <string>
 
 #include "engine/web/web_request.hpp"
@@ -76,6 +77,21 @@ TEST_F(WebLimitsTest, StalledServerTimesOut) {
   ASSERT_TRUE(StepUntilDone(request));
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_TRUE(request.error().starts_with("Operation too slow")) << request.error();
+}
+
+// The connect time-out ends a connection that is never made, well before the total time-out.
+TEST_F(WebLimitsTest, AConnectionNeverMadeEndsAtTheConnectTimeOut) {
+  test::FullListener full;
+  auto request = WebRequest::Get(full.Url("/never"));
+  request.set_connectTimeout(1);
+  request.set_timeout(30);
+  request.SendWebRequest();
+  ASSERT_TRUE(StepUntilDone(request));
+  EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
+  EXPECT_EQ(request.responseCode(), 0);
+  EXPECT_TRUE(request.error().starts_with("Failed to connect to 127.0.0.1") &&
+              request.error().ends_with(": Timeout was reached"))
+      << request.error();
 }
 
 }  // namespace

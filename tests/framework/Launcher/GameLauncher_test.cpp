@@ -19,6 +19,7 @@
 #include "framework/Runtime/FSM/FSMManager.hpp"
 #include "framework/Runtime/HotUpdateManager/HotUpdateManager.hpp"
 #include "framework/Runtime/Input/InputManager.hpp"
+#include "framework/Runtime/Localization/Core/Localization.hpp"
 #include "framework/Runtime/Log/CorvidLogWriter.hpp"
 #include "framework/Runtime/Network/NetworkManager.hpp"
 #include "framework/Runtime/Procedure/ProcedureManager.hpp"
@@ -139,17 +140,17 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_EQ(ModuleCenter::GetBehaviourIfBound(), launcher);
   // The hot-update module first (its version record is read by the asset modules); the asset
   // module creates the bundle and resources modules during its own creation.
-  EXPECT_EQ(ModuleLines(),
-            (std::vector<std::string>{
-                "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
-                "创建游戏模块: InputManager", "创建游戏模块: StorageManager",
-                "创建游戏模块: TimerManager", "创建游戏模块: ProcedureManager",
-                "创建游戏模块: NetworkManager", "创建游戏模块: FSMManager",
-                "创建游戏模块: SceneObjectPool", "创建游戏模块: CorvidPoolGlobal",
-                "创建游戏模块: AssetManager", "创建游戏模块: AssetBundleManager",
-                "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
-                "创建游戏模块: AudioManager", "创建游戏模块: Tween", "创建游戏模块: SDKManager",
-                "创建游戏模块: DownloadManager", "创建游戏模块: CorvidLogWriter"}));
+  EXPECT_EQ(ModuleLines(), (std::vector<std::string>{
+                               "创建游戏模块: HotUpdateManager", "创建游戏模块: MessageManager",
+                               "创建游戏模块: InputManager",     "创建游戏模块: StorageManager",
+                               "创建游戏模块: TimerManager",     "创建游戏模块: ProcedureManager",
+                               "创建游戏模块: NetworkManager",   "创建游戏模块: FSMManager",
+                               "创建游戏模块: SceneObjectPool",  "创建游戏模块: CorvidPoolGlobal",
+                               "创建游戏模块: AssetManager",     "创建游戏模块: AssetBundleManager",
+                               "创建游戏模块: ResourcesManager", "创建游戏模块: CorvidDataManager",
+                               "创建游戏模块: AudioManager",     "创建游戏模块: Tween",
+                               "创建游戏模块: Localization",     "创建游戏模块: SDKManager",
+                               "创建游戏模块: DownloadManager",  "创建游戏模块: CorvidLogWriter"}));
   EXPECT_TRUE(ModuleCenter::Contains<Core::AssetBundleManager>());
   EXPECT_TRUE(ModuleCenter::Contains<Core::ResourcesManager>());
   EXPECT_EQ(FCorvid::HotUpdate(), ModuleCenter::GetModule<Core::HotUpdateManager>());
@@ -170,7 +171,8 @@ TEST_F(LauncherTest, LaunchCreatesTheModulesInOrderAndTicksThePerFrameOnes) {
   EXPECT_TRUE(ModuleCenter::Contains<Core::CorvidPoolGlobal>());
   // Consecutive default priorities; the bundle module shares the asset module's.
   EXPECT_EQ(FCorvid::Tween(), ModuleCenter::GetModule<Core::Tween>());
-  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 17) << "consecutive default priorities";
+  EXPECT_EQ(FCorvid::Local(), ModuleCenter::GetModule<Core::Localization>());
+  EXPECT_EQ(ModuleCenter::GetMaxPriority(), -2147483647 + 18) << "consecutive default priorities";
   EXPECT_TRUE(launcher->sceneObject()->scene().handle == alder::kKeptAcrossLoadsSceneHandle);
   log.Clear();
   StepSeconds(1.5f);

@@ -49,4 +49,27 @@ SilentListener::SilentListener() {
 
 SilentListener::~SilentListener() { ::close(_socket); }
 
+FullListener::FullListener() {
+  _socket = BoundLoopbackSocket(_port);
+  // A backlog of 0 holds one finished connection; made here, it fills the queue for good.
+  if (_socket >= 0 && ::listen(_socket, 0) == 0) {
+    _filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(_port));
+    if (_filler >= 0 &&
+        ::connect(_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+      return;
+  }
+  if (_filler >= 0) ::close(_filler);
+  if (_socket >= 0) ::close(_socket);
+  throw std::runtime_error("cannot fill a loopback listener");
+}
+
+FullListener::~FullListener() {
+  ::close(_filler);
+  ::close(_socket);
+}
+
 }  // namespace alder::test

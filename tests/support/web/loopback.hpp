@@ -1,8 +1,9 @@
 #pragma once
-// The two ways a server on 127.0.0.1 fails, for tests of what a client reports:
+// The ways a server on 127.0.0.1 fails, for tests of what a client reports:
 //
 //   const int closed = alder::test::UnusedPort();   // nothing listens there: refused at once
 //   alder::test::SilentListener silent;             // takes connections, never answers
+//   alder::test::FullListener full;                 // a connection is never made
 //   auto request = HttpGet(silent.Url("/x"), {.timeoutMilliseconds = 1});
 #include <string>
 #include <string_view>
@@ -28,6 +29,26 @@ class SilentListener {
 
  private:
   int _socket = -1;
+  int _port = 0;
+};
+
+// Listens with its queue already full (one connection it never accepts): the kernel drops every
+// further connection attempt, so a client's connect neither completes nor fails until the
+// client gives up.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+  std::string Url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + std::string(path);
+  }
+
+ private:
+  int _socket = -1;
+  int _filler = -1;
   int _port = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/base/text_form.hpp"
 #include "engine/core/reflection/field_info.hpp"
 #include "engine/core/reflection/type_info.hpp"
+#include "framework/ConfigData/LocalizedStrings.hpp"
 #include "framework/Runtime/Log/LogCorvid.hpp"
 
 namespace CorvidFramework::Core {
@@ -34,12 +35,32 @@ bool IsNone(const std::any& value) {
 
 }  // namespace
 
+std::vector<std::pair<std::type_index, LocalizedStringTable::RowsReader>>&
+LocalizedStringTable::Readers() {
+  static std::vector<std::pair<std::type_index, RowsReader>> readers;
+  return readers;
+}
+
+void LocalizedStringTable::AddRowsReader(std::type_index type, RowsReader reader) {
+  for (const auto& [known, _] : Readers())
+    if (known == type) return;
+  Readers().emplace_back(type, reader);
+}
+
+int LocalizedStringTable::ReadRows(const std::any& rows) {
+  using GameRows = decltype(CorvidExcelDataClass::LocalizedStrings::Dict);
+  if (const auto* game = std::any_cast<GameRows>(&rows)) return ReadRows(*game);
+  for (const auto& [type, reader] : Readers())
+    if (type == rows.type()) return reader(*this, rows);
+  throw std::bad_any_cast();
+}
+
 void LocalizedStringTable::ClearTexts() {
   _texts.clear();
   _ids.clear();
 }
 
-const std::vector<std::string>* LocalizedStringTable::Find(const std::string& id) const {
+const std::vector<std::string>* LocalizedStringTable::Find(std::string_view id) const {
   const auto it = _texts.find(id);
   return it == _texts.end() ? nullptr : &it->second;
 }

@@ -11,6 +11,8 @@
 // reports the end value and runs the completion listeners. A listener may cancel, reset or hand
 // out again the very tween it listens to: the step then stops at once, so a reused object is
 // never stepped on under its old life. Main thread only.
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/base/delegate.hpp"
@@ -21,6 +23,7 @@
 #include "engine/core/object/ref.hpp"
 #include "engine/core/scene/scene_object.hpp"
 #include "framework/Runtime/Tween/Tweens/Ease.hpp"
+#include "framework/Runtime/Tween/Tweens/EasingFunctions.hpp"
 #include "framework/Runtime/Tween/Tweens/IRecyclable.hpp"
 #include "framework/Runtime/Tween/Tweens/ListenerList.hpp"
 #include "framework/Runtime/Tween/Tweens/TimeEvent.hpp"
@@ -36,14 +39,16 @@ class BaseTween : public IRecyclable<BaseTween> {
   BaseTween& operator=(const BaseTween&) = delete;
 
   int ID() const noexcept { return id; }
-  alder::SceneObject* Owner() const noexcept { return owner.get(); }
+  alder::SceneObject* Owner() const noexcept { return cold->owner.get(); }
   Core::UpdateMode UpdateMode() const noexcept { return updateMode; }
   bool IsComplete() const noexcept { return isComplete; }
+  // The most common kind, which the tween module steps without a virtual call.
+  bool IsValueTween() const noexcept { return isValueTween; }
   void set_IsComplete(bool value) noexcept { isComplete = value; }
   bool HandleBySequence() const noexcept { return handleBySequence; }
   void set_HandleBySequence(bool value) noexcept { handleBySequence = value; }
-  const alder::Action<BaseTween*>& Recycle() const override { return recycle; }
-  void set_Recycle(alder::Action<BaseTween*> value) override { recycle = std::move(value); }
+  const alder::Action<BaseTween*>& Recycle() const override { return cold->recycle; }
+  void set_Recycle(alder::Action<BaseTween*> value) override { cold->recycle = std::move(value); }
 
   // What callers and tests may read.
   float Delay() const noexcept { return delay; }
@@ -52,8 +57,8 @@ class BaseTween : public IRecyclable<BaseTween> {
   float TimeSinceStart() const noexcept { return timeSinceStart; }
   bool IsPause() const noexcept { return isPause; }
   Core::Ease GetEase() const noexcept { return ease; }
-  std::size_t PendingEventCount() const noexcept { return events.size(); }
-  std::size_t CompleteListenerCount() const noexcept { return onComplete.size(); }
+  std::size_t PendingEventCount() const noexcept { return cold->events.size(); }
+  std::size_t CompleteListenerCount() const noexcept { return cold->onComplete.size(); }
 
   virtual void Update(float deltaTime) = 0;
   virtual BaseTween* SetIsPause(bool value);
@@ -79,7 +84,18 @@ class BaseTween : public IRecyclable<BaseTween> {
   void CheckIfTweenIsComplete() {}
 
   // Restart hooks, run when a paused tween is resumed (the factories of scale and point moves).
-  void AddPauseReset(alder::Action<> hook) { PauseReset.Add(std::move(hook)); }
+  void AddPauseReset(alder::Action<> hook) {
+    coldUse |= kPauseReset;
+    cold->PauseReset.Add(std::move(hook));
+  }
+
+  // The tick's look-ahead, some tweens before this one's step: when the step is likely to
+  // complete the tween, the lines its completion reads are asked for early (a hint only).
+  void PrefetchCompletion(float deltaTime) const noexcept {
+    if (isPause || delay > 0 || currentTime + deltaTime < duration) return;
+    const char* lines = reinterpret_cast<const char*>(cold.get());
+    for (int line = 0; line < 5; ++line) __builtin_prefetch(lines + 64 * line);
+  }
 
   // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
   void HandOut(int newId) noexcept {
@@ -88,8 +104,11 @@ class BaseTween : public IRecyclable<BaseTween> {
   }
   // The owners the tween has been recorded under, for the module to drop its id from.
   const std::vector<alder::Ref<alder::SceneObject>>& ListedOwners() const noexcept {
-    return listedOwners;
+    return cold->listedOwners;
   }
+  // Whether it may have been recorded under an owner since its hand-out (else ListedOwners()
+  // is empty, and a hand-back need not read it).
+  bool MayHaveOwners() const noexcept { return (coldUse & kOwners) != 0; }
 
   // The two listeners every module-made tween gets (Tween::ProcessTween).
   void MarkComplete() noexcept { isComplete = true; }
@@ -106,16 +125,8 @@ class BaseTween : public IRecyclable<BaseTween> {
       delay -= deltaTime;
       return Step::None;
     }
-    const int stepId = id;
     timeSinceStart += deltaTime;
-    if (!events.empty()) {
-      FireDueEvents(stepId);
-      if (!Same(stepId)) return Step::None;
-    }
-    if (!onUpdate.empty()) {
-      onUpdate.Invoke();
-      if (!Same(stepId)) return Step::None;
-    }
+    if (hasStepListeners && !RunStepListeners()) return Step::None;
     currentTime += deltaTime;
     if (duration <= currentTime) return Step::Completing;
     fraction = currentTime / duration;
@@ -139,36 +150,67 @@ class BaseTween : public IRecyclable<BaseTween> {
         return;
     }
   }
+  // The events now due, then onUpdate; false when a listener ended or reused the tween.
+  bool RunStepListeners();
   void FireDueEvents(int stepId);
   // Runs the completion listeners unless the tween was ended or reused since `stepId` was read.
   void Complete(int stepId);
   bool Same(int stepId) const noexcept { return id == stepId; }
 
-  // What every step reads comes first, so a step touches as few cache lines as it can; the
-  // value lists follow in the order of how often a kind reports to them.
+  // What a running step reads comes first and together: these fields, the float listeners (a
+  // value tween's report) and, right after them, a kind's own values; a value tween's step
+  // reads its first three cache lines and nothing else. What a step needs only when it is
+  // there lies behind `cold`.
   int id = 0;
   float delay = 0;
-  float startTime = 0;
   float duration = 0;
   float currentTime = 0;
   float timeSinceStart = 0;
   Core::Ease ease = Ease::Linear;
+  // The curve of `ease` (Linear for an ease without one), looked up when the ease is set.
+  EasingFunctions::Function curve = &EasingFunctions::Linear;
   Core::UpdateMode updateMode = UpdateMode::Update;
   bool isPause = false;
   bool isComplete = false;
   bool handleBySequence = false;
-  std::vector<TimeEvent> events;
-  ListenerList<> onUpdate;
+  // Set while there may be timed events or onUpdate listeners (never clear while there are).
+  bool hasStepListeners = false;
+  // Which of the rare members below may have been filled since the last reset: a reset and a
+  // hand-back read only those (each is otherwise a cache line fetched for nothing).
+  enum ColdUse : std::uint8_t {
+    kEvents = 1,
+    kOnUpdate = 2,
+    kVector3 = 4,
+    kVector2 = 8,
+    kColor = 16,
+    kQuaternion = 32,
+    kPauseReset = 64,
+    kOwners = 128,
+  };
+  std::uint8_t coldUse = 0;
+  bool isValueTween = false;
   ListenerList<float> onUpdateFloat;
-  ListenerList<alder::Vector3> onUpdateVector3;
-  ListenerList<alder::Vector2> onUpdateVector2;
-  ListenerList<alder::Color> onUpdateColor;
-  ListenerList<alder::Quaternion> onUpdateQuaternion;
-  ListenerList<> onComplete;
-  ListenerList<> PauseReset;
-  alder::Ref<alder::SceneObject> owner;
-  alder::Action<BaseTween*> recycle;
-  std::vector<alder::Ref<alder::SceneObject>> listedOwners;
+
+  // In the order of how often a tween's life touches them: every completion runs onComplete
+  // and hands back through recycle. The first four completion listeners (for a module-made
+  // tween the built-in one, the module's two and, mostly, the caller's one) live in the block
+  // itself, so such a completion reads the block's first five lines and no other memory.
+  struct alignas(64) Cold {
+    BasicListenerList<4> onComplete;
+    alder::Action<BaseTween*> recycle;
+    float startTime = 0;
+    alder::Ref<alder::SceneObject> owner;
+    std::vector<alder::Ref<alder::SceneObject>> listedOwners;
+    std::vector<TimeEvent> events;
+    ListenerList<> onUpdate;
+    ListenerList<> PauseReset;
+    ListenerList<alder::Vector3> onUpdateVector3;
+    ListenerList<alder::Vector2> onUpdateVector2;
+    ListenerList<alder::Color> onUpdateColor;
+    ListenerList<alder::Quaternion> onUpdateQuaternion;
+  };
+  // Made with the object, which lives as long as the process (no step allocates it).
+  const std::unique_ptr<Cold> cold = std::make_unique<Cold>();
 };
 
 }  // namespace CorvidFramework::Core

@@ -16,7 +16,7 @@ void ColorTween::Init(alder::Color from, alder::Color to, float duration) {
 }
 
 void ColorTween::Update(float deltaTime) {
-  StepReporting(deltaTime, onUpdateColor, to, [this](float fraction) {
+  StepReporting(deltaTime, cold->onUpdateColor, to, [this](float fraction) {
     return from + (to - from) * EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
   });
 }

@@ -9,7 +9,10 @@
 // Adding the same callback twice makes it run twice. The list keeps its room when cleared, and
 // an invocation copies into a per-depth scratch list that also keeps its room, so a steady
 // state of adds, invocations and clears allocates nothing (a lambda allocates once, when it is
-// first wrapped in its Delegate). Main thread only.
+// first wrapped in its Delegate). The first `Inline` callbacks live in the list itself (one for
+// a ListenerList): an invocation of that many reads no second block of memory. Main thread
+// only.
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <utility>
@@ -19,15 +22,18 @@
 
 namespace CorvidFramework::Core {
 
-template <class... Args>
-class ListenerList {
+template <std::size_t Inline, class... Args>
+class BasicListenerList {
+  static_assert(Inline >= 1);
+
  public:
   using Handler = alder::Action<Args...>;
 
   void Add(Handler handler) {
     if (!handler) return;
-    if (!_first)
-      _first = std::move(handler);
+    const std::size_t held = InlineCount();
+    if (held < Inline)
+      _inline[held] = std::move(handler);
     else
       _rest.push_back(std::move(handler));
   }
@@ -39,34 +45,37 @@ class ListenerList {
         return;
       }
     }
-    if (_first && _first == handler) {
+    for (std::size_t i = InlineCount(); i-- > 0;) {
+      if (!(_inline[i] == handler)) continue;
+      // The later ones move up a place; the first of the rest takes the last inline place.
+      for (std::size_t j = i; j + 1 < Inline; ++j) _inline[j] = std::move(_inline[j + 1]);
       if (_rest.empty()) {
-        _first = nullptr;
+        _inline[Inline - 1] = nullptr;
       } else {
-        _first = std::move(_rest.front());
+        _inline[Inline - 1] = std::move(_rest.front());
         _rest.erase(_rest.begin());
       }
+      return;
     }
   }
   void Clear() noexcept {
-    _first = nullptr;
+    for (Handler& handler : _inline) handler = nullptr;
     _rest.clear();
   }
-  bool empty() const noexcept { return !_first; }
-  std::size_t size() const noexcept { return _first ? 1 + _rest.size() : 0; }
+  bool empty() const noexcept { return !_inline[0]; }
+  std::size_t size() const noexcept { return InlineCount() + _rest.size(); }
 
   void Invoke(Args... args) const {
-    if (!_first) return;
-    if (_rest.empty()) {
-      // The one handler is held by value: the list may be cleared by the call.
-      const Handler only = _first;
-      only(args...);
+    if (!_inline[0]) return;
+    // A member callback has read its object and method before its call begins, so whatever
+    // the call does to the list it runs from the list itself. Any other kind is held by value
+    // (a lambda's wrapping would go with the list if the call cleared it), and more than one
+    // are copied first.
+    if (Lone() && _inline[0].Target()) {
+      _inline[0](args...);
       return;
     }
-    Scratch scratch;
-    scratch.list.push_back(_first);
-    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
-    for (const Handler& handler : scratch.list) handler(args...);
+    InvokeCopy(args...);
   }
 
  private:
@@ -80,6 +89,31 @@ class ListenerList {
     }
     std::vector<Handler>& list;
   };
+  bool Lone() const noexcept {
+    if constexpr (Inline > 1) {
+      if (_inline[1]) return false;
+    }
+    return _rest.empty();
+  }
+  std::size_t InlineCount() const noexcept {
+    std::size_t held = 0;
+    while (held < Inline && _inline[held]) ++held;
+    return held;
+  }
+  [[gnu::noinline]] void InvokeCopy(Args... args) const {
+    if (Lone()) {
+      const Handler only = _inline[0];
+      only(args...);
+      return;
+    }
+    const std::size_t held = InlineCount();
+    Scratch scratch;
+    scratch.list.insert(scratch.list.end(), _inline.begin(),
+                        _inline.begin() + static_cast<std::ptrdiff_t>(held));
+    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
+    for (const Handler& handler : scratch.list) handler(args...);
+  }
+
   static std::size_t& Depth() noexcept {
     static std::size_t depth = 0;
     return depth;
@@ -91,10 +125,14 @@ class ListenerList {
     return depths;
   }
 
-  // The first handler lives in the list itself: most lists hold one, and a step then reads no
-  // second block of memory.
-  Handler _first;
+  // Filled from the front: the first empty one ends the inline part, and the rest hold
+  // handlers only once every inline place does.
+  std::array<Handler, Inline> _inline;
   std::vector<Handler> _rest;
 };
+
+// Most lists hold one callback.
+template <class... Args>
+using ListenerList = BasicListenerList<1, Args...>;
 
 }  // namespace CorvidFramework::Core

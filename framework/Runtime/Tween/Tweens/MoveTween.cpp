@@ -21,7 +21,7 @@ void MoveTween::Update(float deltaTime) {
   // Both transforms are read and written at every step: one destroyed ends the tween as a
   // cancel does, without an end value or completion listeners.
   if (!obj || !to) {
-    if (recycle) recycle(this);
+    if (cold->recycle) cold->recycle(this);
     return;
   }
   float fraction = 0;
@@ -29,7 +29,7 @@ void MoveTween::Update(float deltaTime) {
   const Step step = Advance(deltaTime, fraction);
   if (step == Step::None) return;
   if (!obj || !to) {  // a listener of this step destroyed one of them
-    if (recycle) recycle(this);
+    if (cold->recycle) cold->recycle(this);
     return;
   }
   const alder::Vector3 end = to->position();
@@ -37,9 +37,9 @@ void MoveTween::Update(float deltaTime) {
                         ? end
                         : EasingFunctions::ChangeVector(initialPos, end, fraction, ease));
   const alder::Vector3 position = obj->position();
-  onUpdateVector3.Invoke(position);
+  cold->onUpdateVector3.Invoke(position);
   if (!Same(stepId)) return;
-  onUpdateVector2.Invoke(alder::Vector2{position.x, position.y});
+  cold->onUpdateVector2.Invoke(alder::Vector2{position.x, position.y});
   if (step == Step::Completing) Complete(stepId);
 }
 

@@ -17,7 +17,7 @@ void QuaternionTween::Init(alder::Quaternion from, alder::Quaternion to, float d
 }
 
 void QuaternionTween::Update(float deltaTime) {
-  StepReporting(deltaTime, onUpdateQuaternion, to, [this](float fraction) {
+  StepReporting(deltaTime, cold->onUpdateQuaternion, to, [this](float fraction) {
     const float k = EasingFunctions::ChangeFloat(0.0f, 1.0f, fraction, ease);
     return alder::Quaternion::SlerpUnclamped(from, to, k);
   });

@@ -7,6 +7,7 @@ namespace CorvidFramework::Core {
 ValueTween::ValueTween(float from, float to, float duration, int id) {
   Init(from, to, duration);
   this->id = id;
+  isValueTween = true;
 }
 
 void ValueTween::Init(float from, float to, float duration) {
@@ -15,11 +16,7 @@ void ValueTween::Init(float from, float to, float duration) {
   this->duration = duration;
 }
 
-void ValueTween::Update(float deltaTime) {
-  StepReporting(deltaTime, onUpdateFloat, to, [this](float fraction) {
-    return EasingFunctions::ChangeFloat(from, to, fraction, ease);
-  });
-}
+void ValueTween::Update(float deltaTime) { StepValue(deltaTime); }
 
 void ValueTween::ReplayReset() { BaseTween::ReplayReset(); }
 

@@ -13,6 +13,12 @@ class ValueTween final : public BaseTween {
   const float& To() const noexcept { return to; }
 
   void Update(float deltaTime) override;
+  // Update itself, inline: the tween module's tick runs it without the virtual call.
+  void StepValue(float deltaTime) {
+    // The curve looked up when the ease was set: ChangeFloat(from, to, fraction, ease).
+    StepReporting(deltaTime, onUpdateFloat, to,
+                  [this](float fraction) { return curve(from, to, fraction); });
+  }
   void ReplayReset() override;
   void Reset() override;
 

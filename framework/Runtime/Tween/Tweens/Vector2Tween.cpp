@@ -16,7 +16,7 @@ void Vector2Tween::Init(alder::Vector2 from, alder::Vector2 to, float duration) 
 }
 
 void Vector2Tween::Update(float deltaTime) {
-  StepReporting(deltaTime, onUpdateVector2, to, [this](float fraction) {
+  StepReporting(deltaTime, cold->onUpdateVector2, to, [this](float fraction) {
     const alder::Vector3 value = EasingFunctions::ChangeVector(from, to, fraction, ease);
     return alder::Vector2{value.x, value.y};
   });

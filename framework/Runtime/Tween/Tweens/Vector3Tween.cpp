@@ -23,9 +23,9 @@ void Vector3Tween::Update(float deltaTime) {
   if (step == Step::None) return;
   const alder::Vector3 value =
       step == Step::Completing ? to : EasingFunctions::ChangeVector(from, to, fraction, ease);
-  onUpdateVector3.Invoke(value);
+  cold->onUpdateVector3.Invoke(value);
   if (!Same(stepId)) return;
-  onUpdateVector2.Invoke(alder::Vector2{value.x, value.y});
+  cold->onUpdateVector2.Invoke(alder::Vector2{value.x, value.y});
   if (step == Step::Completing) Complete(stepId);
 }
 

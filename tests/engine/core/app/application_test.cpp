@@ -150,6 +150,14 @@ TEST_F(ApplicationTest, ResetRestoresEveryDefault) {
   EXPECT_EQ(Application::lastOpenedURL(), "");
 }
 
+// Tests of language-dependent code set the language instead of the process's locale.
+TEST_F(ApplicationTest, ASetSystemLanguageWinsOverTheLocale) {
+  for (SystemLanguage language : {SystemLanguage::Japanese, SystemLanguage::ChineseTraditional}) {
+    Application::set_systemLanguage(language);
+    EXPECT_EQ(Application::systemLanguage(), language);
+  }
+}
+
 TEST_F(ApplicationTest, QuitIsARequestTheFrameLoopReadsAndClears) {
   EXPECT_FALSE(Application::quitRequested());
   Application::Quit(2);

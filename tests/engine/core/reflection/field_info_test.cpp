@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/base/exceptions.hpp"
+#include "engine/core/base/text_form.hpp"
 #include "engine/core/math/math.hpp"
 #include "engine/core/object/ref.hpp"
 #include "engine/core/reflection/json_codec.hpp"
@@ -49,6 +50,15 @@ struct Route {
   alder::AnimationCurve curve;
 };
 
+// A table row as the config tables generate them: read column by column through its fields.
+struct TextRow {
+  int id = 0;
+  std::string TextID;
+  std::string English;
+  float weight = 0;
+  bool shown = false;
+};
+
 class Guard;
 
 struct Patrol {
@@ -83,6 +93,7 @@ ALDER_TYPE(refl_test::Stop, void, "Test.Stop", fields(label, wait));
 ALDER_TYPE(refl_test::Route, void, "Test.Route",
            fields(count, ratio, loop, mood, title, stops, lanes, scores, weights, limit, note, v2,
                   v3, v4, rotation, tint, tint32, area, box, curve));
+ALDER_TYPE(refl_test::TextRow, void, "Test.TextRow", fields(id, TextID, English, weight, shown));
 ALDER_TYPE(refl_test::Patrol, void, "Test.Patrol", fields(leader));
 ALDER_TYPE(refl_test::Guard, alder::Object, "Test.Guard",
            fields(speed, hp, mood, _callsign, target, squad, patrols));
@@ -161,6 +172,16 @@ TEST(FieldInfoValues, SetValueConvertsNumbersAndText) {
   EXPECT_EQ(std::any_cast<std::string>(GuardField("_callsign").GetValue(&guard)), "delta");
   EXPECT_EQ(*GuardField("speed").Pointer<float>(&guard), 0.0f);
   EXPECT_EQ(GuardField("speed").Pointer<double>(&guard), nullptr);
+}
+
+// What a reader of rows sees: the fields in declaration order, each value in its text form.
+TEST(FieldInfoValues, ARowsFieldsInOrderGiveTheirValuesAsText) {
+  const TextRow row{7, "UI_Start", "", 0.1f, true};
+  std::vector<std::string> cells;
+  for (const FieldInfo* field : TypeRegistry::Get<TextRow>().AllFields())
+    cells.push_back(field->Name() + "=" + alder::ToText(field->GetValue(&row)));
+  EXPECT_EQ(cells, (std::vector<std::string>{"id=7", "TextID=UI_Start", "English=", "weight=0.1",
+                                             "shown=True"}));
 }
 
 TEST(FieldInfoValues, SetValueRefusesOtherTypes) {

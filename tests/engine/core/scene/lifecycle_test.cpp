@@ -34,6 +34,35 @@ Recorder* AddRecorder(SceneObject* o, std::string label) {
   return r;
 }
 
+// A pure interface, not a component, implemented by components of unrelated classes; Chime puts
+// it first among its bases, so its interface part does not sit at the component's address.
+class IPing {
+ public:
+  virtual ~IPing() = default;
+  virtual std::string Ping() const = 0;
+};
+class Bell : public ActorBehaviour, public IPing {
+ public:
+  std::string label;
+  std::string Ping() const override { return "bell " + label; }
+};
+class Chime : public IPing, public ActorBehaviour {
+ public:
+  std::string label;
+  std::string Ping() const override { return "chime " + label; }
+};
+template <class T>
+T* AddLabelled(SceneObject* o, std::string label) {
+  T* component = o->AddComponent<T>();
+  component->label = std::move(label);
+  return component;
+}
+std::vector<std::string> Pings(const std::vector<IPing*>& found) {
+  std::vector<std::string> pings;
+  for (const IPing* ping : found) pings.push_back(ping->Ping());
+  return pings;
+}
+
 class LifecycleTest : public test::EngineTest {
  protected:
   void SetUp() override {
@@ -234,6 +263,38 @@ TEST_F(LifecycleTest, ComponentLookupsWalkChildrenAndParents) {
   mid->SetActive(false);
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
   EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+// Lookups by an interface find every component implementing it, in the order the object lists
+// its components, then through the children depth first (inactive ones only when asked).
+TEST_F(LifecycleTest, InterfaceLookupsFollowComponentOrderAndSkipInactiveChildren) {
+  SceneObject* root = SceneObject::Create("root");
+  SceneObject* active = SceneObject::Create("active");
+  SceneObject* inner = SceneObject::Create("inner");
+  SceneObject* inactive = SceneObject::Create("inactive");
+  active->transform()->SetParent(root->transform());
+  inner->transform()->SetParent(active->transform());
+  inactive->transform()->SetParent(root->transform());
+  AddLabelled<Chime>(root, "1");
+  AddRecorder(root, "not one");
+  AddLabelled<Bell>(root, "2");
+  AddLabelled<Chime>(root, "3");
+  AddLabelled<Bell>(active, "4");
+  AddLabelled<Chime>(inner, "5");
+  AddLabelled<Bell>(inactive, "6");
+  inactive->SetActive(false);
+
+  EXPECT_EQ(Pings(root->GetComponents<IPing>()), (Events{"chime 1", "bell 2", "chime 3"}));
+  EXPECT_EQ(root->GetComponent<IPing>()->Ping(), "chime 1");
+  EXPECT_EQ(Pings(root->GetComponent<Recorder>()->GetComponents<IPing>()),
+            (Events{"chime 1", "bell 2", "chime 3"}));
+  EXPECT_EQ(Pings(root->GetComponentsInChildren<IPing>()),
+            (Events{"chime 1", "bell 2", "chime 3", "bell 4", "chime 5"}));
+  EXPECT_EQ(Pings(root->GetComponentsInChildren<IPing>(true)),
+            (Events{"chime 1", "bell 2", "chime 3", "bell 4", "chime 5", "bell 6"}));
+  EXPECT_EQ(inactive->GetComponentInChildren<IPing>(), nullptr);
+  EXPECT_EQ(Pings(inner->GetComponentsInParent<IPing>()),
+            (Events{"chime 5", "bell 4", "chime 1", "bell 2", "chime 3"}));
 }
 
 }  // namespace

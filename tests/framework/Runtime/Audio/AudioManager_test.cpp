@@ -15,6 +15,8 @@
 #include "framework/Runtime/AssetManager/AssetManager.hpp"
 #include "framework/Runtime/Audio/AudioEffectEmitters.hpp"
 #include "framework/Runtime/Module/ModuleCenter.hpp"
+#include "framework/Runtime/SceneObjectPool/Components/CorvidSceneObjectPool.hpp"
+#include "framework/Runtime/SceneObjectPool/SceneObjectPool.hpp"
 #include "framework/Runtime/Storage/StorageManager.hpp"
 #include "tests/engine/audio/sound_check.hpp"
 #include "tests/support/framework/asset_sandbox_fixture.hpp"
@@ -25,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using Core::AudioManager;
 using Core::AudioMusic;
+using Core::PoolableStatus;
+using Core::SceneObjectPool;
 
 class AudioModuleTest : public test::AssetSandboxTest {
  protected:
@@ -239,6 +243,111 @@ TEST_F(AudioModuleTest, WithoutAPoolTheCloneIsDestroyedWhenItsTimeIsUp) {
   EXPECT_TRUE(clone);
   Frames(3, kFrame);
   EXPECT_FALSE(clone);
+}
+
+// Every clone the pool module knows, in the order they were made.
+std::vector<alder::Ref<alder::SceneObject>> PoolClones() {
+  std::vector<alder::Ref<alder::SceneObject>> clones;
+  SceneObjectPool::ForEachClone(alder::Action<alder::SceneObject*>(
+      [&](alder::SceneObject* clone) { clones.emplace_back(clone); }));
+  return clones;
+}
+
+// With the pool module, every emitter is one of its clones, placed at the effect and handed back
+// once the clip has run out at its pitch: length / pitch of real time, whatever the time scale.
+TEST_F(AudioModuleTest, ThePoolLendsTheEmittersAndTakesThemBackWhenTheClipHasRunOut) {
+  FCorvid::SceneObjectPool();
+  AudioManager* audio = Start();
+  // Both clips loaded first, so that each case below spawns within its call.
+  int started = 0;
+  for (const char* clip : {"Short", "Half"})
+    audio->PlayAudioEffect3D(clip, false, alder::Vector3{3, 4, 0}, 1,
+                             alder::Action<>([&] { ++started; }));
+  ASSERT_TRUE(StepUntil([&] { return started == 2; }));
+  ASSERT_EQ(PoolClones().size(), 2u);
+  for (const auto& clone : PoolClones())
+    EXPECT_EQ(clone->transform()->position(), (alder::Vector3{3, 4, 0}));
+  ASSERT_TRUE(StepUntil([&] {
+    for (const auto& clone : PoolClones())
+      if (SceneObjectPool::GetCloneStatus(clone.get()) != PoolableStatus::Despawned) return false;
+    return true;
+  }));
+  Core::CorvidSceneObjectPool* pool =
+      SceneObjectPool::GetPoolByTemplate(audio->Effect3D()->OneShotAudio.get());
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->sceneObject()->name(), "[SceneObjectPool] AudioEffect3D");
+
+  struct Case {
+    const char* clip;
+    float length;
+    bool isRandom;  // a pitch from 0.8 to 1.2
+    float timeScale;
+  };
+  const Case cases[] = {
+      {"Short", 0.2f, false, 1},
+      {"Short", 0.2f, false, 0.5f},
+      {"Half", 0.5f, true, 1},
+      {"Half", 0.5f, true, 0.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clip) + " at time scale " + std::to_string(c.timeScale));
+    alder::Time::set_timeScale(c.timeScale);
+    audio->PlayAudioEffect3D(c.clip, c.isRandom, alder::Vector3{-2, 1, 0});
+    std::vector<alder::Ref<alder::SceneObject>> spawned;
+    for (const auto& clone : PoolClones())
+      if (SceneObjectPool::GetCloneStatus(clone.get()) == PoolableStatus::Spawned)
+        spawned.push_back(clone);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(PoolClones().size(), 2u) << "a despawned emitter is used again";
+    alder::SceneObject* emitter = spawned[0].get();
+    EXPECT_EQ(emitter->transform()->position(), (alder::Vector3{-2, 1, 0}));
+    auto* source = emitter->GetComponent<alder::AudioSource>();
+    ASSERT_EQ(source->clip()->name(), c.clip);
+    EXPECT_TRUE(source->isPlaying());
+
+    // Frames of real time the clip lasts at its pitch.
+    const float frames = c.length / source->pitch() / kFrame;
+    Frames(static_cast<int>(std::floor(frames)) - 1, kFrame);
+    EXPECT_EQ(SceneObjectPool::GetCloneStatus(emitter), PoolableStatus::Spawned)
+        << "not cut before the end, pitch " << source->pitch();
+    Frames(3, kFrame);
+    EXPECT_EQ(SceneObjectPool::GetCloneStatus(emitter), PoolableStatus::Despawned);
+    EXPECT_FALSE(emitter->activeSelf());
+  }
+  alder::Time::set_timeScale(1);
+}
+
+// The pool made at run time holds 64 emitters: a 65th sounding at the same time is made over
+// capacity and destroyed, not kept, when its time is up.
+TEST_F(AudioModuleTest, AnEffectOverThePoolsCapacityGetsAnEmitterThatIsNotKept) {
+  FCorvid::SceneObjectPool();
+  AudioManager* audio = Start();
+  bool started = false;
+  audio->PlayAudioEffect3D("Long", false, std::nullopt, 1,
+                           alder::Action<>([&] { started = true; }));
+  ASSERT_TRUE(StepUntil([&] { return started; }));
+  for (int i = 1; i < 65; ++i) audio->PlayAudioEffect3D("Long");
+  EXPECT_EQ(SceneObjectPool::GetPoolByTemplate(audio->Effect3D()->OneShotAudio.get())->Capacity(),
+            64);
+  const std::vector<alder::Ref<alder::SceneObject>> clones = PoolClones();
+  ASSERT_EQ(clones.size(), 65u);
+  int overCapacity = 0;
+  alder::Ref<alder::SceneObject> extra;
+  for (const auto& clone : clones) {
+    EXPECT_TRUE(clone->GetComponent<alder::AudioSource>()->isPlaying());
+    if (SceneObjectPool::GetCloneStatus(clone.get()) == PoolableStatus::SpawnedOverCapacity) {
+      ++overCapacity;
+      extra = clone;
+    }
+  }
+  ASSERT_EQ(overCapacity, 1);
+
+  StepSeconds(2.1f, kFrame);
+  EXPECT_FALSE(extra) << "destroyed when its time was up";
+  const std::vector<alder::Ref<alder::SceneObject>> kept = PoolClones();
+  EXPECT_EQ(kept.size(), 64u);
+  for (const auto& clone : kept)
+    EXPECT_EQ(SceneObjectPool::GetCloneStatus(clone.get()), PoolableStatus::Despawned);
 }
 
 // Heard on the loopback device: an effect at effect volume 0.5 and request volume 0.8 has 0.4

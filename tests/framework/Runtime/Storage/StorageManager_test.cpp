@@ -3,6 +3,7 @@
 #include "framework/Runtime/Storage/StorageManager.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -158,6 +159,46 @@ TEST_F(StorageTest, TheFileHoldsTheValuesForTheSqliteToolAndTheNextRun) {
   EXPECT_EQ(storage->GetFloat("VolumeMusicKey"), 0.25f);
   EXPECT_FALSE(storage->GetBool("SwitchMusicKey", true));
   EXPECT_EQ(storage->GetObject<LanguageRecord>("CurrentLanguage", true).language, "English");
+}
+
+// A second run of the program is another process: it opens the file the first one saved and
+// reads the same values through its own module. The child is this test binary, filtered to the
+// reader below, which runs only when the parent names the folder.
+constexpr const char* kSecondRunFolder = "CORVID_STORAGE_SECOND_RUN_FOLDER";
+
+TEST_F(StorageTest, ASecondProcessReadsWhatTheFirstSaved) {
+  storage->SetFloat("VolumeMusicKey", 0.25f);
+  storage->SetBool("SwitchMusicKey", false);
+  storage->SetObject("CurrentLanguage", LanguageRecord{"English", 1}, true);
+  storage->SetString("name", "Rin \"the\" 2nd\n");
+  ASSERT_TRUE(storage->Save());
+
+  ::setenv(kSecondRunFolder, folder.string().c_str(), 1);
+  const test::ToolRun run = test::RunTool(
+      {fs::read_symlink("/proc/self/exe").string(),
+       "--gtest_filter=StorageSecondRun.ReadsTheValuesAnEarlierRunSaved", "--gtest_brief=1"});
+  ::unsetenv(kSecondRunFolder);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("1 test"), std::string::npos) << "the reader ran: " << run.output;
+  EXPECT_EQ(run.output.find("SKIPPED"), std::string::npos) << run.output;
+}
+
+using StorageSecondRun = test::CorvidTest;
+
+TEST_F(StorageSecondRun, ReadsTheValuesAnEarlierRunSaved) {
+  const char* saved = std::getenv(kSecondRunFolder);
+  if (!saved) GTEST_SKIP() << "runs as the second process of ASecondProcessReadsWhatTheFirstSaved";
+  alder::PlayerPrefs::Close();
+  alder::Application::SetPersistentDataPath(saved);
+  BindHost();
+  StorageManager* second = FCorvid::Storage();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetFloat("VolumeMusicKey"), 0.25f);
+  EXPECT_FALSE(second->GetBool("SwitchMusicKey", true));
+  EXPECT_EQ(second->GetObject<LanguageRecord>("CurrentLanguage", true).language, "English");
+  EXPECT_EQ(second->GetString("name"), "Rin \"the\" 2nd\n");
+  alder::PlayerPrefs::Close();
+  alder::Application::ResetForTests();
 }
 
 // Save says when the journal did not reach the file; the store logs why.

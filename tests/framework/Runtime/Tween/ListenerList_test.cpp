@@ -36,6 +36,29 @@ TEST(ListenerList, AddedDuringACallDoNotRunRemovedOrClearedStillDo) {
   }
 }
 
+// A lone member callback runs from the list itself, not from a copy: what it does to the list
+// must still not reach the call in progress.
+TEST(ListenerList, ALoneMemberCallbackThatClearsAndRefillsItsListRunsOnce) {
+  struct Listener {
+    ListenerList<int>* list = nullptr;
+    std::vector<std::string> calls;
+    void First(int value) {
+      calls.push_back("first:" + std::to_string(value));
+      list->Clear();
+      list->Add(alder::Action<int>(this, &Listener::Late));
+    }
+    void Late(int value) { calls.push_back("late:" + std::to_string(value)); }
+  };
+  ListenerList<int> list;
+  Listener listener{&list, {}};
+  list.Add(alder::Action<int>(&listener, &Listener::First));
+  list.Invoke(1);
+  EXPECT_EQ(listener.calls, std::vector<std::string>{"first:1"});
+  list.Invoke(2);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"first:1", "late:2"}));
+  EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(ListenerList, TheSameCallbackAddedTwiceRunsTwiceAndRemoveTakesTheLast) {
   ListenerList<> list;
   int calls = 0;
@@ -47,6 +70,58 @@ TEST(ListenerList, TheSameCallbackAddedTwiceRunsTwiceAndRemoveTakesTheLast) {
   list.Remove(count);
   list.Invoke();
   EXPECT_EQ(calls, 3);
+}
+
+// A list with four places of its own (a tween's completion listeners): the order, the
+// snapshot and a removal hold across the boundary between its own places and the rest.
+TEST(ListenerList, AListWithFourInlinePlacesKeepsOrderAndSnapshotAcrossTheBoundary) {
+  struct Recorder {
+    std::vector<int>* calls;
+    int number;
+    void Call(int) { calls->push_back(number); }
+  };
+  std::vector<int> calls;
+  std::vector<Recorder> recorders;
+  for (int i = 1; i <= 7; ++i) recorders.push_back({&calls, i});
+  const auto handler = [&](int i) {
+    return alder::Action<int>(&recorders[i - 1], &Recorder::Call);
+  };
+
+  BasicListenerList<4, int> list;
+  for (int i = 1; i <= 6; ++i) list.Add(handler(i));
+  list.Invoke(0);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+  list.Remove(handler(2));  // an inline one: the first of the rest moves in
+  list.Remove(handler(6));  // one of the rest
+  list.Remove(handler(7));  // not there
+  calls.clear();
+  list.Invoke(0);
+  EXPECT_EQ(calls, (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(list.size(), 4u);
+  list.Add(handler(7));
+  list.Remove(handler(1));
+  calls.clear();
+  list.Invoke(0);
+  EXPECT_EQ(calls, (std::vector<int>{3, 4, 5, 7}));
+
+  // Cleared and refilled by its first listener: the call in progress still runs all four.
+  bool once = false;
+  BasicListenerList<4, int> cleared;
+  cleared.Add(alder::Action<int>([&](int) {
+    calls.push_back(0);
+    if (once) return;
+    once = true;
+    cleared.Clear();
+    cleared.Add(handler(7));
+  }));
+  for (int i = 1; i <= 3; ++i) cleared.Add(handler(i));
+  calls.clear();
+  cleared.Invoke(0);
+  EXPECT_EQ(calls, (std::vector<int>{0, 1, 2, 3}));
+  calls.clear();
+  cleared.Invoke(0);
+  EXPECT_EQ(calls, std::vector<int>{7});
 }
 
 TEST(ListenerList, ANestedInvocationOfTheSameListWorksOnItsOwnCopy) {

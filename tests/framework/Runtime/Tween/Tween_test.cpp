@@ -171,6 +171,75 @@ TEST_F(TweenTest, EveryTweenIsSteppedOncePerTickWhateverTheListenersDo) {
   }
 }
 
+// A tween handed back during a tick leaves its place empty until the tick ends, so the tick
+// walks the places as they stood; afterwards the active list is whole again.
+TEST_F(TweenTest, CancelsDuringATickSkipTheCancelledAndLeaveTheListWhole) {
+  StepCount first, second, third, fourth;
+  TweenHandle a = tween->ValueTween(0, 1, 10).SetOnUpdate(first.Listener());
+  TweenHandle b = tween->ValueTween(0, 1, 10).SetOnUpdate(second.Listener());
+  TweenHandle c = tween->ValueTween(0, 1, 10).SetOnUpdate(third.Listener());
+  TweenHandle d = tween->ValueTween(0, 1, 10).SetOnUpdate(fourth.Listener());
+  bool once = false;
+  b.SetOnUpdateFloat(alder::Action<float>([&](float) {
+    if (once) return;
+    once = true;
+    tween->CancelTween(c);  // behind: not stepped in this tick
+    tween->CancelTween(a);  // already stepped
+    tween->CancelTween(c);  // a second cancel finds nothing
+  }));
+  Step(0.1f);
+  EXPECT_EQ(first.steps, 1);
+  EXPECT_EQ(second.steps, 1);
+  EXPECT_EQ(third.steps, 0);
+  EXPECT_EQ(fourth.steps, 1) << "the tween after the cancelled one is not skipped";
+  EXPECT_EQ(TweenPool::ActiveTweens(), (std::vector<BaseTween*>{b.get(), d.get()}));
+  tween->CancelTween(b);
+  EXPECT_EQ(TweenPool::ActiveTweens(), std::vector<BaseTween*>{d.get()})
+      << "outside a tick a cancel leaves the list at once";
+  Step(0.1f);
+  EXPECT_EQ(fourth.steps, 2);
+  tween->CancelTween(d);
+}
+
+// Everything the last caller gave the object is gone when the pool hands it out again.
+TEST_F(TweenTest, AReusedObjectCarriesNothingOfItsLastLife) {
+  alder::SceneObject* owner = alder::SceneObject::Create("Owner");
+  int oldCalls = 0;
+  TweenHandle old = tween->VectorTween(Vector3{0, 0, 0}, Vector3{1, 1, 1}, 1);
+  BaseTween* object = old.get();
+  old.SetEase(Ease::EaseInQuad)
+      .SetUpdateMode(UpdateMode::LateUpdate)
+      .SetOwner(owner)
+      .SetEvent(alder::Action<>([&] { ++oldCalls; }), 0.5f)
+      .SetOnUpdate(alder::Action<>([&] { ++oldCalls; }))
+      .SetOnUpdateFloat(alder::Action<float>([&](float) { ++oldCalls; }))
+      .SetOnUpdateVector2(alder::Action<alder::Vector2>([&](alder::Vector2) { ++oldCalls; }))
+      .SetOnUpdateVector3(alder::Action<Vector3>([&](Vector3) { ++oldCalls; }))
+      .SetOnUpdateColor(alder::Action<alder::Color>([&](alder::Color) { ++oldCalls; }))
+      .SetOnUpdateQuaternion(
+          alder::Action<alder::Quaternion>([&](alder::Quaternion) { ++oldCalls; }));
+  object->AddPauseReset(alder::Action<>([&] { ++oldCalls; }));
+  tween->CancelTween(old);
+
+  std::vector<Vector3> values;
+  TweenHandle fresh = tween->VectorTween(Vector3{0, 0, 0}, Vector3{4, 0, 0}, 1);
+  ASSERT_EQ(fresh.get(), object) << "the object just handed back";
+  fresh.SetOnUpdateVector3(alder::Action<Vector3>([&](Vector3 v) { values.push_back(v); }));
+  BaseTween* reused = fresh.get();
+  EXPECT_EQ(reused->GetEase(), Ease::Linear);
+  EXPECT_EQ(reused->UpdateMode(), UpdateMode::Update);
+  EXPECT_EQ(reused->Owner(), nullptr);
+  EXPECT_TRUE(reused->ListedOwners().empty());
+  EXPECT_EQ(reused->PendingEventCount(), 0u);
+  EXPECT_EQ(reused->CompleteListenerCount(), 3u) << "the built-in one and the module's two";
+  fresh.SetIsPause(true).SetIsPause(false);  // no old restart hook
+  Step(0.25f);
+  Step(0.25f);
+  EXPECT_EQ(values, (std::vector<Vector3>{{1, 0, 0}, {2, 0, 0}})) << "linear, in Update";
+  EXPECT_EQ(oldCalls, 0);
+  EXPECT_EQ(tween->ConnectionCount(), 0u);
+}
+
 TEST_F(TweenTest, TwoTweensCompletingInOneTickBothComplete) {
   int completed = 0;
   tween->ValueTween(0, 1, 0.1f).SetOnComplete(alder::Action<>([&] { ++completed; }));
