@@ -117,7 +117,13 @@ TEST_F(TcpServerTest, AnExceptionOnTheIoThreadIsLoggedAndTheThreadGoesOn) {
         errors.emplace_back(text);
       });
   EXPECT_EQ(Play("huge"), "closed");
-  ASSERT_TRUE(TickUntil([&] { return server.Tick(100), disconnected.size() == 1; }));
+  // The disconnection is queued before the hook throws; the error is logged after the pass has
+  // let go of the lock, so a tick may raise the one before the other is written.
+  const auto logged = [&] {
+    std::lock_guard lock(mutex);
+    return !errors.empty();
+  };
+  ASSERT_TRUE(TickUntil([&] { return server.Tick(100), disconnected.size() == 1 && logged(); }));
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(errors, std::vector<std::string>{"TcpServer: the I/O pass failed: the hook threw"});

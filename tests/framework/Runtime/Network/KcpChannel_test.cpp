@@ -74,9 +74,12 @@ class KcpChannelTest : public NetworkTest {
     client->add_OnDataReceived([this](const Bytes& data) { clientGot.push_back(data); });
     client->add_OnDisconnected([this] { ++clientDisconnects; });
   }
+  // Up on both sides: the client connected and the server raised this connection, not an
+  // earlier one.
   void ConnectUp() {
+    const std::size_t accepted = serverIds.size();
     client->Connect("127.0.0.1", port);
-    ASSERT_TRUE(StepUntil([&] { return client->IsConnect() && !serverIds.empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return client->IsConnect() && serverIds.size() == accepted + 1; }));
   }
 
   std::shared_ptr<KcpServerChannel> server;
@@ -85,6 +88,8 @@ class KcpChannelTest : public NetworkTest {
   std::vector<int> serverIds, serverGone;
   std::vector<std::string> serverEndPoints;
   std::vector<Bytes> serverGot, clientGot;
+  // A listener registered after the old ones went: what it hears, they would have heard.
+  std::vector<Bytes> laterGot;
   std::vector<std::string> errors;
   int clientConnects = 0, clientDisconnects = 0;
   bool echo = true;
@@ -189,10 +194,10 @@ TEST_F(KcpChannelTest, ADisconnectionDropsTheClientsListenersButTheErrorOnes) {
 
   ConnectUp();
   EXPECT_EQ(clientConnects, 1) << "the connected listener went with the disconnection";
+  client->add_OnDataReceived([this](const Bytes& data) { laterGot.push_back(data); });
   ASSERT_TRUE(client->SendMessage(Bytes{7}));
-  ASSERT_TRUE(StepUntil([&] { return serverGot.size() == 1; }));
-  Frames(20);
-  EXPECT_TRUE(clientGot.empty()) << "the echo reaches no listener";
+  ASSERT_TRUE(StepUntil([&] { return serverGot.size() == 1 && laterGot.size() == 1; }));
+  EXPECT_TRUE(clientGot.empty()) << "the echo reaches none of the earlier listeners";
 
   client->Close();
   ASSERT_TRUE(StepUntil([&] { return serverGone.size() == 2; }));

@@ -50,11 +50,15 @@ class TcpChannelTest : public NetworkTest {
     ASSERT_TRUE(server->Start());
     port = PortOf(server->Host());
   }
+  // Up on both sides. The client's connect completes with the kernel's handshake, before the
+  // server's thread has accepted: the client's event alone says nothing of the server.
   void ConnectUp() {
     const int before = clientConnects;
+    const std::size_t accepted = serverIds.size();
     client->Connect("127.0.0.1", port);
     client->add_OnDataReceived([this](const Bytes& data) { clientGot.push_back(data); });
-    ASSERT_TRUE(StepUntil([&] { return clientConnects == before + 1; }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return clientConnects == before + 1 && serverIds.size() == accepted + 1; }));
   }
 
   std::shared_ptr<TcpServerChannel> server;
@@ -63,6 +67,8 @@ class TcpChannelTest : public NetworkTest {
   std::vector<int> serverIds, serverGone;
   std::vector<std::string> serverAddresses;
   std::vector<Bytes> serverGot, clientGot;
+  // A listener registered after the old ones went: what it hears, they would have heard.
+  std::vector<Bytes> laterGot;
   int clientConnects = 0, clientDisconnects = 0, aborts = 0;
   bool echo = true;
 };
@@ -110,10 +116,10 @@ TEST_F(TcpChannelTest, TheClientForgetsItsDataListenersOnDisconnect) {
   ASSERT_TRUE(StepUntil([&] { return clientDisconnects == 1 && serverGone.size() == 1; }));
   client->Connect("127.0.0.1", port);
   ASSERT_TRUE(StepUntil([&] { return clientConnects == 2; }));
+  client->add_OnDataReceived([this](const Bytes& data) { laterGot.push_back(data); });
   ASSERT_TRUE(client->SendMessage(Bytes{5}));
-  ASSERT_TRUE(StepUntil([&] { return serverGot.size() == 1; }));
-  Frames(10);
-  EXPECT_TRUE(clientGot.empty()) << "the echo reaches no listener";
+  ASSERT_TRUE(StepUntil([&] { return serverGot.size() == 1 && laterGot.size() == 1; }));
+  EXPECT_TRUE(clientGot.empty()) << "the echo reaches none of the earlier listeners";
   client->Close();
   client->Close();
   EXPECT_EQ(aborts, 2);
@@ -134,8 +140,9 @@ TEST_F(TcpChannelTest, TheServerForgetsItsListenersOnClose) {
   ASSERT_TRUE(server->Start());
   port = PortOf(server->Host());
   ConnectUp();
+  server->add_OnDataReceived([this](int, const Bytes& data) { laterGot.push_back(data); });
   ASSERT_TRUE(client->SendMessage(Bytes{3}));
-  Frames(10);
+  ASSERT_TRUE(StepUntil([&] { return laterGot.size() == 1; }));
   EXPECT_TRUE(serverGot.empty()) << "the data listener went with Close";
   EXPECT_EQ(serverIds.size(), 2u) << "the connected listener sits on the transport and stays";
 }
