@@ -64,6 +64,7 @@ constexpr std::size_t kAhead = 16;
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
   // By place, read afresh: listeners may add tweens (and so move the list's storage).
   const std::vector<int>& ids = TweenPool::ActiveIds();
+  std::size_t& stepping = TweenPool::SteppingPlace();
   for (std::size_t i = from; i < to; ++i) {
     // The tweens are scattered objects: ask early for the lines a step reads, and, a little
     // later (once those have come), for those of a completion the step will run.
@@ -81,6 +82,7 @@ void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::
     // A gap is a tween handed back since the tick began; a reused object sits further on.
     if (!tween || tween->ID() != ids[i]) continue;
     if (tween->UpdateMode() != mode) continue;
+    stepping = i;
     if (tween->IsValueTween())
       static_cast<Core::ValueTween*>(tween)->StepValue(deltaTime);
     else
