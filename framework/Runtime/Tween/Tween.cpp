@@ -64,9 +64,9 @@ constexpr std::size_t kAhead = 16;
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
   // By place, read afresh: listeners may add tweens (and so move the list's storage).
   const std::vector<int>& ids = TweenPool::ActiveIds();
+  std::size_t& stepping = TweenPool::SteppingPlace();
   for (std::size_t i = from; i < to; ++i) {
-    // The tweens are scattered objects: ask early for the lines a step reads, and, a little
-    // later (once those have come), for those of a completion the step will run.
+    // The tweens are scattered objects: ask early for the lines a step reads.
     if (i + kAhead < to) {
       if (const char* ahead = reinterpret_cast<const char*>((*tweens)[i + kAhead])) {
         __builtin_prefetch(ahead);
@@ -74,13 +74,11 @@ void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::
         __builtin_prefetch(ahead + 128);
       }
     }
-    if (i + kAhead / 2 < to) {
-      if (const BaseTween* ahead = (*tweens)[i + kAhead / 2]) ahead->PrefetchCompletion(deltaTime);
-    }
     BaseTween* tween = (*tweens)[i];
     // A gap is a tween handed back since the tick began; a reused object sits further on.
     if (!tween || tween->ID() != ids[i]) continue;
     if (tween->UpdateMode() != mode) continue;
+    stepping = i;
     if (tween->IsValueTween())
       static_cast<Core::ValueTween*>(tween)->StepValue(deltaTime);
     else

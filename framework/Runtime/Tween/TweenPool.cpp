@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/base/test_reset.hpp"
@@ -69,6 +70,8 @@ struct State {
   std::vector<BaseTween*> activeTweens;
   std::vector<int> activeIds;  // beside activeTweens: searched without reading the tweens
   int steppingDepth = 0;
+  // The place the tick is stepping: the tween a completion hands back is mostly that one.
+  std::size_t steppingPlace = 0;
   std::vector<std::size_t> gaps;  // the places left empty while a tick steps (kept for its room)
   // Owns every tween object ever made.
   std::tuple<Store<ValueTween>, Store<Vector2Tween>, Store<Vector3Tween>, Store<MoveTween>,
@@ -139,6 +142,12 @@ void CloseGaps(State& s) {
 
 template <class T>
 bool Keep(BaseTween* tween, std::vector<T*>& list) {
+  if constexpr (std::is_same_v<T, ValueTween>) {
+    if (tween->IsValueTween()) {
+      list.push_back(static_cast<ValueTween*>(tween));
+      return true;
+    }
+  }
   if (auto* kind = dynamic_cast<T*>(tween)) {
     list.push_back(kind);
     return true;
@@ -188,6 +197,12 @@ void TweenPool::AddTweenToPool(BaseTween* tween) {
 
 bool TweenPool::RemoveTween(BaseTween* tween) {
   State& s = S();
+  const std::size_t place = s.steppingPlace;
+  if (s.steppingDepth > 0 && place < s.activeTweens.size() && s.activeTweens[place] == tween &&
+      s.activeIds[place] == tween->ID()) {
+    Drop(s, place);
+    return true;
+  }
   // The list is in id order: a binary search over the ids finds a live tween at once.
   const std::ptrdiff_t at = ActiveIndexOf(tween->ID());
   if (at >= 0 && s.activeTweens[static_cast<std::size_t>(at)] == tween) {
@@ -202,6 +217,7 @@ bool TweenPool::RemoveTween(BaseTween* tween) {
 
 std::vector<BaseTween*>& TweenPool::ActiveTweens() noexcept { return S().activeTweens; }
 const std::vector<int>& TweenPool::ActiveIds() noexcept { return S().activeIds; }
+std::size_t& TweenPool::SteppingPlace() noexcept { return S().steppingPlace; }
 
 std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
   const State& s = S();

@@ -54,6 +54,9 @@ class TweenPool {
   static std::vector<BaseTween*>& ActiveTweens() noexcept;
   // The id of each active tween, place by place (a gap keeps the id its tween had).
   static const std::vector<int>& ActiveIds() noexcept;
+  // Where the tick writes the place it is stepping, so that a hand-back from that step finds
+  // its place without a search (only a hint: the place is checked against the tween and id).
+  static std::size_t& SteppingPlace() noexcept;
   // The place of the live tween with this id in the active list, or -1.
   static std::ptrdiff_t ActiveIndexOf(int id) noexcept;
 

@@ -89,14 +89,6 @@ class BaseTween : public IRecyclable<BaseTween> {
     cold->PauseReset.Add(std::move(hook));
   }
 
-  // The tick's look-ahead, some tweens before this one's step: when the step is likely to
-  // complete the tween, the lines its completion reads are asked for early (a hint only).
-  void PrefetchCompletion(float deltaTime) const noexcept {
-    if (isPause || delay > 0 || currentTime + deltaTime < duration) return;
-    const char* lines = reinterpret_cast<const char*>(cold.get());
-    for (int line = 0; line < 5; ++line) __builtin_prefetch(lines + 64 * line);
-  }
-
   // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
   void HandOut(int newId) noexcept {
     id = newId;
