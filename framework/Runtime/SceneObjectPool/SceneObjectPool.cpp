@@ -394,7 +394,7 @@ void SceneObjectPool::DefaultDespawn(alder::SceneObject* clone, float delay) {
 }
 
 void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
-  if (!poolable) return;
+  if (!poolable || poolable->_disposed) return;
   CorvidSceneObjectPool* pool = poolable->_pool.get();
   if (!poolable->_sceneObject || !pool) {
     // Its clone or its pool went behind the module's back: nothing to put away.

@@ -22,6 +22,7 @@ void Poolable::SetupAsSpawnedOverCapacity() {
 }
 
 void Poolable::Dispose(bool immediately) {
+  _disposed = true;
   SceneObjectPool::RemoveClone(*this);
   SceneObjectPool::DropDespawnRequests(*this);
   if (!_sceneObject) return;

@@ -49,6 +49,9 @@ class Poolable : public PoolSharedCount {
   // Delayed despawns filed and not yet dropped: a despawn scans the requests only when some
   // are pending for its clone.
   int _pendingRequests = 0;
+  // Out of the clone map for good: a despawn working from a copy of the list (DespawnAllClones)
+  // must not call back or put away a clone destroyed through the module meanwhile.
+  bool _disposed = false;
   mutable PoolShared<const PoolableCallbacks> _callbacks;
 };
 

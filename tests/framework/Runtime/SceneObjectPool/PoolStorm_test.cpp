@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/scene/object_ops.hpp"
@@ -452,7 +453,7 @@ class Storm {
       return ids[Pick(static_cast<int>(ids.size()))];
     };
     const int roll = Pick(100);
-    const int spawnWeight = live.size() > 24 ? 8 : 30;
+    const int spawnWeight = live.size() > 14 ? 10 : 30;
     if (roll < spawnWeight) {
       Spawn(Pick(static_cast<int>(templates.size())));
     } else if (roll < 48) {
@@ -461,16 +462,16 @@ class Storm {
       if (!live.empty()) DespawnLater(from(live), 0.25f * static_cast<float>(1 + Pick(8)));
     } else if (roll < 75) {
       Step(0.25f);
-    } else if (roll < 77) {
+    } else if (roll < 76) {
       if (!any.empty()) {
         // Behind the pool's back.
         const int id = from(any);
         Pick(2) ? alder::DestroyImmediate(clones[id].obj.get())
                 : alder::Destroy(clones[id].obj.get());
       }
-    } else if (roll < 81) {
+    } else if (roll < 78) {
       if (!any.empty()) DestroyClone(from(any), Pick(2));
-    } else if (roll < 83) {
+    } else if (roll < 79) {
       const int tmpl = Pick(static_cast<int>(templates.size()));
       const int kind = Pick(8);
       if (kind == 0)
@@ -530,12 +531,12 @@ class PoolStormTest : public PoolTest, public ::testing::WithParamInterface<unsi
       BehaviourOnCapacityReached behaviour;
     };
     const Kind kinds[] = {
-        {"Bolt", false, 4, CallbacksType::Interfaces,
+        {"Bolt", false, 6, CallbacksType::Interfaces,
          BehaviourOnCapacityReached::InstantiateWithCallbacks},
-        {"Ship", true, 3, CallbacksType::InterfacesInChildren,
+        {"Ship", true, 5, CallbacksType::InterfacesInChildren,
          BehaviourOnCapacityReached::InstantiateWithCallbacks},
         {"Spark", false, 2, CallbacksType::Interfaces, BehaviourOnCapacityReached::Instantiate},
-        {"Shell", true, 3, CallbacksType::Interfaces,
+        {"Shell", true, 5, CallbacksType::Interfaces,
          BehaviourOnCapacityReached::InstantiateWithCallbacks},
     };
     for (const Kind& k : kinds) {
@@ -565,12 +566,42 @@ class PoolStormTest : public PoolTest, public ::testing::WithParamInterface<unsi
   }
 };
 
-TEST_P(PoolStormTest, RandomOperationsMatchTheModel) { Run(GetParam(), 2000); }
+// Seed 30 found a clone destroyed through the module by a callback of DespawnAllClones still put
+// away by it afterwards, with its despawn callbacks.
+TEST_P(PoolStormTest, RandomOperationsMatchTheModel) { Run(GetParam(), 4000); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PoolStormTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PoolStormTest, ::testing::Values(1u, 2u, 3u, 30u));
+
+// Destroys another clone through the module from its despawn callback.
+class CloneDestroyer : public alder::ActorBehaviour, public Core::IPoolable {
+ public:
+  void OnSpawn() override {}
+  void OnDespawn() override {
+    ++despawns;
+    if (auto* other = std::exchange(victim, nullptr)) SceneObjectPool::DestroyClone(other);
+  }
+  int despawns = 0;
+  alder::SceneObject* victim = nullptr;
+};
+
+TEST_F(PoolTest, DespawnAllClonesLeavesAClonesDestroyedMeanwhileAlone) {
+  auto* templateObject = alder::SceneObject::Create("Bolt");
+  templateObject->AddComponent<CloneDestroyer>();
+  auto* first = SceneObjectPool::Spawn(templateObject);
+  auto* second = SceneObjectPool::Spawn(templateObject);
+  first->GetComponent<CloneDestroyer>()->victim = second;
+  auto* pool = SceneObjectPool::GetPoolByTemplate(templateObject);
+  pool->DespawnAllClones();
+  EXPECT_EQ(first->GetComponent<CloneDestroyer>()->despawns, 1);
+  EXPECT_EQ(second->GetComponent<CloneDestroyer>()->despawns, 0);
+  EXPECT_EQ(pool->DespawnsCount(), 1);
+  EXPECT_EQ(pool->DespawnedClonesCount(), 1);
+  EXPECT_EQ(pool->AllClonesCount(), 1);
+}
 
 }  // namespace
 }  // namespace CorvidFramework::test
 
+ALDER_TYPE(CorvidFramework::test::CloneDestroyer, alder::ActorBehaviour, "Test.CloneDestroyer");
 ALDER_TYPE(CorvidFramework::test::StormProbe, alder::ActorBehaviour, "Test.StormProbe");
 ALDER_TYPE(CorvidFramework::test::StormFiller, alder::ActorBehaviour, "Test.StormFiller");
