@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/loop/time.hpp"
@@ -49,6 +50,11 @@ class TweenStormTest : public test::CorvidTest {
     tween = FCorvid::Tween();
   }
 
+  // Named in a failure only: a trace per check would cost more than the storm.
+  std::string Where(int i) const {
+    return "record " + std::to_string(i) + ", tick " + std::to_string(tick);
+  }
+
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool Chance(int percent) { return Pick(100) < percent; }
 
@@ -77,47 +83,45 @@ class TweenStormTest : public test::CorvidTest {
     for (const int i : live) {
       Record& r = records[i];
       if (r.eligibleTick != tick) continue;
-      SCOPED_TRACE(testing::Message() << "record " << i << " tick " << tick);
       if (r.completions > 0) {
         if (r.completeTick != tick) continue;
-        EXPECT_LE(r.delay, 0) << "completed in its delay";
+        EXPECT_LE(r.delay, 0) << "completed in its delay: " << Where(i);
         r.time += tickDelta;
-        EXPECT_LE(r.duration, r.time) << "completed early";
-        EXPECT_FALSE(r.doomed) << "a tween whose target is gone completed";
+        EXPECT_LE(r.duration, r.time) << "completed early: " << Where(i);
+        EXPECT_FALSE(r.doomed) << "a tween whose target is gone completed: " << Where(i);
         continue;
       }
       if (!r.live) continue;  // cancelled in this tick, before or after its step
       if (r.paused) {
-        EXPECT_NE(r.lastStepTick, tick) << "stepped while paused";
-        EXPECT_TRUE(r.handle);
+        EXPECT_NE(r.lastStepTick, tick) << "stepped while paused: " << Where(i);
+        EXPECT_TRUE(r.handle) << Where(i);
         continue;
       }
       if (r.delay > 0) {
         r.delay -= tickDelta;
-        EXPECT_NE(r.lastStepTick, tick) << "onUpdate ran in its delay";
-        EXPECT_TRUE(r.handle);
+        EXPECT_NE(r.lastStepTick, tick) << "onUpdate ran in its delay: " << Where(i);
+        EXPECT_TRUE(r.handle) << Where(i);
         continue;
       }
       if (r.doomed) {
-        EXPECT_FALSE(r.handle) << "its target is gone, yet it runs on";
+        EXPECT_FALSE(r.handle) << "its target is gone, yet it runs on: " << Where(i);
         r.live = false;
         continue;
       }
-      EXPECT_EQ(r.lastStepTick, tick) << "skipped";
+      EXPECT_EQ(r.lastStepTick, tick) << "skipped: " << Where(i);
       r.time += tickDelta;
-      EXPECT_GT(r.duration, r.time) << "due, but not completed";
-      EXPECT_TRUE(r.handle);
+      EXPECT_GT(r.duration, r.time) << "due, but not completed: " << Where(i);
+      EXPECT_TRUE(r.handle) << Where(i);
     }
     std::erase_if(live, [this](int i) { return !records[i].live; });
   }
 
   void OnStep(int i) {
     Record& r = records[i];
-    SCOPED_TRACE(testing::Message() << "record " << i << " tick " << tick);
-    EXPECT_TRUE(r.live) << "stepped after its end";
-    EXPECT_TRUE(tickOpen && tickMode == r.mode) << "stepped outside its mode's tick";
-    EXPECT_EQ(r.eligibleTick, tick) << "stepped by a tick it was not live for";
-    EXPECT_NE(r.lastStepTick, tick) << "stepped twice in one tick";
+    EXPECT_TRUE(r.live) << "stepped after its end: " << Where(i);
+    EXPECT_TRUE(tickOpen && tickMode == r.mode) << "stepped outside its mode's tick: " << Where(i);
+    EXPECT_EQ(r.eligibleTick, tick) << "stepped by a tick it was not live for: " << Where(i);
+    EXPECT_NE(r.lastStepTick, tick) << "stepped twice in one tick: " << Where(i);
     r.lastStepTick = tick;
     ++steps;
     if (Chance(3)) {
@@ -129,11 +133,10 @@ class TweenStormTest : public test::CorvidTest {
 
   void OnComplete(int i) {
     Record& r = records[i];
-    SCOPED_TRACE(testing::Message() << "record " << i << " tick " << tick);
-    EXPECT_TRUE(r.live) << "completed after its end";
-    EXPECT_EQ(++r.completions, 1);
-    EXPECT_EQ(r.lastStepTick, tick) << "its completing step ran no onUpdate";
-    EXPECT_FALSE(r.handle) << "handed back before the caller's listeners";
+    EXPECT_TRUE(r.live) << "completed after its end: " << Where(i);
+    EXPECT_EQ(r.completions++, 0) << "completed twice: : " << Where(i);
+    EXPECT_EQ(r.lastStepTick, tick) << "its completing step ran no onUpdate: " << Where(i);
+    EXPECT_FALSE(r.handle) << "handed back before the caller's listeners: " << Where(i);
     r.live = false;
     r.completeTick = tick;
     ++completions;
@@ -147,7 +150,8 @@ class TweenStormTest : public test::CorvidTest {
   }
 
   void Start() {
-    static constexpr float kDurations[] = {0, 0.005f, 0.02f, 0.03f, 0.05f, 0.1f, 0.25f, 0.6f, 1.5f, 4.0f};
+    static constexpr float kDurations[] = {0,    0.005f, 0.02f, 0.03f, 0.05f,
+                                           0.1f, 0.25f,  0.6f,  1.5f,  4.0f};
     static constexpr float kDelays[] = {0, 0, 0, 0.01f, 0.04f, 0.15f};
     const int i = static_cast<int>(records.size());
     Record& r = records.emplace_back();
@@ -185,7 +189,7 @@ class TweenStormTest : public test::CorvidTest {
   void Cancel(int i) {
     Record& r = records[i];
     if (!r.live) {
-      EXPECT_FALSE(r.handle) << "record " << i << " is over, its handle is not";
+      EXPECT_FALSE(r.handle) << "over, its handle is not: " << Where(i);
     }
     tween->CancelTween(r.handle);
     r.live = false;
@@ -310,9 +314,9 @@ TEST_F(TweenStormTest, RandomOperationsAgreeWithTheModelAtEveryTick) {
     ownerIds.clear();
     targets.clear();
     steps = completions = 0;
-    Storm(seed, 2000);
-    EXPECT_GT(steps, 10000) << "the storm stepped too little to prove anything";
-    EXPECT_GT(completions, 1000);
+    Storm(seed, 3000);
+    EXPECT_GT(steps, 35000) << "the storm stepped too little to prove anything";
+    EXPECT_GT(completions, 3500);
     if (HasFailure()) return;
   }
 }
