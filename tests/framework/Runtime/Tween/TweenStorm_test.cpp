@@ -134,7 +134,7 @@ class TweenStormTest : public test::CorvidTest {
   void OnComplete(int i) {
     Record& r = records[i];
     EXPECT_TRUE(r.live) << "completed after its end: " << Where(i);
-    EXPECT_EQ(r.completions++, 0) << "completed twice: : " << Where(i);
+    EXPECT_EQ(r.completions++, 0) << "completed twice: " << Where(i);
     EXPECT_EQ(r.lastStepTick, tick) << "its completing step ran no onUpdate: " << Where(i);
     EXPECT_FALSE(r.handle) << "handed back before the caller's listeners: " << Where(i);
     r.live = false;
