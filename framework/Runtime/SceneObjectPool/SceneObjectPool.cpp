@@ -393,8 +393,26 @@ void SceneObjectPool::DefaultDespawn(alder::SceneObject* clone, float delay) {
     DespawnImmediate(poolable);
 }
 
+namespace {
+
+// Marks a clone's despawn as under way for as long as its callbacks run, exceptions included.
+class DespawnUnderWay {
+ public:
+  explicit DespawnUnderWay(Poolable& poolable) : _poolable(poolable) {
+    _poolable._despawning = true;
+  }
+  ~DespawnUnderWay() { _poolable._despawning = false; }
+  DespawnUnderWay(const DespawnUnderWay&) = delete;
+  DespawnUnderWay& operator=(const DespawnUnderWay&) = delete;
+
+ private:
+  Poolable& _poolable;
+};
+
+}  // namespace
+
 void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
-  if (!poolable || poolable->_disposed) return;
+  if (!poolable || poolable->_disposed || poolable->_despawning) return;
   CorvidSceneObjectPool* pool = poolable->_pool.get();
   if (!poolable->_sceneObject || !pool) {
     // Its clone or its pool went behind the module's back: nothing to put away.
@@ -404,7 +422,10 @@ void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
   }
   if (poolable->_isSetup && poolable->_status != PoolableStatus::SpawnedOverCapacity) {
     if (poolable->_status == PoolableStatus::Despawned) return;
-    RaiseCallbacksOnDespawn(*poolable);
+    {
+      const DespawnUnderWay underWay(*poolable);
+      RaiseCallbacksOnDespawn(*poolable);
+    }
     if (poolable->_status == PoolableStatus::Despawned || !poolable->_sceneObject) return;
     pool->Release(*poolable);
     pool->RaiseSceneObjectDespawnedCallback(poolable->_sceneObject.get());
@@ -414,9 +435,11 @@ void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
   }
   if (poolable->_status == PoolableStatus::SpawnedOverCapacity &&
       pool->BehaviourOnCapacityReached() ==
-          Core::BehaviourOnCapacityReached::InstantiateWithCallbacks)
+          Core::BehaviourOnCapacityReached::InstantiateWithCallbacks) {
+    const DespawnUnderWay underWay(*poolable);
     RaiseCallbacksOnDespawn(*poolable);
-  poolable->Dispose(true);
+  }
+  if (!poolable->_disposed) poolable->Dispose(true);
 }
 
 void SceneObjectPool::DespawnWithDelay(const PoolablePtr& poolable, float delay) {

@@ -52,6 +52,8 @@ class Poolable : public PoolSharedCount {
   // Out of the clone map for good: a despawn working from a copy of the list (DespawnAllClones)
   // must not call back or put away a clone destroyed through the module meanwhile.
   bool _disposed = false;
+  // Its despawn callbacks are running: a despawn they ask for is the one under way.
+  bool _despawning = false;
   mutable PoolShared<const PoolableCallbacks> _callbacks;
 };
 

@@ -584,6 +584,32 @@ class CloneDestroyer : public alder::ActorBehaviour, public Core::IPoolable {
   alder::SceneObject* victim = nullptr;
 };
 
+// Despawns its own clone from its despawn callback (now, or once more while being put away).
+class SelfDespawner : public alder::ActorBehaviour, public Core::IPoolable {
+ public:
+  void OnSpawn() override {}
+  void OnDespawn() override {
+    ++despawns;
+    SceneObjectPool::Despawn(sceneObject());
+  }
+  int despawns = 0;
+};
+
+// A despawn asked for by the clone's own despawn callback is the despawn already under way: it
+// runs the callbacks once and puts the clone away once (it used to recurse without end).
+TEST_F(PoolTest, ADespawnFromTheClonesOwnDespawnCallbackRunsOnce) {
+  auto* templateObject = alder::SceneObject::Create("Echo");
+  templateObject->AddComponent<SelfDespawner>();
+  auto* clone = SceneObjectPool::Spawn(templateObject);
+  auto* pool = SceneObjectPool::GetPoolByTemplate(templateObject);
+  SceneObjectPool::Despawn(clone);
+  EXPECT_EQ(clone->GetComponent<SelfDespawner>()->despawns, 1);
+  EXPECT_EQ(pool->DespawnsCount(), 1);
+  EXPECT_EQ(pool->DespawnedClonesCount(), 1);
+  EXPECT_FALSE(clone->activeSelf());
+  EXPECT_EQ(log.Count(alder::LogType::Error), 0u);
+}
+
 TEST_F(PoolTest, DespawnAllClonesLeavesAClonesDestroyedMeanwhileAlone) {
   auto* templateObject = alder::SceneObject::Create("Bolt");
   templateObject->AddComponent<CloneDestroyer>();
@@ -603,5 +629,6 @@ TEST_F(PoolTest, DespawnAllClonesLeavesAClonesDestroyedMeanwhileAlone) {
 }  // namespace CorvidFramework::test
 
 ALDER_TYPE(CorvidFramework::test::CloneDestroyer, alder::ActorBehaviour, "Test.CloneDestroyer");
+ALDER_TYPE(CorvidFramework::test::SelfDespawner, alder::ActorBehaviour, "Test.SelfDespawner");
 ALDER_TYPE(CorvidFramework::test::StormProbe, alder::ActorBehaviour, "Test.StormProbe");
 ALDER_TYPE(CorvidFramework::test::StormFiller, alder::ActorBehaviour, "Test.StormFiller");
