@@ -89,9 +89,15 @@ TEST_F(WebLimitsTest, AConnectionNeverMadeEndsAtTheConnectTimeOut) {
   ASSERT_TRUE(StepUntilDone(request));
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request.responseCode(), 0);
-  EXPECT_TRUE(request.error().starts_with("Failed to connect to 127.0.0.1") &&
-              request.error().ends_with(": Timeout was reached"))
-      << request.error();
+  // libcurl words the connect time-out by whichever of its checks sees it first (the socket
+  // filter, or the transfer's clock when the machine is busy).
+  const std::string& error = request.error();
+  const bool connectTimeOut =
+      (error.starts_with("Failed to connect to 127.0.0.1") &&
+       error.ends_with(": Timeout was reached")) ||
+      error.starts_with("Connection timeout after ") ||
+      error.starts_with("Connection timed out after ");
+  EXPECT_TRUE(connectTimeOut) << error;
 }
 
 }  // namespace
