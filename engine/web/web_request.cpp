@@ -25,7 +25,33 @@ std::shared_ptr<WebRequestState> NewState(std::string url, const char* method,
 
 WebRequest::WebRequest() = default;
 
-WebRequest::WebRequest(std::shared_ptr<WebRequestState> state) : _state(std::move(state)) {}
+WebRequest::WebRequest(std::shared_ptr<WebRequestState> state) : _state(std::move(state)) {
+  if (_state) ++_state->handles;
+}
+
+WebRequest::WebRequest(const WebRequest& other) : _state(other._state) {
+  if (_state) ++_state->handles;
+}
+
+WebRequest::WebRequest(WebRequest&& other) noexcept : _state(std::move(other._state)) {}
+
+WebRequest& WebRequest::operator=(WebRequest other) noexcept {
+  // Taken in first, so assigning a handle its own transfer never drops it to zero handles.
+  std::swap(_state, other._state);
+  return *this;
+}
+
+WebRequest::~WebRequest() { Release(); }
+
+void WebRequest::Release() noexcept {
+  if (!_state) return;
+  // The last handle of a running transfer: nobody can read its result any more. The
+  // completion step holds a handle of its own while a processor runs, so that one is never
+  // the last while the phase is Completing.
+  if (--_state->handles == 0 && _state->phase == WebRequestPhase::Running)
+    web_detail::AbortTransfer(*_state);
+  _state.reset();
+}
 
 WebRequest WebRequest::Get(std::string url) {
   return WebRequest(NewState(std::move(url), "GET", WebBodyTarget::Memory));

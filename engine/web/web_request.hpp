@@ -6,8 +6,10 @@
 //   co_yield request;                     // or WebService::WaitUntilDone(request)
 //   if (request.result() == alder::WebRequestResult::Success) Use(request.text());
 //
-// A WebRequest is a handle: copies share one transfer, and the transfer stays alive as long as
-// any copy (or the service, while it runs) holds it. A default-constructed handle is empty.
+// A WebRequest is a handle: copies share one transfer. When the last handle goes before the
+// transfer ends, the transfer is aborted and freed: nobody is left to read it, and a routine
+// destroyed while it waits (its owner destroyed, or the routine stopped) must not leave its
+// download running. A default-constructed handle is empty.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,10 @@ struct WebRequestState;
 class WebRequest {
  public:
   WebRequest();
+  WebRequest(const WebRequest& other);
+  WebRequest(WebRequest&& other) noexcept;
+  WebRequest& operator=(WebRequest other) noexcept;
+  ~WebRequest();
   static WebRequest Get(std::string url);  // body kept in memory
   static WebRequest Head(std::string url);
   static WebRequest Post(std::string url, std::string body,
@@ -93,6 +99,7 @@ class WebRequest {
  private:
   friend struct WebRequestAccess;
   explicit WebRequest(std::shared_ptr<WebRequestState> state);
+  void Release() noexcept;
   std::shared_ptr<WebRequestState> _state;
 };
 

@@ -50,6 +50,7 @@ struct WebRequestState {
   bool removeFileOnAbort = false;
 
   // The transfer.
+  int handles = 0;  // WebRequest handles sharing this state (the service's own are not counted)
   WebRequestPhase phase = WebRequestPhase::Created;
   CURL* easy = nullptr;
   bool onMulti = false;  // added to the multi handle and not yet taken off it

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/core/routine/scheduler.hpp"
+#include "engine/core/scene/actor_behaviour.hpp"
+#include "engine/core/scene/object_ops.hpp"
+#include "engine/core/scene/scene_object.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/web/web_test_content.hpp"
 
@@ -94,6 +97,82 @@ TEST_F(WebLifecycleTest, AbortAndDisposeAreSafeAtAnyTime) {
   finished.Dispose();
   finished.Dispose();
   EXPECT_EQ(finished.result(), WebRequestResult::Success);
+}
+
+class RoutineHost : public ActorBehaviour {
+ public:
+  using ActorBehaviour::StartCoroutine;
+};
+
+Routine DownloadAndWait(WebRequest request) {
+  request.SendWebRequest();
+  co_yield request;
+}
+
+// Nobody is left to read a transfer whose last handle went: it is aborted and freed, its
+// partial file removed. A routine that holds the only handle frees it when it is destroyed.
+TEST_F(WebLifecycleTest, ATransferWhoseLastHandleGoesIsAbortedAndFreed) {
+  enum class Ending { OwnerDestroyed, RoutineStopped, HandleDropped, CopyKept };
+  const struct {
+    const char* name;
+    Ending ending;
+  } cases[] = {
+      {"the routine's owner is destroyed", Ending::OwnerDestroyed},
+      {"the routine is stopped", Ending::RoutineStopped},
+      {"the only handle is dropped", Ending::HandleDropped},
+      {"a copy outlives the first handle", Ending::CopyKept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = scratch / "partial.bin";
+    auto request = WebRequest::GetFile(Url("/slow/blob.bin"), file.string(), false, true);
+    RoutineHost* host = SceneObject::CreateWith<RoutineHost>("host")->GetComponent<RoutineHost>();
+    WebRequest kept;
+    Coroutine routine;
+    if (c.ending == Ending::OwnerDestroyed || c.ending == Ending::RoutineStopped) {
+      routine = host->StartCoroutine(DownloadAndWait(std::move(request)));
+    } else {
+      request.SendWebRequest();
+      if (c.ending == Ending::CopyKept) kept = request;
+    }
+    for (int i = 0; i < 4000 && !std::filesystem::exists(file); ++i) {
+      WebService::Pump(5);
+      Step();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(WebService::ActiveCount(), 1u);
+
+    switch (c.ending) {
+      case Ending::OwnerDestroyed:
+        DestroyImmediate(host->sceneObject());
+        host = nullptr;
+        break;
+      case Ending::RoutineStopped:
+        engine().routines().Stop(routine);
+        break;
+      case Ending::HandleDropped:
+      case Ending::CopyKept:
+        request = WebRequest();
+        break;
+    }
+    if (c.ending == Ending::CopyKept) {
+      // Still running: more of the body keeps arriving.
+      const std::uint64_t before = kept.downloadedBytes();
+      for (int i = 0; i < 4000 && kept.downloadedBytes() == before && !kept.isDone(); ++i) {
+        WebService::Pump(5);
+        Step();
+      }
+      EXPECT_GT(kept.downloadedBytes(), before);
+      EXPECT_EQ(kept.result(), WebRequestResult::InProgress);
+      kept = WebRequest();
+      EXPECT_EQ(WebService::ActiveCount(), 0u);
+      EXPECT_FALSE(std::filesystem::exists(file));
+    } else {
+      EXPECT_EQ(WebService::ActiveCount(), 0u);
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    if (host) DestroyImmediate(host->sceneObject());
+  }
 }
 
 TEST_F(WebLifecycleTest, EngineResetAbortsEveryTransfer) {
