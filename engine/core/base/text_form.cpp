@@ -53,6 +53,12 @@ class AnyTextForms {
     _forms[type] = std::move(shared);
   }
 
+  void SetIfAbsent(std::type_index type, AnyTextForm form) {
+    auto shared = std::make_shared<const AnyTextForm>(std::move(form));
+    std::unique_lock lock(_mutex);
+    _forms.try_emplace(type, std::move(shared));
+  }
+
   std::string Text(const std::any& value, std::string_view format) const {
     // Called outside the lock: a text form may itself format an std::any or register one.
     std::shared_ptr<const AnyTextForm> form;
@@ -86,6 +92,10 @@ AnyTextForms& Forms() {
 
 void RegisterAnyTextForm(std::type_index type, AnyTextForm form) {
   Forms().Set(type, std::move(form));
+}
+
+void RegisterAnyTextFormIfAbsent(std::type_index type, AnyTextForm form) {
+  Forms().SetIfAbsent(type, std::move(form));
 }
 
 }  // namespace detail

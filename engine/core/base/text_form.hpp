@@ -157,6 +157,8 @@ struct ToTextFunction {
 
 using AnyTextForm = std::function<std::string(const std::any& value, std::string_view format)>;
 void RegisterAnyTextForm(std::type_index type, AnyTextForm form);
+// Keeps a form registered earlier (a caller's own wins over a default).
+void RegisterAnyTextFormIfAbsent(std::type_index type, AnyTextForm form);
 }  // namespace detail
 
 // ToText(value) and ToText(value, format); see the top of this file.
@@ -182,6 +184,20 @@ void RegisterTextForm() {
   detail::RegisterAnyTextForm(typeid(T), [](const std::any& value, std::string_view format) {
     return text_forms::FormattedText(*std::any_cast<T>(&value), format);
   });
+}
+
+// T's own text form for the std::any form, unless one is registered already; once per T. The
+// reflection registers it for each field's type, so a field read into std::any prints its
+// value, not its type's name.
+template <Textable T>
+void RegisterDefaultTextForm() {
+  [[maybe_unused]] static const bool once = [] {
+    detail::RegisterAnyTextFormIfAbsent(
+        typeid(T), [](const std::any& value, std::string_view format) {
+          return text_forms::FormattedText(*std::any_cast<T>(&value), format);
+        });
+    return true;
+  }();
 }
 
 }  // namespace alder

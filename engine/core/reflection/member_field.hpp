@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/core/base/standard_messages.hpp"
+#include "engine/core/base/text_form.hpp"
 #include "engine/core/reflection/any_conversion.hpp"
 #include "engine/core/reflection/field_info.hpp"
 #include "engine/core/reflection/json_field_codec.hpp"
@@ -19,7 +20,9 @@ class MemberField final : public FieldInfo {
   MemberField(const char* name, V Self::*member, const TypeInfo& declaringType)
       : FieldInfo(name, typeid(V), declaringType, ReferencedTypeOf<V>(), CanHoldReferences<V>(),
                   FieldJsonCodecOf<V>()),
-        _member(member) {}
+        _member(member) {
+    if constexpr (Textable<V> && std::is_copy_constructible_v<V>) RegisterDefaultTextForm<V>();
+  }
 
   void* Address(void* instance) const noexcept override {
     return &(static_cast<Self*>(instance)->*_member);

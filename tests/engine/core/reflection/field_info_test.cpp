@@ -184,6 +184,24 @@ TEST(FieldInfoValues, ARowsFieldsInOrderGiveTheirValuesAsText) {
                                              "shown=True"}));
 }
 
+// Fields of enum, optional and vector types give their values too, not their types' names.
+TEST(FieldInfoValues, EnumOptionalAndVectorFieldsGiveTheirValuesAsText) {
+  Route route;
+  route.mood = Mood::Angry;
+  route.limit = 3;
+  route.v3 = alder::Vector3(1, 2.5f, -3);
+  const alder::TypeInfo& type = TypeRegistry::Get<Route>();
+  const auto text = [&](const char* name) {
+    return alder::ToText(type.GetField(name)->GetValue(&route));
+  };
+  EXPECT_EQ(text("mood"), "7");
+  EXPECT_EQ(text("limit"), "3");
+  EXPECT_EQ(text("note"), "");
+  EXPECT_EQ(text("v3"), route.v3.ToString());
+  // Types without a text form keep the type's name, as before.
+  EXPECT_NE(text("stops").find("vector"), std::string::npos);
+}
+
 TEST(FieldInfoValues, SetValueRefusesOtherTypes) {
   struct Row {
     const char* field;
