@@ -59,8 +59,10 @@ void Tween::Step(UpdateMode mode) {
 }
 
 namespace {
-// How many records ahead the walk looks for a completion: far enough for memory to answer.
-constexpr std::size_t kAhead = 24;
+// How many records ahead the walk asks for records, and looks for a completion to ask for its
+// tween object: far enough for memory to answer, the records first.
+constexpr std::size_t kRecordsAhead = 96;
+constexpr std::size_t kAhead = 64;
 // From how many records on the tween objects no longer stay in the cache between ticks.
 constexpr std::size_t kFarFrom = 4096;
 
@@ -72,6 +74,11 @@ void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float delta
     if constexpr (Far) {
       // The records come in order, but a completion reads its tween object, which lies
       // anywhere: ask early for the object of a tween that its next step completes.
+      if (i + kRecordsAhead < to) {
+        const char* later = reinterpret_cast<const char*>(records.data() + i + kRecordsAhead);
+        __builtin_prefetch(later);
+        __builtin_prefetch(later + 64);
+      }
       if (i + kAhead < to) {
         const TweenRecord& ahead = records[i + kAhead];
         if (ahead.tween && ahead.duration <= ahead.currentTime + deltaTime) {
