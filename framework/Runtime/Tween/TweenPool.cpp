@@ -76,7 +76,7 @@ struct State {
              Store<ColorTween>, Store<QuaternionTween>>
       made;
 };
-State& S() {
+[[gnu::always_inline]] inline State& S() {
   static State state;
   return state;
 }
@@ -181,11 +181,7 @@ void TweenPool::AddTweenToPool(BaseTween* tween) {
       Keep(tween, s.moveTweens) || Keep(tween, s.colorTweens) || Keep(tween, s.quaternionTweens);
 }
 
-bool TweenPool::RemoveTween(BaseTween* tween) {
-  if (!tween || !RecordOf(*tween)) return false;
-  Detach(*tween);
-  return true;
-}
+bool TweenPool::RemoveTween(BaseTween* tween) { return tween && DetachRecord(*tween); }
 
 const std::vector<BaseTween*>& TweenPool::ActiveTweens() {
   State& s = S();
@@ -225,6 +221,7 @@ TweenRecord* TweenPool::RecordOf(const BaseTween& tween) noexcept {
 
 void TweenPool::Attach(BaseTween& tween) {
   std::vector<TweenRecord>& records = S().records;
+  TweenRecords::all = &records;
   TweenRecord& record = records.emplace_back();
   record.tween = &tween;
   record.id = tween.id;
@@ -232,9 +229,11 @@ void TweenPool::Attach(BaseTween& tween) {
   tween.place = static_cast<std::uint32_t>(records.size() - 1);
 }
 
-void TweenPool::Detach(BaseTween& tween) noexcept {
-  TweenRecord* record = RecordOf(tween);
-  if (!record) return;
+void TweenPool::Detach(BaseTween& tween) noexcept { DetachRecord(tween); }
+
+bool TweenPool::DetachRecord(BaseTween& tween) noexcept {
+  TweenRecord* record = tween.Record();
+  if (!record) return false;
   // The id stays: the array is searched by it. A lone member callback running now has read
   // all it needs (and a callback of another kind runs from a copy).
   record->tween = nullptr;
@@ -244,6 +243,7 @@ void TweenPool::Detach(BaseTween& tween) noexcept {
   State& s = S();
   ++s.gaps;
   CloseGapsIfDue(s);
+  return true;
 }
 
 TweenPool::Stepping::Stepping() noexcept { ++S().steppingDepth; }

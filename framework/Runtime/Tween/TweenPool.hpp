@@ -67,6 +67,8 @@ class TweenPool {
   // record becomes a gap.
   static void Attach(BaseTween& tween);
   static void Detach(BaseTween& tween) noexcept;
+  // Detach; whether there was a record.
+  static bool DetachRecord(BaseTween& tween) noexcept;
   // The tick is about to step the tween at `place`.
   static void NoteStepping(const BaseTween& tween, std::size_t place) noexcept {
     tween.place = static_cast<std::uint32_t>(place);

@@ -18,7 +18,7 @@ std::uint8_t CurveOf(Ease ease) noexcept {
 
 BaseTween::BaseTween() { onComplete.AddOwn(CompletionList::Own::CheckIfTweenIsComplete, *this); }
 
-TweenRecord* BaseTween::Record() const noexcept { return TweenPool::RecordOf(*this); }
+TweenRecord* BaseTween::FindRecord() const noexcept { return TweenPool::RecordOf(*this); }
 
 void BaseTween::SetDuration(float value) noexcept {
   if (TweenRecord* record = Record()) record->duration = value;

@@ -114,7 +114,15 @@ class BaseTween : public IRecyclable<BaseTween> {
 
   // This hand-out's running state, or null when the tween is not handed out. Valid until the
   // next listener runs (a tween started meanwhile may move the records).
-  TweenRecord* Record() const noexcept;
+  TweenRecord* Record() const noexcept {
+    if (std::vector<TweenRecord>* all = TweenRecords::all; all && place < all->size()) {
+      TweenRecord& record = (*all)[place];
+      if (record.tween == this && record.id == id) return &record;
+    }
+    return place == kNoRecord ? nullptr : FindRecord();
+  }
+  // Record() after a closing of gaps has moved it.
+  TweenRecord* FindRecord() const noexcept;
   // For the kinds' Init.
   void SetDuration(float value) noexcept;
 

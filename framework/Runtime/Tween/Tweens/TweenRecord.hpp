@@ -8,6 +8,7 @@
 // id so the array stays sorted by id. The pool closes the gaps between ticks, so a record may
 // move; a tween finds its own through a remembered place, checked against its id.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/base/delegate.hpp"
 #include "framework/Runtime/Tween/Tweens/Ease.hpp"
@@ -61,6 +62,11 @@ struct TweenRecord {
   }
   // After a change of the onUpdateFloat listeners.
   void NoteValues() noexcept { Set(kLoneMember, onValue.Target() && !Has(kMoreValues)); }
+};
+
+// The pool's records, for a tween's quick look at its own (null before the first hand-out).
+struct TweenRecords {
+  static inline std::vector<TweenRecord>* all = nullptr;
 };
 
 }  // namespace CorvidFramework::Core
