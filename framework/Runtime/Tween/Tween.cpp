@@ -59,34 +59,34 @@ void Tween::Step(UpdateMode mode) {
 }
 
 namespace {
-// How many records ahead the walk asks for records, and looks for a completion to ask for its
-// tween object: far enough for memory to answer, the records first.
-constexpr std::size_t kRecordsAhead = 96;
+// How many places ahead the walk looks for a completion to ask for its tween object, and (on
+// long lists) asks for the records themselves: far enough for memory to answer.
 constexpr std::size_t kAhead = 64;
-// From how many records on the tween objects no longer stay in the cache between ticks.
-constexpr std::size_t kFarFrom = 4096;
+constexpr std::size_t kRecordsAhead = 96;
+// From how many records on the hardware does not fetch the records far enough ahead.
+constexpr std::size_t kLongFrom = 4096;
 
-template <bool Far>
+template <bool Long>
 void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float deltaTime,
                  std::size_t from, std::size_t to) {
   const auto wanted = static_cast<std::uint8_t>(mode);
   for (std::size_t i = from; i < to; ++i) {
-    if constexpr (Far) {
-      // The records come in order, but a completion reads its tween object, which lies
-      // anywhere: ask early for the object of a tween that its next step completes.
+    if constexpr (Long) {
       if (i + kRecordsAhead < to) {
         const char* later = reinterpret_cast<const char*>(records.data() + i + kRecordsAhead);
         __builtin_prefetch(later);
         __builtin_prefetch(later + 64);
       }
-      if (i + kAhead < to) {
-        const TweenRecord& ahead = records[i + kAhead];
-        if (ahead.tween && ahead.duration <= ahead.currentTime + deltaTime) {
-          const char* object = reinterpret_cast<const char*>(ahead.tween);
-          __builtin_prefetch(object);
-          __builtin_prefetch(object + 64);
-          __builtin_prefetch(object + 128);
-        }
+    }
+    // The records come in order, but a completion reads its tween object, which lies anywhere:
+    // ask early for the object of a tween that its next step completes.
+    if (i + kAhead < to) {
+      const TweenRecord& ahead = records[i + kAhead];
+      if (ahead.tween && ahead.duration <= ahead.currentTime + deltaTime) {
+        const char* object = reinterpret_cast<const char*>(ahead.tween);
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        __builtin_prefetch(object + 128);
       }
     }
     const TweenRecord& record = records[i];
@@ -111,7 +111,7 @@ void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float delta
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
   // By place, read afresh: listeners may add tweens (and so move the records).
   std::vector<TweenRecord>& records = TweenPool::Records();
-  if (to - from >= kFarFrom)
+  if (to - from >= kLongFrom)
     StepRecords<true>(records, mode, deltaTime, from, to);
   else
     StepRecords<false>(records, mode, deltaTime, from, to);
