@@ -108,12 +108,12 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
 }
 
 // Moves the live records down over the gaps, in one go: the array stays in hand-out order.
-void CloseGaps(State& s) {
+[[gnu::noinline]] void CloseGaps(State& s) {
   std::erase_if(s.records, [](const TweenRecord& record) { return !record.tween; });
   s.gaps = 0;
 }
 
-void CloseGapsIfDue(State& s) {
+inline void CloseGapsIfDue(State& s) {
   // A quarter: a tick then walks few gaps, and each record moves about four times per gap.
   if (s.steppingDepth == 0 && s.gaps != 0 && s.gaps * 4 >= s.records.size()) CloseGaps(s);
 }

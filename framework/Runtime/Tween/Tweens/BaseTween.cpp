@@ -137,14 +137,14 @@ BaseTween* BaseTween::SetUpdateMode(Core::UpdateMode value) {
 }
 
 void BaseTween::HandOut(int newId) {
-  TweenPool::Detach(*this);
+  if (place != kNoRecord) TweenPool::Detach(*this);
   id = newId;
   TweenPool::Attach(*this);
 }
 
 void BaseTween::Reset() {
   // The running state goes with the hand-out; a reset tween reads as a fresh one.
-  TweenPool::Detach(*this);
+  if (place != kNoRecord) TweenPool::Detach(*this);
   id = 0;
   ease = Ease::Linear;
   isComplete = false;
@@ -234,12 +234,7 @@ void BaseTween::FireDueEvents(int stepId) {
   }
 }
 
-void CompletionList::AddOwn(Own step, BaseTween& tween) {
-  if (_callbacks.empty() && _ownCount < kOwn) {
-    _own[_ownCount++] = step;
-    return;
-  }
-  // After a callback the step keeps its place in the order as a callback of its own.
+void CompletionList::AddOwnAsCallback(Own step, BaseTween& tween) {
   switch (step) {
     case Own::CheckIfTweenIsComplete:
       _callbacks.Add(alder::Action<>(&tween, &BaseTween::CheckIfTweenIsComplete));

@@ -25,7 +25,13 @@ class CompletionList {
  public:
   enum class Own : std::uint8_t { CheckIfTweenIsComplete, MarkComplete, HandBack };
 
-  void AddOwn(Own step, BaseTween& tween);
+  void AddOwn(Own step, BaseTween& tween) {
+    if (_callbacks.empty() && _ownCount < kOwn) {
+      _own[_ownCount++] = step;
+      return;
+    }
+    AddOwnAsCallback(step, tween);
+  }
   void Add(alder::Action<> callback) { _callbacks.Add(std::move(callback)); }
   void Clear() noexcept {
     _ownCount = 0;
@@ -37,6 +43,9 @@ class CompletionList {
   void Invoke(BaseTween& tween) const;
 
  private:
+  // After a callback a step keeps its place in the order as a callback of its own.
+  void AddOwnAsCallback(Own step, BaseTween& tween);
+
   static constexpr std::size_t kOwn = 4;
   std::array<Own, kOwn> _own{};
   std::uint8_t _ownCount = 0;
