@@ -67,8 +67,8 @@ constexpr std::size_t kRecordsAhead = 96;
 constexpr std::size_t kLongFrom = 4096;
 
 template <bool Long>
-void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float deltaTime,
-                 std::size_t from, std::size_t to) {
+void StepRecords(std::vector<TweenRecord>& records, std::vector<TweenTimes>& times, UpdateMode mode,
+                 float deltaTime, std::size_t from, std::size_t to) {
   const auto wanted = static_cast<std::uint8_t>(mode);
   for (std::size_t i = from; i < to; ++i) {
     if constexpr (Long) {
@@ -82,7 +82,7 @@ void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float delta
     // ask early for the object of a tween that its next step completes.
     if (i + kAhead < to) {
       const TweenRecord& ahead = records[i + kAhead];
-      if (ahead.tween && ahead.duration <= ahead.currentTime + deltaTime) {
+      if (ahead.tween && ahead.duration <= times[i + kAhead].currentTime + deltaTime) {
         const char* object = reinterpret_cast<const char*>(ahead.tween);
         __builtin_prefetch(object);
         __builtin_prefetch(object + 64);
@@ -92,14 +92,14 @@ void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float delta
     const TweenRecord& record = records[i];
     if (record.mode != wanted) continue;
     if (record.flags == TweenRecord::kPlainValue) {
-      Core::ValueTween::StepPlainRecord(records, i, deltaTime);
+      Core::ValueTween::StepPlainRecord(records, times, i, deltaTime);
       continue;
     }
     // A gap is a tween handed back since its record was made; its next hand-out is further on.
     BaseTween* tween = record.tween;
     if (!tween) continue;
     if (record.Has(TweenRecord::kValue)) {
-      Core::ValueTween::StepRecord(records, i, deltaTime);
+      Core::ValueTween::StepRecord(records, times, i, deltaTime);
     } else {
       TweenPool::NoteStepping(*tween, i);
       tween->Update(deltaTime);
@@ -111,10 +111,11 @@ void StepRecords(std::vector<TweenRecord>& records, UpdateMode mode, float delta
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
   // By place, read afresh: listeners may add tweens (and so move the records).
   std::vector<TweenRecord>& records = TweenPool::Records();
+  std::vector<TweenTimes>& times = TweenPool::Times();
   if (to - from >= kLongFrom)
-    StepRecords<true>(records, mode, deltaTime, from, to);
+    StepRecords<true>(records, times, mode, deltaTime, from, to);
   else
-    StepRecords<false>(records, mode, deltaTime, from, to);
+    StepRecords<false>(records, times, mode, deltaTime, from, to);
 }
 
 BaseTween* Tween::ProcessTween(BaseTween* tween) {

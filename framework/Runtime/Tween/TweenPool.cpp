@@ -16,7 +16,7 @@ namespace CorvidFramework::Core {
 namespace {
 // The objects of one kind, made in blocks and never moved: the tweens a tick walks then lie
 // close together instead of among every other allocation of their time.
-static_assert(sizeof(TweenRecord) <= 96, "a tick reads one record per tween, front to back");
+static_assert(sizeof(TweenRecord) <= 88, "a tick reads one record per tween, front to back");
 
 template <class T>
 class Store {
@@ -68,6 +68,7 @@ struct State {
   std::vector<QuaternionTween*> quaternionTweens;
   int counter = 0;
   std::vector<TweenRecord> records;
+  std::vector<TweenTimes> times;
   std::size_t gaps = 0;
   int steppingDepth = 0;
   std::vector<BaseTween*> activeCopy;  // ActiveTweens()
@@ -109,7 +110,17 @@ T* HandOut(std::vector<T*>& freeList, Values... values) {
 
 // Moves the live records down over the gaps, in one go: the array stays in hand-out order.
 [[gnu::noinline]] void CloseGaps(State& s) {
-  std::erase_if(s.records, [](const TweenRecord& record) { return !record.tween; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < s.records.size(); ++i) {
+    if (!s.records[i].tween) continue;
+    if (kept != i) {
+      s.records[kept] = std::move(s.records[i]);
+      s.times[kept] = s.times[i];
+    }
+    ++kept;
+  }
+  s.records.erase(s.records.begin() + static_cast<std::ptrdiff_t>(kept), s.records.end());
+  s.times.resize(kept);
   s.gaps = 0;
 }
 
@@ -118,7 +129,7 @@ inline void CloseGapsIfDue(State& s) {
   if (s.steppingDepth == 0 && s.gaps != 0 && s.gaps * 4 >= s.records.size()) CloseGaps(s);
 }
 
-std::ptrdiff_t PlaceOf(const State& s, int id) noexcept {
+std::ptrdiff_t PlaceOfId(const State& s, int id) noexcept {
   const auto at =
       std::lower_bound(s.records.begin(), s.records.end(), id,
                        [](const TweenRecord& record, int value) { return record.id < value; });
@@ -192,41 +203,36 @@ const std::vector<BaseTween*>& TweenPool::ActiveTweens() {
 }
 
 std::vector<TweenRecord>& TweenPool::Records() noexcept { return S().records; }
+std::vector<TweenTimes>& TweenPool::Times() noexcept { return S().times; }
 
 std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
   const State& s = S();
   if (id == 0) return -1;
-  const std::ptrdiff_t at = PlaceOf(s, id);
+  const std::ptrdiff_t at = PlaceOfId(s, id);
   if (at < 0) return -1;
   const BaseTween* tween = s.records[static_cast<std::size_t>(at)].tween;
   return tween && tween->ID() == id ? at : -1;
 }
 
-TweenRecord* TweenPool::RecordOf(const BaseTween& tween) noexcept {
-  const int id = tween.id;
-  if (id == 0) return nullptr;
-  std::vector<TweenRecord>& records = S().records;
-  const std::size_t place = tween.place;
-  if (place == BaseTween::kNoRecord) return nullptr;
-  if (place < records.size() && records[place].id == id && records[place].tween == &tween)
-    return &records[place];
-  // Moved since, by a closing of gaps.
-  const std::ptrdiff_t at = PlaceOf(S(), id);
-  if (at < 0) return nullptr;
-  TweenRecord& record = records[static_cast<std::size_t>(at)];
-  if (record.tween != &tween) return nullptr;
+std::ptrdiff_t TweenPool::PlaceOf(const BaseTween& tween) noexcept {
+  const State& s = S();
+  if (tween.id == 0) return -1;
+  const std::ptrdiff_t at = PlaceOfId(s, tween.id);
+  if (at < 0 || s.records[static_cast<std::size_t>(at)].tween != &tween) return -1;
   tween.place = static_cast<std::uint32_t>(at);
-  return &record;
+  return at;
 }
 
 void TweenPool::Attach(BaseTween& tween) {
-  std::vector<TweenRecord>& records = S().records;
-  TweenRecords::all = &records;
-  TweenRecord& record = records.emplace_back();
+  State& s = S();
+  TweenRecords::all = &s.records;
+  TweenRecords::times = &s.times;
+  TweenRecord& record = s.records.emplace_back();
   record.tween = &tween;
   record.id = tween.id;
   record.Set(TweenRecord::kValue, tween.isValueTween);
-  tween.place = static_cast<std::uint32_t>(records.size() - 1);
+  s.times.emplace_back();
+  tween.place = static_cast<std::uint32_t>(s.records.size() - 1);
 }
 
 void TweenPool::Detach(BaseTween& tween) noexcept { DetachRecord(tween); }

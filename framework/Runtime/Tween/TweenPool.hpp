@@ -59,10 +59,12 @@ class TweenPool {
   // The running state of every tween handed out, in hand-out order, with gaps where one was
   // handed back (the tick steps them by place).
   static std::vector<TweenRecord>& Records() noexcept;
+  // The times each record's steps advance, place for place.
+  static std::vector<TweenTimes>& Times() noexcept;
   // The place of the live tween with this id in Records(), or -1.
   static std::ptrdiff_t ActiveIndexOf(int id) noexcept;
-  // The tween's record while it is handed out, else null.
-  static TweenRecord* RecordOf(const BaseTween& tween) noexcept;
+  // The place of the tween's record while it is handed out, else -1 (a search by its id).
+  static std::ptrdiff_t PlaceOf(const BaseTween& tween) noexcept;
   // A hand-out's side: a fresh record for the tween's id at the end; the hand-back's: its
   // record becomes a gap.
   static void Attach(BaseTween& tween);

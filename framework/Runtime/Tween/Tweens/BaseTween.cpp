@@ -18,7 +18,10 @@ std::uint8_t CurveOf(Ease ease) noexcept {
 
 BaseTween::BaseTween() { onComplete.AddOwn(CompletionList::Own::CheckIfTweenIsComplete, *this); }
 
-TweenRecord* BaseTween::FindRecord() const noexcept { return TweenPool::RecordOf(*this); }
+std::uint32_t BaseTween::FindPlace() const noexcept {
+  const std::ptrdiff_t at = TweenPool::PlaceOf(*this);
+  return at < 0 ? kNoRecord : static_cast<std::uint32_t>(at);
+}
 
 void BaseTween::SetDuration(float value) noexcept {
   if (TweenRecord* record = Record()) record->duration = value;
@@ -37,12 +40,12 @@ float BaseTween::Duration() const noexcept {
   return record ? record->duration : 0.0f;
 }
 float BaseTween::CurrentTime() const noexcept {
-  const TweenRecord* record = Record();
-  return record ? record->currentTime : 0.0f;
+  const TweenTimes* times = Times();
+  return times ? times->currentTime : 0.0f;
 }
 float BaseTween::TimeSinceStart() const noexcept {
-  const TweenRecord* record = Record();
-  return record ? record->timeSinceStart : 0.0f;
+  const TweenTimes* times = Times();
+  return times ? times->timeSinceStart : 0.0f;
 }
 bool BaseTween::IsPause() const noexcept {
   const TweenRecord* record = Record();
@@ -61,7 +64,7 @@ void BaseTween::ReplayReset() {
   isComplete = false;
   if (TweenRecord* record = Record()) {
     record->Set(TweenRecord::kPause, false);
-    record->currentTime = 0;
+    Times()->currentTime = 0;
   }
 }
 
@@ -194,15 +197,16 @@ BaseTween::Step BaseTween::Advance(float deltaTime, float& fraction) {
     record->SetDelay(record->delay - deltaTime);
     return Step::None;
   }
-  record->timeSinceStart += deltaTime;
+  Times()->timeSinceStart += deltaTime;
   if (record->Has(TweenRecord::kStepListeners)) {
     if (!RunStepListeners()) return Step::None;
     record = Record();
     if (!record) return Step::None;
   }
-  record->currentTime += deltaTime;
-  if (record->duration <= record->currentTime) return Step::Completing;
-  fraction = record->currentTime / record->duration;
+  TweenTimes& times = *Times();
+  times.currentTime += deltaTime;
+  if (record->duration <= times.currentTime) return Step::Completing;
+  fraction = times.currentTime / record->duration;
   return Step::Running;
 }
 
@@ -225,8 +229,8 @@ void BaseTween::FireDueEvents(int stepId) {
   // Every event now due fires in this step, so none is lost to the completion's reset.
   std::vector<TimeEvent>& events = cold->events;
   while (!events.empty()) {
-    const TweenRecord* record = Record();
-    if (!record || record->timeSinceStart < events.front().Time) return;
+    const TweenTimes* times = Times();
+    if (!times || times->timeSinceStart < events.front().Time) return;
     const alder::Action<> action = std::move(events.front().Action);
     events.erase(events.begin());
     if (action) action();

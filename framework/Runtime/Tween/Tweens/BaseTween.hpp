@@ -115,14 +115,23 @@ class BaseTween : public IRecyclable<BaseTween> {
   // This hand-out's running state, or null when the tween is not handed out. Valid until the
   // next listener runs (a tween started meanwhile may move the records).
   TweenRecord* Record() const noexcept {
-    if (std::vector<TweenRecord>* all = TweenRecords::all; all && place < all->size()) {
-      TweenRecord& record = (*all)[place];
-      if (record.tween == this && record.id == id) return &record;
-    }
-    return place == kNoRecord ? nullptr : FindRecord();
+    const std::uint32_t at = Place();
+    return at == kNoRecord ? nullptr : &(*TweenRecords::all)[at];
   }
-  // Record() after a closing of gaps has moved it.
-  TweenRecord* FindRecord() const noexcept;
+  TweenTimes* Times() const noexcept {
+    const std::uint32_t at = Place();
+    return at == kNoRecord ? nullptr : &(*TweenRecords::times)[at];
+  }
+  // Where the record is, or kNoRecord.
+  std::uint32_t Place() const noexcept {
+    if (std::vector<TweenRecord>* all = TweenRecords::all; all && place < all->size()) {
+      const TweenRecord& record = (*all)[place];
+      if (record.tween == this && record.id == id) return place;
+    }
+    return place == kNoRecord ? kNoRecord : FindPlace();
+  }
+  // Place() after a closing of gaps has moved the record.
+  std::uint32_t FindPlace() const noexcept;
   // For the kinds' Init.
   void SetDuration(float value) noexcept;
 

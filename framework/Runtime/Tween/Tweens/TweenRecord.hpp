@@ -41,8 +41,6 @@ struct TweenRecord {
   int id = 0;
   float delay = 0;
   float duration = 0;
-  float currentTime = 0;
-  float timeSinceStart = 0;
   // A value tween's ends.
   float from = 0;
   float to = 0;
@@ -64,9 +62,19 @@ struct TweenRecord {
   void NoteValues() noexcept { Set(kLoneMember, onValue.Target() && !Has(kMoreValues)); }
 };
 
-// The pool's records, for a tween's quick look at its own (null before the first hand-out).
+// The two times each step advances, kept beside the records place for place: a step then
+// writes to these few lines and leaves the records as they were read (no record line needs
+// writing back).
+struct TweenTimes {
+  float currentTime = 0;
+  float timeSinceStart = 0;
+};
+
+// The pool's records and times, for a tween's quick look at its own (null before the first
+// hand-out).
 struct TweenRecords {
   static inline std::vector<TweenRecord>* all = nullptr;
+  static inline std::vector<TweenTimes>* times = nullptr;
 };
 
 }  // namespace CorvidFramework::Core

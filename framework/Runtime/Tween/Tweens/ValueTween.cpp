@@ -30,7 +30,7 @@ float ValueTween::To() const noexcept {
 void ValueTween::Update(float deltaTime) {
   // As a tick does: no record moves while the step runs.
   const TweenPool::Stepping stepping;
-  if (Record()) StepRecord(TweenPool::Records(), place, deltaTime);
+  if (Record()) StepRecord(TweenPool::Records(), TweenPool::Times(), place, deltaTime);
 }
 
 void ValueTween::ReplayReset() { BaseTween::ReplayReset(); }

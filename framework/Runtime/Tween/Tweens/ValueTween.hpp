@@ -19,29 +19,32 @@ class ValueTween final : public BaseTween {
   void Update(float deltaTime) override;
   // Update itself on the record at `at`: the tween module's tick runs it without the virtual
   // call and without reading the tween object unless the step completes.
-  static void StepRecord(std::vector<TweenRecord>& records, std::size_t at, float deltaTime) {
+  static void StepRecord(std::vector<TweenRecord>& records, std::vector<TweenTimes>& times,
+                         std::size_t at, float deltaTime) {
     TweenRecord* record = &records[at];
     if (record->Has(TweenRecord::kPause)) return;
     if (record->delay > 0) {
       record->SetDelay(record->delay - deltaTime);
       return;
     }
-    record->timeSinceStart += deltaTime;
+    times[at].timeSinceStart += deltaTime;
     ValueTween* tween = static_cast<ValueTween*>(record->tween);
     if (record->Has(TweenRecord::kStepListeners)) {
       if (!tween->RunStepListeners()) return;
       record = &records[at];  // a listener may have started tweens
     }
-    record->currentTime += deltaTime;
-    if (record->duration <= record->currentTime) return CompleteRecord(records, at);
-    tween->ReportFloat(*record, ValueAt(*record, record->currentTime / record->duration));
+    const float time = times[at].currentTime += deltaTime;
+    if (record->duration <= time) return CompleteRecord(records, at);
+    tween->ReportFloat(*record, ValueAt(*record, time / record->duration));
   }
   // StepRecord for a record whose flags are TweenRecord::kPlainValue.
-  static void StepPlainRecord(std::vector<TweenRecord>& records, std::size_t at, float deltaTime) {
-    TweenRecord& record = records[at];
-    record.timeSinceStart += deltaTime;
-    const float time = record.currentTime + deltaTime;
-    record.currentTime = time;
+  static void StepPlainRecord(std::vector<TweenRecord>& records, std::vector<TweenTimes>& times,
+                              std::size_t at, float deltaTime) {
+    const TweenRecord& record = records[at];
+    TweenTimes& clock = times[at];
+    clock.timeSinceStart += deltaTime;
+    const float time = clock.currentTime + deltaTime;
+    clock.currentTime = time;
     if (record.duration <= time) return CompleteRecord(records, at);
     record.onValue(ValueAt(record, time / record.duration));
   }
