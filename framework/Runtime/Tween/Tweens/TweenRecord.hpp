@@ -1,8 +1,8 @@
 #pragma once
-// The running state of a handed-out tween: what its steps read and write, kept by the tween pool
-// in one array in hand-out order, so that a tick walks memory front to back instead of chasing
-// one object per tween. The tween object holds what a step touches only when it completes or
-// when a caller sets it up (listeners, owner, pool bookkeeping).
+// The running state of a handed-out tween: what its steps read (and, in TweenTimes, write), kept
+// by the tween pool in arrays in hand-out order, so that a tick walks memory front to back
+// instead of chasing one object per tween. The tween object holds what a step touches only when
+// it completes or when a caller sets it up (listeners, owner, pool bookkeeping).
 //
 // A record belongs to one hand-out: the hand-back turns it into a gap (no tween), which keeps its
 // id so the array stays sorted by id. The pool closes the gaps between ticks, so a record may
