@@ -9,11 +9,12 @@
 //   free
 //
 // Every hand-out, fresh or reused, gets the next id and a fresh running state. The running
-// states (TweenRecord) lie in one array in hand-out order, hence in id order, which the tick
-// walks. A tween handed back leaves a gap in its place, so the array does not shift under a
-// tick; gaps are closed, all in one go, once they are a quarter of the array and no tick is
-// stepping. Main thread only.
+// states (TweenRecord, with their TweenTimes in an array beside) lie in one array in hand-out
+// order, hence in id order, which the tick walks. A tween handed back leaves a gap in its place, so
+// the array does not shift under a tick; gaps are closed, all in one go, once they are a quarter of
+// the array and no tick is stepping. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math/color.hpp"
