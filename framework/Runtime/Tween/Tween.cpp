@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/loop/time.hpp"
 #include "engine/core/reflection/reflect.hpp"
@@ -19,7 +20,7 @@ ALDER_TYPE(CorvidFramework::Core::Tween, void, "CorvidFramework.Core.Tween",
 
 namespace CorvidFramework::Core {
 
-Tween::Tween() : tweens(&TweenPool::ActiveTweens()) { _current = this; }
+Tween::Tween() { _current = this; }
 
 Tween::~Tween() {
   if (_current == this) _current = nullptr;
@@ -47,48 +48,79 @@ void Tween::Step(UpdateMode mode) {
   // by round, those started during the previous round. No tween is stepped twice in a tick or
   // skipped, and listeners may start, cancel and complete tweens at will.
   const TweenPool::Stepping stepping;
+  const std::vector<TweenRecord>& records = TweenPool::Records();
   std::size_t from = 0;
-  std::size_t to = tweens->size();
+  std::size_t to = records.size();
   while (from != to) {
     StepPlaces(mode, deltaTime, from, to);
     from = to;
-    to = tweens->size();
+    to = records.size();
   }
 }
 
 namespace {
-// How many places ahead a step asks for its tween's lines: far enough for memory to answer.
-constexpr std::size_t kAhead = 16;
+// How many places ahead the walk looks for a completion to ask for its tween object, and (on
+// long lists) asks for the records themselves: far enough for memory to answer.
+constexpr std::size_t kAhead = 64;
+constexpr std::size_t kRecordsAhead = 96;
+// From how many records on the hardware does not fetch the records far enough ahead.
+constexpr std::size_t kLongFrom = 4096;
+
+template <bool Long>
+void StepRecords(std::vector<TweenRecord>& records, std::vector<TweenTimes>& times, UpdateMode mode,
+                 float deltaTime, std::size_t from, std::size_t to) {
+  const auto wanted = static_cast<std::uint8_t>(mode);
+  for (std::size_t i = from; i < to; ++i) {
+    if constexpr (Long) {
+      if (i + kRecordsAhead < to) {
+        const char* later = reinterpret_cast<const char*>(records.data() + i + kRecordsAhead);
+        __builtin_prefetch(later);
+        __builtin_prefetch(later + 64);
+      }
+    }
+    // The records come in order, but a completion reads its tween object, which lies anywhere:
+    // ask early for the object of a tween that its next step completes.
+    if (i + kAhead < to) {
+      const TweenRecord& ahead = records[i + kAhead];
+      if (ahead.tween && ahead.duration <= times[i + kAhead].currentTime + deltaTime) {
+        const char* object = reinterpret_cast<const char*>(ahead.tween);
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+        __builtin_prefetch(object + 128);
+      }
+    }
+    const TweenRecord& record = records[i];
+    if (record.mode != wanted) continue;
+    if (record.flags == TweenRecord::kPlainValue) {
+      Core::ValueTween::StepPlainRecord(records, times, i, deltaTime);
+      continue;
+    }
+    // A gap is a tween handed back since its record was made; its next hand-out is further on.
+    BaseTween* tween = record.tween;
+    if (!tween) continue;
+    if (record.Has(TweenRecord::kValue)) {
+      Core::ValueTween::StepRecord(records, times, i, deltaTime);
+    } else {
+      TweenPool::NoteStepping(*tween, i);
+      tween->Update(deltaTime);
+    }
+  }
+}
 }  // namespace
 
 void Tween::StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to) {
-  // By place, read afresh: listeners may add tweens (and so move the list's storage).
-  const std::vector<int>& ids = TweenPool::ActiveIds();
-  std::size_t& stepping = TweenPool::SteppingPlace();
-  for (std::size_t i = from; i < to; ++i) {
-    // The tweens are scattered objects: ask early for the lines a step reads.
-    if (i + kAhead < to) {
-      if (const char* ahead = reinterpret_cast<const char*>((*tweens)[i + kAhead])) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-        __builtin_prefetch(ahead + 128);
-      }
-    }
-    BaseTween* tween = (*tweens)[i];
-    // A gap is a tween handed back since the tick began; a reused object sits further on.
-    if (!tween || tween->ID() != ids[i]) continue;
-    if (tween->UpdateMode() != mode) continue;
-    stepping = i;
-    if (tween->IsValueTween())
-      static_cast<Core::ValueTween*>(tween)->StepValue(deltaTime);
-    else
-      tween->Update(deltaTime);
-  }
+  // By place, read afresh: listeners may add tweens (and so move the records).
+  std::vector<TweenRecord>& records = TweenPool::Records();
+  std::vector<TweenTimes>& times = TweenPool::Times();
+  if (to - from >= kLongFrom)
+    StepRecords<true>(records, times, mode, deltaTime, from, to);
+  else
+    StepRecords<false>(records, times, mode, deltaTime, from, to);
 }
 
 BaseTween* Tween::ProcessTween(BaseTween* tween) {
-  tween->SetOnComplete(alder::Action<>(tween, &BaseTween::MarkComplete));
-  tween->SetOnComplete(alder::Action<>(tween, &BaseTween::HandBack));
+  tween->AddCompletionStep(CompletionList::Own::MarkComplete);
+  tween->AddCompletionStep(CompletionList::Own::HandBack);
   return tween;
 }
 
@@ -122,7 +154,7 @@ void Tween::CancelTween(int id) {
   if (id == 0) return;
   const std::ptrdiff_t at = TweenPool::ActiveIndexOf(id);
   if (at < 0) return;
-  BaseTween* tween = (*tweens)[static_cast<std::size_t>(at)];
+  BaseTween* tween = TweenPool::Records()[static_cast<std::size_t>(at)].tween;
   if (tween->Recycle()) tween->Recycle()(tween);
 }
 

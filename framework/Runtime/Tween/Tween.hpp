@@ -183,7 +183,6 @@ class Tween final : public ModuleSingleton<Tween>, public IModule {
   void StepPlaces(UpdateMode mode, float deltaTime, std::size_t from, std::size_t to);
   void SweepDestroyedOwners();
 
-  std::vector<BaseTween*>* tweens;
   std::unordered_map<alder::Ref<alder::SceneObject>, std::vector<int>> tweenConnections;
   std::size_t _sweepAt = 16;
 

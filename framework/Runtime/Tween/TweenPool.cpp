@@ -16,7 +16,7 @@ namespace CorvidFramework::Core {
 namespace {
 // The objects of one kind, made in blocks and never moved: the tweens a tick walks then lie
 // close together instead of among every other allocation of their time.
-static_assert(sizeof(ValueTween) <= 192, "a value tween's step reads its first three cache lines");
+static_assert(sizeof(TweenRecord) <= 88, "a tick reads one record per tween, front to back");
 
 template <class T>
 class Store {
@@ -42,7 +42,7 @@ class Store {
 
  private:
   static constexpr std::size_t kPerBlock = 128;
-  // Each object starts a cache line: a value tween's step then reads exactly two.
+  // Each object starts a cache line: a completion reads as few as it can.
   struct alignas(64) Slot {
     unsigned char bytes[sizeof(T)];
   };
@@ -67,18 +67,17 @@ struct State {
   std::vector<ColorTween*> colorTweens;
   std::vector<QuaternionTween*> quaternionTweens;
   int counter = 0;
-  std::vector<BaseTween*> activeTweens;
-  std::vector<int> activeIds;  // beside activeTweens: searched without reading the tweens
+  std::vector<TweenRecord> records;
+  std::vector<TweenTimes> times;
+  std::size_t gaps = 0;
   int steppingDepth = 0;
-  // The place the tick is stepping: the tween a completion hands back is mostly that one.
-  std::size_t steppingPlace = 0;
-  std::vector<std::size_t> gaps;  // the places left empty while a tick steps (kept for its room)
+  std::vector<BaseTween*> activeCopy;  // ActiveTweens()
   // Owns every tween object ever made.
   std::tuple<Store<ValueTween>, Store<Vector2Tween>, Store<Vector3Tween>, Store<MoveTween>,
              Store<ColorTween>, Store<QuaternionTween>>
       made;
 };
-State& S() {
+[[gnu::always_inline]] inline State& S() {
   static State state;
   return state;
 }
@@ -94,50 +93,48 @@ bool TryGetTween(std::vector<T*>& list, T*& tween) {
   return true;
 }
 
+// A fresh object hands itself out as it is made (its constructor takes the id).
 template <class T, class... Values>
 T* HandOut(std::vector<T*>& freeList, Values... values) {
   ALDER_ASSERT_MAIN_THREAD();
   T* tween = nullptr;
   if (TryGetTween(freeList, tween)) {
-    tween->Init(values...);
     tween->HandOut(TweenPool::GenerateId());
+    tween->Init(values...);
   } else {
     tween = std::get<Store<T>>(S().made).Make(values..., TweenPool::GenerateId());
     tween->set_Recycle(alder::Action<BaseTween*>(&TweenPool::FinishTween));
   }
-  S().activeTweens.push_back(tween);
-  S().activeIds.push_back(tween->ID());
   return tween;
 }
 
-void Drop(State& s, std::size_t at) {
-  if (s.steppingDepth > 0) {
-    s.activeTweens[at] = nullptr;
-    s.gaps.push_back(at);
-    return;
+// Moves the live records down over the gaps, in one go: the array stays in hand-out order.
+[[gnu::noinline]] void CloseGaps(State& s) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < s.records.size(); ++i) {
+    if (!s.records[i].tween) continue;
+    if (kept != i) {
+      s.records[kept] = std::move(s.records[i]);
+      s.times[kept] = s.times[i];
+    }
+    ++kept;
   }
-  s.activeTweens.erase(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(at));
-  s.activeIds.erase(s.activeIds.begin() + static_cast<std::ptrdiff_t>(at));
+  s.records.erase(s.records.begin() + static_cast<std::ptrdiff_t>(kept), s.records.end());
+  s.times.resize(kept);
+  s.gaps = 0;
 }
 
-// Moves each run between two gaps down in one go: a tick leaves a few gaps in a long list.
-void CloseGaps(State& s) {
-  std::sort(s.gaps.begin(), s.gaps.end());
-  const std::size_t size = s.activeTweens.size();
-  std::size_t to = s.gaps.front();
-  for (std::size_t g = 0; g < s.gaps.size(); ++g) {
-    const std::size_t runStart = s.gaps[g] + 1;
-    const std::size_t runEnd = g + 1 < s.gaps.size() ? s.gaps[g + 1] : size;
-    const std::size_t length = runEnd - runStart;
-    std::copy_n(s.activeTweens.begin() + static_cast<std::ptrdiff_t>(runStart), length,
-                s.activeTweens.begin() + static_cast<std::ptrdiff_t>(to));
-    std::copy_n(s.activeIds.begin() + static_cast<std::ptrdiff_t>(runStart), length,
-                s.activeIds.begin() + static_cast<std::ptrdiff_t>(to));
-    to += length;
-  }
-  s.activeTweens.resize(to);
-  s.activeIds.resize(to);
-  s.gaps.clear();
+inline void CloseGapsIfDue(State& s) {
+  // A quarter: a tick then walks few gaps, and each record moves about four times per gap.
+  if (s.steppingDepth == 0 && s.gaps != 0 && s.gaps * 4 >= s.records.size()) CloseGaps(s);
+}
+
+std::ptrdiff_t PlaceOfId(const State& s, int id) noexcept {
+  const auto at =
+      std::lower_bound(s.records.begin(), s.records.end(), id,
+                       [](const TweenRecord& record, int value) { return record.id < value; });
+  if (at == s.records.end() || at->id != id) return -1;
+  return at - s.records.begin();
 }
 
 template <class T>
@@ -195,43 +192,71 @@ void TweenPool::AddTweenToPool(BaseTween* tween) {
       Keep(tween, s.moveTweens) || Keep(tween, s.colorTweens) || Keep(tween, s.quaternionTweens);
 }
 
-bool TweenPool::RemoveTween(BaseTween* tween) {
+bool TweenPool::RemoveTween(BaseTween* tween) { return tween && DetachRecord(*tween); }
+
+const std::vector<BaseTween*>& TweenPool::ActiveTweens() {
   State& s = S();
-  const std::size_t place = s.steppingPlace;
-  if (s.steppingDepth > 0 && place < s.activeTweens.size() && s.activeTweens[place] == tween &&
-      s.activeIds[place] == tween->ID()) {
-    Drop(s, place);
-    return true;
-  }
-  // The list is in id order: a binary search over the ids finds a live tween at once.
-  const std::ptrdiff_t at = ActiveIndexOf(tween->ID());
-  if (at >= 0 && s.activeTweens[static_cast<std::size_t>(at)] == tween) {
-    Drop(s, static_cast<std::size_t>(at));
-    return true;
-  }
-  const auto found = std::find(s.activeTweens.begin(), s.activeTweens.end(), tween);
-  if (found == s.activeTweens.end()) return false;
-  Drop(s, static_cast<std::size_t>(found - s.activeTweens.begin()));
-  return true;
+  s.activeCopy.clear();
+  for (const TweenRecord& record : s.records)
+    if (record.tween) s.activeCopy.push_back(record.tween);
+  return s.activeCopy;
 }
 
-std::vector<BaseTween*>& TweenPool::ActiveTweens() noexcept { return S().activeTweens; }
-const std::vector<int>& TweenPool::ActiveIds() noexcept { return S().activeIds; }
-std::size_t& TweenPool::SteppingPlace() noexcept { return S().steppingPlace; }
+std::vector<TweenRecord>& TweenPool::Records() noexcept { return S().records; }
+std::vector<TweenTimes>& TweenPool::Times() noexcept { return S().times; }
 
 std::ptrdiff_t TweenPool::ActiveIndexOf(int id) noexcept {
   const State& s = S();
-  const auto at = std::lower_bound(s.activeIds.begin(), s.activeIds.end(), id);
-  if (at == s.activeIds.end() || *at != id) return -1;
-  const std::ptrdiff_t index = at - s.activeIds.begin();
-  const BaseTween* tween = s.activeTweens[static_cast<std::size_t>(index)];
-  return tween && tween->ID() == id ? index : -1;
+  if (id == 0) return -1;
+  const std::ptrdiff_t at = PlaceOfId(s, id);
+  if (at < 0) return -1;
+  const BaseTween* tween = s.records[static_cast<std::size_t>(at)].tween;
+  return tween && tween->ID() == id ? at : -1;
+}
+
+std::ptrdiff_t TweenPool::PlaceOf(const BaseTween& tween) noexcept {
+  const State& s = S();
+  if (tween.id == 0) return -1;
+  const std::ptrdiff_t at = PlaceOfId(s, tween.id);
+  if (at < 0 || s.records[static_cast<std::size_t>(at)].tween != &tween) return -1;
+  tween.place = static_cast<std::uint32_t>(at);
+  return at;
+}
+
+void TweenPool::Attach(BaseTween& tween) {
+  State& s = S();
+  TweenRecords::all = &s.records;
+  TweenRecords::times = &s.times;
+  TweenRecord& record = s.records.emplace_back();
+  record.tween = &tween;
+  record.id = tween.id;
+  record.Set(TweenRecord::kValue, tween.isValueTween);
+  s.times.emplace_back();
+  tween.place = static_cast<std::uint32_t>(s.records.size() - 1);
+}
+
+void TweenPool::Detach(BaseTween& tween) noexcept { DetachRecord(tween); }
+
+bool TweenPool::DetachRecord(BaseTween& tween) noexcept {
+  TweenRecord* record = tween.Record();
+  if (!record) return false;
+  // The id stays: the array is searched by it. A lone member callback running now has read
+  // all it needs (and a callback of another kind runs from a copy).
+  record->tween = nullptr;
+  record->flags = 0;
+  record->onValue = nullptr;
+  tween.place = BaseTween::kNoRecord;
+  State& s = S();
+  ++s.gaps;
+  CloseGapsIfDue(s);
+  return true;
 }
 
 TweenPool::Stepping::Stepping() noexcept { ++S().steppingDepth; }
 TweenPool::Stepping::~Stepping() {
   State& s = S();
-  if (s.steppingDepth > 0 && --s.steppingDepth == 0 && !s.gaps.empty()) CloseGaps(s);
+  if (s.steppingDepth > 0) --s.steppingDepth;
+  CloseGapsIfDue(s);
 }
 
 std::size_t TweenPool::FreeCount(const std::type_info& kind) noexcept {

@@ -8,10 +8,13 @@
 //   TweenPool::FinishTween(t);                                // out of the active list, reset,
 //   free
 //
-// Every hand-out, fresh or reused, gets the next id and a cleared pause. The active list is in
-// hand-out order, hence in id order. While a tick steps the tweens (a Stepping scope), a tween
-// handed back leaves a null in its place, so the list does not shift under the tick; the
-// outermost scope closes the gaps when it ends. Main thread only.
+// Every hand-out, fresh or reused, gets the next id and a fresh running state. The running
+// states (TweenRecord, with their TweenTimes in an array beside) lie in one array in hand-out
+// order, hence in id order, which the tick walks. A tween handed back leaves a gap in its place, so
+// the array does not shift under a tick; gaps are closed, all in one go, once they are a quarter of
+// the array and no tick is stepping. Main thread only.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math/color.hpp"
@@ -23,6 +26,7 @@
 #include "framework/Runtime/Tween/Tweens/ColorTween.hpp"
 #include "framework/Runtime/Tween/Tweens/MoveTween.hpp"
 #include "framework/Runtime/Tween/Tweens/QuaternionTween.hpp"
+#include "framework/Runtime/Tween/Tweens/TweenRecord.hpp"
 #include "framework/Runtime/Tween/Tweens/ValueTween.hpp"
 #include "framework/Runtime/Tween/Tweens/Vector2Tween.hpp"
 #include "framework/Runtime/Tween/Tweens/Vector3Tween.hpp"
@@ -48,19 +52,33 @@ class TweenPool {
   // already free (handed back twice in one step) is left alone.
   static void FinishTween(BaseTween* tween);
   static void AddTweenToPool(BaseTween* tween);
-  // Out of the active list without a reset; whether it was there.
+  // Out of the active list (its running state goes with it); whether it was there.
   static bool RemoveTween(BaseTween* tween);
 
-  static std::vector<BaseTween*>& ActiveTweens() noexcept;
-  // The id of each active tween, place by place (a gap keeps the id its tween had).
-  static const std::vector<int>& ActiveIds() noexcept;
-  // Where the tick writes the place it is stepping, so that a hand-back from that step finds
-  // its place without a search (only a hint: the place is checked against the tween and id).
-  static std::size_t& SteppingPlace() noexcept;
-  // The place of the live tween with this id in the active list, or -1.
+  // The live tweens in hand-out order (a copy made at the call, for tests and tools).
+  static const std::vector<BaseTween*>& ActiveTweens();
+  // The running state of every tween handed out, in hand-out order, with gaps where one was
+  // handed back (the tick steps them by place).
+  static std::vector<TweenRecord>& Records() noexcept;
+  // The times each record's steps advance, place for place.
+  static std::vector<TweenTimes>& Times() noexcept;
+  // The place of the live tween with this id in Records(), or -1.
   static std::ptrdiff_t ActiveIndexOf(int id) noexcept;
+  // The place of the tween's record while it is handed out, else -1 (a search by its id).
+  static std::ptrdiff_t PlaceOf(const BaseTween& tween) noexcept;
+  // A hand-out's side: a fresh record for the tween's id at the end; the hand-back's: its
+  // record becomes a gap.
+  static void Attach(BaseTween& tween);
+  static void Detach(BaseTween& tween) noexcept;
+  // Detach; whether there was a record.
+  static bool DetachRecord(BaseTween& tween) noexcept;
+  // The tick is about to step the tween at `place`.
+  static void NoteStepping(const BaseTween& tween, std::size_t place) noexcept {
+    tween.place = static_cast<std::uint32_t>(place);
+  }
 
-  // Held by a tick while it steps the active list by place.
+  // Held by a tick while it steps the records by place: gaps are closed only once the
+  // outermost one ends, so no record moves under a tick.
   class Stepping {
    public:
     Stepping() noexcept;

@@ -10,7 +10,7 @@ bool Rearm(const TweenHandle& handle) {
   BaseTween* tween = handle.get();
   if (!tween) return false;
   tween->ReplayReset();
-  tween->SetOnComplete(alder::Action<>(tween, &BaseTween::MarkComplete));
+  tween->AddCompletionStep(CompletionList::Own::MarkComplete);
   return true;
 }
 }  // namespace

@@ -22,11 +22,13 @@
 #include "engine/core/math/vector3.hpp"
 #include "engine/core/object/ref.hpp"
 #include "engine/core/scene/scene_object.hpp"
+#include "framework/Runtime/Tween/Tweens/CompletionList.hpp"
 #include "framework/Runtime/Tween/Tweens/Ease.hpp"
 #include "framework/Runtime/Tween/Tweens/EasingFunctions.hpp"
 #include "framework/Runtime/Tween/Tweens/IRecyclable.hpp"
 #include "framework/Runtime/Tween/Tweens/ListenerList.hpp"
 #include "framework/Runtime/Tween/Tweens/TimeEvent.hpp"
+#include "framework/Runtime/Tween/Tweens/TweenRecord.hpp"
 #include "framework/Runtime/Tween/Tweens/UpdateMode.hpp"
 
 namespace CorvidFramework::Core {
@@ -40,25 +42,25 @@ class BaseTween : public IRecyclable<BaseTween> {
 
   int ID() const noexcept { return id; }
   alder::SceneObject* Owner() const noexcept { return cold->owner.get(); }
-  Core::UpdateMode UpdateMode() const noexcept { return updateMode; }
+  Core::UpdateMode UpdateMode() const noexcept;
   bool IsComplete() const noexcept { return isComplete; }
   // The most common kind, which the tween module steps without a virtual call.
   bool IsValueTween() const noexcept { return isValueTween; }
   void set_IsComplete(bool value) noexcept { isComplete = value; }
   bool HandleBySequence() const noexcept { return handleBySequence; }
   void set_HandleBySequence(bool value) noexcept { handleBySequence = value; }
-  const alder::Action<BaseTween*>& Recycle() const override { return cold->recycle; }
-  void set_Recycle(alder::Action<BaseTween*> value) override { cold->recycle = std::move(value); }
+  const alder::Action<BaseTween*>& Recycle() const override { return recycle; }
+  void set_Recycle(alder::Action<BaseTween*> value) override { recycle = std::move(value); }
 
-  // What callers and tests may read.
-  float Delay() const noexcept { return delay; }
-  float Duration() const noexcept { return duration; }
-  float CurrentTime() const noexcept { return currentTime; }
-  float TimeSinceStart() const noexcept { return timeSinceStart; }
-  bool IsPause() const noexcept { return isPause; }
+  // What callers and tests may read (a tween not handed out reads as reset).
+  float Delay() const noexcept;
+  float Duration() const noexcept;
+  float CurrentTime() const noexcept;
+  float TimeSinceStart() const noexcept;
+  bool IsPause() const noexcept;
   Core::Ease GetEase() const noexcept { return ease; }
   std::size_t PendingEventCount() const noexcept { return cold->events.size(); }
-  std::size_t CompleteListenerCount() const noexcept { return cold->onComplete.size(); }
+  std::size_t CompleteListenerCount() const noexcept { return onComplete.size(); }
 
   virtual void Update(float deltaTime) = 0;
   virtual BaseTween* SetIsPause(bool value);
@@ -82,6 +84,8 @@ class BaseTween : public IRecyclable<BaseTween> {
   BaseTween* SetEvent(alder::Action<> action, float t);
   // The built-in first completion listener; it does nothing.
   void CheckIfTweenIsComplete() {}
+  // One of the tween's own completion steps, as a listener (the tween module's and a sequence's).
+  void AddCompletionStep(CompletionList::Own step) { onComplete.AddOwn(step, *this); }
 
   // Restart hooks, run when a paused tween is resumed (the factories of scale and point moves).
   void AddPauseReset(alder::Action<> hook) {
@@ -89,11 +93,9 @@ class BaseTween : public IRecyclable<BaseTween> {
     cold->PauseReset.Add(std::move(hook));
   }
 
-  // The pool's side: a hand-out gives the tween its id (and clears a pause left on it).
-  void HandOut(int newId) noexcept {
-    id = newId;
-    isPause = false;
-  }
+  // The pool's side: a hand-out gives the tween its id and a fresh running state (not paused,
+  // no delay, no time passed, the Update mode, a linear curve) at the end of the active list.
+  void HandOut(int newId);
   // The owners the tween has been recorded under, for the module to drop its id from.
   const std::vector<alder::Ref<alder::SceneObject>>& ListedOwners() const noexcept {
     return cold->listedOwners;
@@ -107,23 +109,36 @@ class BaseTween : public IRecyclable<BaseTween> {
   void HandBack();
 
  protected:
+  friend class TweenPool;
+  friend class CompletionList;
+
+  // This hand-out's running state, or null when the tween is not handed out. Valid until the
+  // next listener runs (a tween started meanwhile may move the records).
+  TweenRecord* Record() const noexcept {
+    const std::uint32_t at = Place();
+    return at == kNoRecord ? nullptr : &(*TweenRecords::all)[at];
+  }
+  TweenTimes* Times() const noexcept {
+    const std::uint32_t at = Place();
+    return at == kNoRecord ? nullptr : &(*TweenRecords::times)[at];
+  }
+  // Where the record is, or kNoRecord.
+  std::uint32_t Place() const noexcept {
+    if (std::vector<TweenRecord>* all = TweenRecords::all; all && place < all->size()) {
+      const TweenRecord& record = (*all)[place];
+      if (record.tween == this && record.id == id) return place;
+    }
+    return place == kNoRecord ? kNoRecord : FindPlace();
+  }
+  // Place() after a closing of gaps has moved the record.
+  std::uint32_t FindPlace() const noexcept;
+  // For the kinds' Init.
+  void SetDuration(float value) noexcept;
+
   enum class Step { None, Running, Completing };
   // The shared part of a step: pause, delay, events, onUpdate, time. `fraction` is set for a
   // running step. None also when a listener ended or reused the tween meanwhile.
-  // Inline: it is the whole of a running step but for the kind's own reporting.
-  Step Advance(float deltaTime, float& fraction) {
-    if (isPause) return Step::None;
-    if (delay > 0) {
-      delay -= deltaTime;
-      return Step::None;
-    }
-    timeSinceStart += deltaTime;
-    if (hasStepListeners && !RunStepListeners()) return Step::None;
-    currentTime += deltaTime;
-    if (duration <= currentTime) return Step::Completing;
-    fraction = currentTime / duration;
-    return Step::Running;
-  }
+  Step Advance(float deltaTime, float& fraction);
   // One step of a tween that reports a value: the end value on the completing step (then the
   // completion), `valueAt(fraction)` on a running one.
   template <class Listeners, class Value, class ValueAt>
@@ -142,34 +157,41 @@ class BaseTween : public IRecyclable<BaseTween> {
         return;
     }
   }
+  // The onUpdateFloat listeners with `value`, `record` being this tween's.
+  void ReportFloat(const TweenRecord& record, float value) const {
+    const alder::Action<float>& first = record.onValue;
+    if (!first) return;
+    // A lone member callback has read its object and method before its call begins, so it
+    // runs from the record itself; anything else runs from a copy (ListenerList's rule).
+    if (!record.Has(TweenRecord::kMoreValues) && first.Target()) {
+      first(value);
+      return;
+    }
+    ListenerList<float>::InvokeCopyOf(first, cold->moreValues, value);
+  }
   // The events now due, then onUpdate; false when a listener ended or reused the tween.
   bool RunStepListeners();
   void FireDueEvents(int stepId);
   // Runs the completion listeners unless the tween was ended or reused since `stepId` was read.
-  void Complete(int stepId);
+  void Complete(int stepId) {
+    if (Same(stepId)) onComplete.Invoke(*this);
+  }
   bool Same(int stepId) const noexcept { return id == stepId; }
 
-  // What a running step reads comes first and together: these fields, the float listeners (a
-  // value tween's report) and, right after them, a kind's own values; a value tween's step
-  // reads its first three cache lines and nothing else. What a step needs only when it is
-  // there lies behind `cold`.
+  // What a completion reads comes first: the id, the flags, the completion listeners and the
+  // hand-back. The running state is in the pool's records; what only some tweens use lies
+  // behind `cold`.
   int id = 0;
-  float delay = 0;
-  float duration = 0;
-  float currentTime = 0;
-  float timeSinceStart = 0;
-  Core::Ease ease = Ease::Linear;
-  // The curve of `ease` (Linear for an ease without one), looked up when the ease is set.
-  EasingFunctions::Function curve = &EasingFunctions::Linear;
-  Core::UpdateMode updateMode = UpdateMode::Update;
-  bool isPause = false;
+  // Where this hand-out's record was last seen (checked against the id before it is used);
+  // kNoRecord once the record is gone.
+  static constexpr std::uint32_t kNoRecord = 0xffffffffu;
+  mutable std::uint32_t place = kNoRecord;
   bool isComplete = false;
   bool handleBySequence = false;
-  // Set while there may be timed events or onUpdate listeners (never clear while there are).
-  bool hasStepListeners = false;
+  bool isValueTween = false;
   // Which of the rare members below may have been filled since the last reset: a reset and a
   // hand-back read only those (each is otherwise a cache line fetched for nothing).
-  enum ColdUse : std::uint8_t {
+  enum ColdUse : std::uint16_t {
     kEvents = 1,
     kOnUpdate = 2,
     kVector3 = 4,
@@ -178,24 +200,21 @@ class BaseTween : public IRecyclable<BaseTween> {
     kQuaternion = 32,
     kPauseReset = 64,
     kOwners = 128,
+    kFloatRest = 256,
   };
-  std::uint8_t coldUse = 0;
-  bool isValueTween = false;
-  ListenerList<float> onUpdateFloat;
+  std::uint16_t coldUse = 0;
+  Core::Ease ease = Ease::Linear;
+  CompletionList onComplete;
+  alder::Action<BaseTween*> recycle;
 
-  // In the order of how often a tween's life touches them: every completion runs onComplete
-  // and hands back through recycle. The first four completion listeners (for a module-made
-  // tween the built-in one, the module's two and, mostly, the caller's one) live in the block
-  // itself, so such a completion reads the block's first five lines and no other memory.
-  struct alignas(64) Cold {
-    BasicListenerList<4> onComplete;
-    alder::Action<BaseTween*> recycle;
-    float startTime = 0;
+  struct Cold {
     alder::Ref<alder::SceneObject> owner;
     std::vector<alder::Ref<alder::SceneObject>> listedOwners;
     std::vector<TimeEvent> events;
     ListenerList<> onUpdate;
     ListenerList<> PauseReset;
+    // onUpdateFloat after the record's first.
+    std::vector<alder::Action<float>> moreValues;
     ListenerList<alder::Vector3> onUpdateVector3;
     ListenerList<alder::Vector2> onUpdateVector2;
     ListenerList<alder::Color> onUpdateColor;

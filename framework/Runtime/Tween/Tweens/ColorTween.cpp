@@ -5,14 +5,14 @@
 namespace CorvidFramework::Core {
 
 ColorTween::ColorTween(alder::Color from, alder::Color to, float duration, int id) {
+  HandOut(id);
   Init(from, to, duration);
-  this->id = id;
 }
 
 void ColorTween::Init(alder::Color from, alder::Color to, float duration) {
   this->from = from;
   this->to = to;
-  this->duration = duration;
+  SetDuration(duration);
 }
 
 void ColorTween::Update(float deltaTime) {

@@ -126,7 +126,7 @@ float EasingFunctions::EaseInOutCirc(float s, float e, float v) {
   const float u = w - 2.0f;
   return s + c / 2.0f * (std::sqrt(1.0f - u * u) + 1.0f);
 }
-float EasingFunctions::Linear(float s, float e, float v) { return s + (e - s) * Clamp01(v); }
+float EasingFunctions::Linear(float s, float e, float v) { return LinearInline(s, e, v); }
 float EasingFunctions::Spring(float s, float e, float v) {
   v = Clamp01(v);
   const float k = (std::sin(kPi * v * (0.2f + 2.5f * v * v * v)) * Pow(1.0f - v, 2.2f) + v) *

@@ -58,6 +58,10 @@ class EasingFunctions {
   static float EaseOutCirc(float s, float e, float v);
   static float EaseInOutCirc(float s, float e, float v);
   static float Linear(float s, float e, float v);
+  // Linear itself, for a caller that steps many values at once.
+  static float LinearInline(float s, float e, float v) noexcept {
+    return s + (e - s) * (v < 0.0f ? 0.0f : (v < 1.0f ? v : 1.0f));
+  }
   static float Spring(float s, float e, float v);
   static float EaseInBounce(float s, float e, float v);
   static float EaseOutBounce(float s, float e, float v);

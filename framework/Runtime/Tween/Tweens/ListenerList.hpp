@@ -77,6 +77,38 @@ class BasicListenerList {
     }
     InvokeCopy(args...);
   }
+  // As Invoke, with `before` run once the list as it stands has been taken and before the first
+  // callback: whatever `before` does to the list changes nothing of this invocation.
+  template <class Before>
+  void InvokeAfter(Before&& before, Args... args) const {
+    if (!_inline[0]) {
+      before();
+      return;
+    }
+    if (Lone()) {
+      const Handler only = _inline[0];
+      before();
+      only(args...);
+      return;
+    }
+    Scratch scratch;
+    Take(scratch.list);
+    before();
+    for (const Handler& handler : scratch.list) handler(args...);
+  }
+  // Invoke for a list kept in two places, `first` then `rest`: both are copied before any call.
+  [[gnu::noinline]] static void InvokeCopyOf(const Handler& first, const std::vector<Handler>& rest,
+                                             Args... args) {
+    if (rest.empty()) {
+      const Handler only = first;
+      only(args...);
+      return;
+    }
+    Scratch scratch;
+    scratch.list.push_back(first);
+    scratch.list.insert(scratch.list.end(), rest.begin(), rest.end());
+    for (const Handler& handler : scratch.list) handler(args...);
+  }
 
  private:
   // The copy an invocation walks, taken from a stack of lists by nesting depth, so a listener
@@ -106,12 +138,14 @@ class BasicListenerList {
       only(args...);
       return;
     }
-    const std::size_t held = InlineCount();
     Scratch scratch;
-    scratch.list.insert(scratch.list.end(), _inline.begin(),
-                        _inline.begin() + static_cast<std::ptrdiff_t>(held));
-    scratch.list.insert(scratch.list.end(), _rest.begin(), _rest.end());
+    Take(scratch.list);
     for (const Handler& handler : scratch.list) handler(args...);
+  }
+  void Take(std::vector<Handler>& list) const {
+    list.insert(list.end(), _inline.begin(),
+                _inline.begin() + static_cast<std::ptrdiff_t>(InlineCount()));
+    list.insert(list.end(), _rest.begin(), _rest.end());
   }
 
   static std::size_t& Depth() noexcept {

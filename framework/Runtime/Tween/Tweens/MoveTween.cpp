@@ -5,23 +5,23 @@
 namespace CorvidFramework::Core {
 
 MoveTween::MoveTween(alder::Transform* obj, alder::Transform* to, float duration, int id) {
+  HandOut(id);
   Init(obj, to, duration);
-  this->id = id;
 }
 
 void MoveTween::Init(alder::Transform* obj, alder::Transform* to, float duration) {
   this->obj = obj;
   this->to = to;
-  this->duration = duration;
+  SetDuration(duration);
   initialPos = obj ? obj->position() : alder::Vector3{};
 }
 
 void MoveTween::Update(float deltaTime) {
-  if (isPause) return;
+  if (IsPause()) return;
   // Both transforms are read and written at every step: one destroyed ends the tween as a
   // cancel does, without an end value or completion listeners.
   if (!obj || !to) {
-    if (cold->recycle) cold->recycle(this);
+    if (recycle) recycle(this);
     return;
   }
   float fraction = 0;
@@ -29,7 +29,7 @@ void MoveTween::Update(float deltaTime) {
   const Step step = Advance(deltaTime, fraction);
   if (step == Step::None) return;
   if (!obj || !to) {  // a listener of this step destroyed one of them
-    if (cold->recycle) cold->recycle(this);
+    if (recycle) recycle(this);
     return;
   }
   const alder::Vector3 end = to->position();
@@ -45,7 +45,7 @@ void MoveTween::Update(float deltaTime) {
 
 void MoveTween::ReplayReset() {
   BaseTween::ReplayReset();
-  Init(obj.get(), to.get(), duration);
+  Init(obj.get(), to.get(), Duration());
 }
 
 void MoveTween::Reset() {

@@ -6,14 +6,14 @@ namespace CorvidFramework::Core {
 
 QuaternionTween::QuaternionTween(alder::Quaternion from, alder::Quaternion to, float duration,
                                  int id) {
+  HandOut(id);
   Init(from, to, duration);
-  this->id = id;
 }
 
 void QuaternionTween::Init(alder::Quaternion from, alder::Quaternion to, float duration) {
   this->from = from;
   this->to = to;
-  this->duration = duration;
+  SetDuration(duration);
 }
 
 void QuaternionTween::Update(float deltaTime) {

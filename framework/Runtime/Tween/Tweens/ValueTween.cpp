@@ -1,29 +1,40 @@
 #include "framework/Runtime/Tween/Tweens/ValueTween.hpp"
 
-#include "framework/Runtime/Tween/Tweens/EasingFunctions.hpp"
+#include "framework/Runtime/Tween/TweenPool.hpp"
 
 namespace CorvidFramework::Core {
 
 ValueTween::ValueTween(float from, float to, float duration, int id) {
-  Init(from, to, duration);
-  this->id = id;
   isValueTween = true;
+  HandOut(id);
+  Init(from, to, duration);
 }
 
 void ValueTween::Init(float from, float to, float duration) {
-  this->from = from;
-  this->to = to;
-  this->duration = duration;
+  if (TweenRecord* record = Record()) {
+    record->from = from;
+    record->to = to;
+    record->duration = duration;
+  }
 }
 
-void ValueTween::Update(float deltaTime) { StepValue(deltaTime); }
+float ValueTween::From() const noexcept {
+  const TweenRecord* record = Record();
+  return record ? record->from : 0.0f;
+}
+float ValueTween::To() const noexcept {
+  const TweenRecord* record = Record();
+  return record ? record->to : 0.0f;
+}
+
+void ValueTween::Update(float deltaTime) {
+  // As a tick does: no record moves while the step runs.
+  const TweenPool::Stepping stepping;
+  if (Record()) StepRecord(TweenPool::Records(), TweenPool::Times(), place, deltaTime);
+}
 
 void ValueTween::ReplayReset() { BaseTween::ReplayReset(); }
 
-void ValueTween::Reset() {
-  BaseTween::Reset();
-  from = 0;
-  to = 0;
-}
+void ValueTween::Reset() { BaseTween::Reset(); }
 
 }  // namespace CorvidFramework::Core

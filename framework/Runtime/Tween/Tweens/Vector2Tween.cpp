@@ -5,14 +5,14 @@
 namespace CorvidFramework::Core {
 
 Vector2Tween::Vector2Tween(alder::Vector2 from, alder::Vector2 to, float duration, int id) {
+  HandOut(id);
   Init(from, to, duration);
-  this->id = id;
 }
 
 void Vector2Tween::Init(alder::Vector2 from, alder::Vector2 to, float duration) {
   this->from = from;
   this->to = to;
-  this->duration = duration;
+  SetDuration(duration);
 }
 
 void Vector2Tween::Update(float deltaTime) {

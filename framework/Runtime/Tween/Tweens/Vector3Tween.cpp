@@ -5,14 +5,14 @@
 namespace CorvidFramework::Core {
 
 Vector3Tween::Vector3Tween(alder::Vector3 from, alder::Vector3 to, float duration, int id) {
+  HandOut(id);
   Init(from, to, duration);
-  this->id = id;
 }
 
 void Vector3Tween::Init(alder::Vector3 from, alder::Vector3 to, float duration) {
   this->from = from;
   this->to = to;
-  this->duration = duration;
+  SetDuration(duration);
 }
 
 void Vector3Tween::Update(float deltaTime) {

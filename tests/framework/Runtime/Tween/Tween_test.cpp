@@ -201,6 +201,48 @@ TEST_F(TweenTest, CancelsDuringATickSkipTheCancelledAndLeaveTheListWhole) {
   tween->CancelTween(d);
 }
 
+// Hand-backs leave room that is taken back later, in one go, moving the running state of the
+// tweens still live: each keeps its own state and place in the order, whatever was moved.
+TEST_F(TweenTest, ManyHandBacksLeaveTheLiveTweensTheirStateAndOrder) {
+  std::vector<int> stepped;
+  std::vector<TweenHandle> handles;
+  for (int i = 0; i < 16; ++i) {
+    handles.push_back(tween->ValueTween(0, 1, 1.0f + 0.25f * static_cast<float>(i))
+                          .SetEase(i % 2 ? Ease::EaseInQuad : Ease::Linear)
+                          .SetOnUpdateFloat(alder::Action<float>(
+                              [&stepped, i](float) { stepped.push_back(i); })));
+  }
+  Step(0.1f);
+  // Three of four go, in a tick (from a listener) and outside one.
+  handles[0].SetOnUpdateFloat(alder::Action<float>([&](float) {
+    for (int i = 1; i < 8; ++i)
+      if (i % 4 != 3) tween->CancelTween(handles[static_cast<std::size_t>(i)]);
+  }));
+  Step(0.1f);
+  for (int i = 8; i < 16; ++i)
+    if (i % 4 != 3) tween->CancelTween(handles[static_cast<std::size_t>(i)]);
+  tween->CancelTween(handles[0]);
+  std::vector<BaseTween*> live;
+  for (int i = 3; i < 16; i += 4) {
+    const TweenHandle& h = handles[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(h) << i;
+    live.push_back(h.get());
+    EXPECT_FLOAT_EQ(h.get()->Duration(), 1.0f + 0.25f * static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(h.get()->CurrentTime(), 0.2f) << i;
+    EXPECT_EQ(h.get()->GetEase(), Ease::EaseInQuad) << i;
+  }
+  EXPECT_EQ(TweenPool::ActiveTweens(), live);
+  handles[7].SetDelay(0.5f);
+  EXPECT_FLOAT_EQ(handles[7].get()->Delay(), 0.5f);
+  stepped.clear();
+  Step(0.1f);
+  EXPECT_EQ(stepped, (std::vector<int>{3, 11, 15})) << "in hand-out order; 7 waits";
+  EXPECT_FLOAT_EQ(handles[7].get()->CurrentTime(), 0.2f);
+  EXPECT_FLOAT_EQ(handles[15].get()->CurrentTime(), 0.3f);
+  for (int i = 3; i < 16; i += 4) tween->CancelTween(handles[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(TweenPool::ActiveTweens().empty());
+}
+
 // Everything the last caller gave the object is gone when the pool hands it out again.
 TEST_F(TweenTest, AReusedObjectCarriesNothingOfItsLastLife) {
   alder::SceneObject* owner = alder::SceneObject::Create("Owner");
