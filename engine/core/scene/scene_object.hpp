@@ -114,6 +114,9 @@ class SceneObject final : public Object {
   // its place again by that order instead of by an index that shifts.
   template <class F>
   void ForEachComponentSafely(F&& visit);  // engine/core/scene/component_walk.hpp
+  // The same for a caller that already holds a handle to this object.
+  template <class F>
+  void ForEachComponentSafely(const Ref<SceneObject>& self, F&& visit);
   int BroadcastTo(std::string_view methodName, const std::any& value);
 
   std::vector<std::unique_ptr<Component>> _components;

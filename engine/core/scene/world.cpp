@@ -74,25 +74,52 @@ void World::ChangeActive(SceneObject& object, bool active) {
   object._activeInHierarchy = active;
   // Any callback may destroy the object, its components or its children, add components
   // (they wake on their own) or flip the object again (the later refresh wins).
-  Ref<SceneObject> self = &object;
-  object.ForEachComponentSafely([&](Component& c) {
-    if (active) {
-      WakeAndEnable(c);
-    } else if (c._enabledCalled) {
-      Ref<Component> alive = &c;
-      Disable(c);
-      if (alive)
-        if (ActorBehaviour* b = ScriptOf(c)) Engine::Instance().routines().StopAll(b);
-    } else if (ActorBehaviour* b = ScriptOf(c); b && c.IsAlive()) {
-      Engine::Instance().routines().StopAll(b);
-    }
-    return self && object._activeInHierarchy == active;
-  });
+  const Ref<SceneObject> self = &object;
+  if (active) {
+    object.ForEachComponentSafely(self, [&](Component& c) {
+      // What WakeAndEnable does for a component without hooks, here without the call.
+      if (c._withoutHooks && !c._destroying && !object._destroying) {
+        c._awake = true;
+        c._enabledCalled = true;
+      } else {
+        WakeAndEnable(c);
+      }
+      return self && object._activeInHierarchy;
+    });
+  } else {
+    object.ForEachComponentSafely(self, [&](Component& c) {
+      if (c._withoutHooks)
+        c._enabledCalled = false;  // Disable, without the call; such a one owns no routines
+      else
+        DisableForDeactivation(c);
+      return self && !object._activeInHierarchy;
+    });
+  }
   if (!self || object._activeInHierarchy != active || !object._transform) return;
-  const std::vector<Transform*>& now = object._transform->children();
-  if (now.empty()) return;
+  if (!object._transform->children().empty()) RefreshChildren(object, self);
+}
+
+void World::DisableForDeactivation(Component& c) {
+  ActorBehaviour* b = ScriptOf(c);
+  if (!b) {
+    Disable(c);  // a built-in component owns no routines
+    return;
+  }
+  if (c._enabledCalled) {
+    const Ref<Component> alive = &c;
+    Disable(c);
+    if (!alive) return;
+  } else if (!c.IsAlive()) {
+    return;
+  }
+  RoutineScheduler& routines = Engine::Instance().routines();
+  if (routines.OwnsAny()) routines.StopAll(b);
+}
+
+void World::RefreshChildren(SceneObject& object, const Ref<SceneObject>& self) {
   // The children as they were, held by handle on a stack shared by the nested walks (each
   // leaves it as it found it), so a walk allocates nothing once the stack has grown.
+  const std::vector<Transform*>& now = object._transform->children();
   const std::size_t base = _activationChildren.size();
   _activationChildren.insert(_activationChildren.end(), now.begin(), now.end());
   const std::size_t end = _activationChildren.size();
@@ -114,23 +141,30 @@ void World::WakeAndEnable(Component& c) {
   // An object on its way out wakes nothing: a component added to it then goes with it
   // without a single callback.
   if (!owner || !owner->_activeInHierarchy || owner->_destroying || c._destroying) return;
-  if (!c._awake) {
-    Ref<Component> alive = &c;
+  if (c._withoutHooks) {
     c._awake = true;
-    Guarded(&c, [&] { c.EngineAwake(); });
-    if (!alive) return;  // Awake destroyed it, or its object
-  }
-  if (owner->_activeInHierarchy && !owner->_destroying && !c._destroying && c.EngineEnabled() &&
-      !c._enabledCalled) {
     c._enabledCalled = true;
-    Guarded(&c, [&] { c.EngineEnable(); });
+    return;
   }
+  if (!c._awake && !Wake(c)) return;
+  if (c._enabledCalled || !c.EngineEnabled()) return;
+  c._enabledCalled = true;
+  Guarded(&c, [&] { c.EngineEnable(); });
+}
+
+bool World::Wake(Component& c) {
+  SceneObject* owner = c._sceneObject;
+  Ref<Component> alive = &c;
+  c._awake = true;
+  Guarded(&c, [&] { c.EngineAwake(); });
+  if (!alive) return false;  // Awake destroyed it, or its object
+  return owner->_activeInHierarchy && !owner->_destroying && !c._destroying;
 }
 
 void World::Disable(Component& c) {
   if (!c._enabledCalled) return;
   c._enabledCalled = false;
-  Guarded(&c, [&] { c.EngineDisable(); });
+  if (!c._withoutHooks) Guarded(&c, [&] { c.EngineDisable(); });
 }
 
 // ---- destruction -------------------------------------------------------------------------

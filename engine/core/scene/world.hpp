@@ -69,6 +69,11 @@ class World {
 
  private:
   [[gnu::noinline]] void ChangeActive(SceneObject& object, bool active);
+  // Apart from the walk, whose common case (no children) then keeps a small frame.
+  [[gnu::noinline]] void RefreshChildren(SceneObject& object, const Ref<SceneObject>& self);
+  void DisableForDeactivation(Component& component);
+  // Runs the component's Awake; false when it, or its object, should not go on to enable.
+  [[gnu::noinline]] bool Wake(Component& component);
   void DestroyTree(SceneObject& object);
   void DestroyChildren(SceneObject& object);
   void DestroyComponent(Component& component);
