@@ -126,16 +126,15 @@ PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulating
 }
 
 void CorvidSceneObjectPool::Get(GettingPoolableArguments& arguments) {
-  arguments = GettingPoolableArguments{};
+  arguments.IsResultNullable = false;
   if (_despawnedPoolables.Count() > 0) {
-    // Moved, not copied, between the lists: each copy of a record is an atomic count.
-    arguments.Poolable = std::move(_despawnedPoolables[0]);
+    arguments.Poolable = _despawnedPoolables.TakeUnorderedAt(0);
     _spawnedPoolables.Add(arguments.Poolable);
-    _despawnedPoolables.RemoveUnorderedAt(0);
     ++_spawnedClonesCount;
     --_despawnedClonesCount;
     return;
   }
+  arguments.Poolable.reset();
   const auto makeForSpawn = [&] {
     arguments.Poolable = InstantiateAndSetupPoolable(false);
     if (!arguments.Poolable) {
@@ -209,8 +208,7 @@ void CorvidSceneObjectPool::Release(Poolable& poolable) {
   }
   for (int i = 0; i < _spawnedPoolables.Count(); ++i) {
     if (_spawnedPoolables[i].get() != &poolable) continue;
-    _despawnedPoolables.Add(std::move(_spawnedPoolables[i]));
-    _spawnedPoolables.RemoveUnorderedAt(i);
+    _despawnedPoolables.Add(_spawnedPoolables.TakeUnorderedAt(i));
     --_spawnedClonesCount;
     ++_despawnedClonesCount;
     break;
