@@ -13,11 +13,11 @@ namespace alder {
 template <class F>
 void SceneObject::ForEachComponentSafely(F&& visit) {
   const Ref<SceneObject> self = this;
-  ForEachComponentSafely(self, std::forward<F>(visit));
+  ForEachComponentWhileAlive([&](Component& c) { return visit(c) && self; });
 }
 
 template <class F>
-void SceneObject::ForEachComponentSafely(const Ref<SceneObject>& self, F&& visit) {
+void SceneObject::ForEachComponentWhileAlive(F&& visit) {
   const std::uint32_t end = _nextAttachOrder;
   std::size_t n = _components.size();
   std::size_t i = 0;
@@ -25,7 +25,7 @@ void SceneObject::ForEachComponentSafely(const Ref<SceneObject>& self, F&& visit
     Component& c = *_components[i];
     if (c._attachOrder >= end) return;
     const std::uint32_t next = c._attachOrder + 1;
-    if (!visit(c) || !self) return;
+    if (!visit(c)) return;
     ++i;
     // Neither added nor removed a component (an addition raises the attach count, a removal
     // alone shortens the list): the next one is at the next index.

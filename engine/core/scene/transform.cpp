@@ -117,7 +117,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   else
     Relink(parent);
   _hasChanged = true;
-  Engine::Instance().world().RefreshActive(*sceneObject());
+  // Inactive by itself, it stays inactive wherever it goes: a pool's hiding a despawned clone
+  // has nothing to refresh.
+  const SceneObject& object = *sceneObject();
+  if (object.activeSelf() || object.activeInHierarchy())
+    Engine::Instance().world().RefreshActive(*sceneObject());
 }
 
 void Transform::MoveKeepingWorld(Transform* parent) {

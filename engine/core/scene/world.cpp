@@ -1,6 +1,7 @@
 #include "engine/core/scene/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/base/assert.hpp"
 #include "engine/core/log/debug.hpp"
@@ -76,7 +77,7 @@ void World::ChangeActive(SceneObject& object, bool active) {
   // (they wake on their own) or flip the object again (the later refresh wins).
   const Ref<SceneObject> self = &object;
   if (active) {
-    object.ForEachComponentSafely(self, [&](Component& c) {
+    object.ForEachComponentWhileAlive([&](Component& c) {
       // What WakeAndEnable does for a component without hooks, here without the call.
       if (c._withoutHooks && !c._destroying && !object._destroying) {
         c._awake = true;
@@ -87,11 +88,11 @@ void World::ChangeActive(SceneObject& object, bool active) {
       return self && object._activeInHierarchy;
     });
   } else {
-    object.ForEachComponentSafely(self, [&](Component& c) {
+    object.ForEachComponentWhileAlive([&](Component& c) {
       if (c._withoutHooks)
         c._enabledCalled = false;  // Disable, without the call; such a one owns no routines
       else
-        DisableForDeactivation(c);
+        DisableForDeactivation(c, self);
       return self && !object._activeInHierarchy;
     });
   }
@@ -99,27 +100,46 @@ void World::ChangeActive(SceneObject& object, bool active) {
   if (!object._transform->children().empty()) RefreshChildren(object, self);
 }
 
-void World::DisableForDeactivation(Component& c) {
+void World::DisableForDeactivation(Component& c, const Ref<SceneObject>& owner) {
   ActorBehaviour* b = ScriptOf(c);
   if (!b) {
     Disable(c);  // a built-in component owns no routines
     return;
   }
+  RoutineScheduler& routines = Engine::Instance().routines();
   if (c._enabledCalled) {
-    const Ref<Component> alive = &c;
+    // Whether OnDisable destroyed it is asked only when a routine is left to stop and some
+    // object has ended meanwhile; it is then alive where its object still lists it.
+    const std::uint64_t deaths = ObjectLifetime::Deaths();
+    const std::uint32_t order = c._attachOrder;
     Disable(c);
-    if (!alive) return;
-  } else if (!c.IsAlive()) {
+    if (!routines.OwnsAny()) return;
+    if (ObjectLifetime::Deaths() != deaths && !StillAttached(owner, &c, order)) return;
+  } else if (!routines.OwnsAny() || !c.IsAlive()) {
     return;
   }
-  RoutineScheduler& routines = Engine::Instance().routines();
-  if (routines.OwnsAny()) routines.StopAll(b);
+  routines.StopAll(b);
+}
+
+bool World::StillAttached(const Ref<SceneObject>& owner, const Component* c, std::uint32_t order) {
+  // Compared by address before anything is read: `c` may have been freed, and a component
+  // made since at its address has a later attach order.
+  if (!owner) return false;
+  for (const auto& attached : owner->_components)
+    if (attached.get() == c) return c->_attachOrder == order && c->IsAlive();
+  return false;
 }
 
 void World::RefreshChildren(SceneObject& object, const Ref<SceneObject>& self) {
+  const std::vector<Transform*>& now = object._transform->children();
+  if (now.size() == 1) {
+    // One child (a bullet and its trail): held in this frame, not on the shared stack.
+    const Ref<Transform> held = now.front();
+    if (held->parent() == object._transform) RefreshActive(*held->sceneObject());
+    return;
+  }
   // The children as they were, held by handle on a stack shared by the nested walks (each
   // leaves it as it found it), so a walk allocates nothing once the stack has grown.
-  const std::vector<Transform*>& now = object._transform->children();
   const std::size_t base = _activationChildren.size();
   _activationChildren.insert(_activationChildren.end(), now.begin(), now.end());
   const std::size_t end = _activationChildren.size();
