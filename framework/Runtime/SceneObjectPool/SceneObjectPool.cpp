@@ -127,7 +127,7 @@ CorvidPoolGlobal* Settings() {
   return s.s_hasTheCorvidPoolInitialized ? s.s_instance.get() : nullptr;
 }
 
-PoolablePtr FindRecord(alder::SceneObject* clone) {
+[[gnu::always_inline]] inline PoolablePtr FindRecord(alder::SceneObject* clone) {
   PoolablePtr* found = clone ? S().ClonesMap.Find(clone) : nullptr;
   return found ? *found : nullptr;
 }
@@ -342,8 +342,10 @@ alder::SceneObject* SceneObjectPool::DefaultSpawn(alder::SceneObject* templateOb
   State& s = S();
   if (s.s_isApplicationQuitting || !templateObject) return nullptr;
   EnsureInitialized();
-  CorvidSceneObjectPool* pool = nullptr;
-  if (!TryGetPoolByTemplate(templateObject, pool)) pool = GetPoolByTemplateOrCreate(templateObject);
+  // TryGetPoolByTemplate, without the call.
+  alder::Ref<CorvidSceneObjectPool>* found = s.AllPoolsMap.Find(templateObject);
+  CorvidSceneObjectPool* pool = found ? found->get() : nullptr;
+  if (!pool) pool = GetPoolByTemplateOrCreate(templateObject);
   if (!pool) return nullptr;
 
   GettingPoolableArguments arguments;

@@ -125,15 +125,8 @@ PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulating
   return poolable;
 }
 
-void CorvidSceneObjectPool::Get(GettingPoolableArguments& arguments) {
+void CorvidSceneObjectPool::GetWithNoneWaiting(GettingPoolableArguments& arguments) {
   arguments.IsResultNullable = false;
-  if (_despawnedPoolables.Count() > 0) {
-    arguments.Poolable = _despawnedPoolables.TakeUnorderedAt(0);
-    _spawnedPoolables.Add(arguments.Poolable);
-    ++_spawnedClonesCount;
-    --_despawnedClonesCount;
-    return;
-  }
   arguments.Poolable.reset();
   const auto makeForSpawn = [&] {
     arguments.Poolable = InstantiateAndSetupPoolable(false);
@@ -230,21 +223,6 @@ bool CorvidSceneObjectPool::RemoveFrom(CorvidPoolList<PoolablePtr>& list, int& c
 void CorvidSceneObjectPool::UnregisterPoolable(const Poolable& poolable) {
   if (!RemoveFrom(_spawnedPoolables, _spawnedClonesCount, poolable))
     RemoveFrom(_despawnedPoolables, _despawnedClonesCount, poolable);
-}
-
-void CorvidSceneObjectPool::RaiseSceneObjectSpawnedCallback(alder::SceneObject* clone) {
-  RaisePoolActionCallback(clone, _spawnsCount, SceneObjectSpawned);
-}
-
-void CorvidSceneObjectPool::RaiseSceneObjectDespawnedCallback(alder::SceneObject* clone) {
-  RaisePoolActionCallback(clone, _despawnsCount, SceneObjectDespawned);
-}
-
-void CorvidSceneObjectPool::RaisePoolActionCallback(
-    alder::SceneObject* clone, int& counter, const CorvidPoolEvent<alder::SceneObject*>& event) {
-  ++_total;
-  ++counter;
-  event.RaiseEvent(clone);
 }
 
 namespace {
