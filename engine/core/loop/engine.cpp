@@ -17,8 +17,21 @@
 
 namespace alder {
 
+namespace {
+// Every activation, reparenting and deactivated behaviour asks for the engine: once it is
+// made, the answer is one load, without the local static's guard and the frame it needs.
+Engine* g_made = nullptr;
+}  // namespace
+
 Engine& Engine::Instance() {
+  if (Engine* made = g_made) [[likely]]
+    return *made;
+  return Make();
+}
+
+Engine& Engine::Make() {
   static Engine engine;
+  g_made = &engine;
   return engine;
 }
 

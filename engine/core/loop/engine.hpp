@@ -77,6 +77,7 @@ class Engine {
  private:
   Engine();
   ~Engine();
+  [[gnu::noinline, gnu::cold]] static Engine& Make();
   void RunHooks(FramePhase phase);
   void RunFixedSteps();
 

@@ -46,6 +46,8 @@ class RoutineScheduler {
   void Stop(const Coroutine& coroutine);
   // Stops the owner's routines, in the order they were started.
   void StopAll(const ActorBehaviour* owner);
+  // Whether any routine has an owner: every deactivated behaviour asks before StopAll.
+  bool OwnsAny() const noexcept { return !_byOwner.empty(); }
   // Steps the routines due at this phase, in the order they were started.
   void Step(RoutinePhase phase);
   // Stops everything (engine reset).

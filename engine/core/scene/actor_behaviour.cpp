@@ -23,6 +23,12 @@ void ActorBehaviour::EngineAwake() {
 }
 
 void ActorBehaviour::EngineEnable() {
+  // Started, or queued for it: nothing is left to do after OnEnable, so no handle is needed to
+  // tell whether OnEnable destroyed this behaviour (neither flag is cleared but by its destroy).
+  if (_started || _pendingStart) {
+    OnEnable();
+    return;
+  }
   const Ref<ActorBehaviour> self = this;
   OnEnable();
   if (self && !_started && !_pendingStart && !IsBeingDestroyed())

@@ -66,6 +66,9 @@ class Component : public Object {
   // Whether an object may hold only one component of this class (a rigid body): a second
   // AddComponent is refused with an error and returns null.
   virtual bool EngineOnePerObject() const { return false; }
+  // For a final class that overrides none of the hooks above: its wake-up, enable and disable
+  // are then only the flags, without a call (every object's transform is walked each time).
+  void MarkWithoutHooks() noexcept { _withoutHooks = true; }
 
  private:
   friend class SceneObject;
@@ -79,6 +82,7 @@ class Component : public Object {
   bool _destroyCalled = false;  // EngineDestroy has been entered
   // An ActorBehaviour, told without a cast: the activation walk asks it of every component.
   bool _scripted = false;
+  bool _withoutHooks = false;
 };
 
 class Behaviour : public Component {

@@ -114,6 +114,10 @@ class SceneObject final : public Object {
   // its place again by that order instead of by an index that shifts.
   template <class F>
   void ForEachComponentSafely(F&& visit);  // engine/core/scene/component_walk.hpp
+  // The same for a caller that holds a handle to this object: `visit` returns false once the
+  // object is gone (the walk reads the object after each call).
+  template <class F>
+  void ForEachComponentWhileAlive(F&& visit);
   int BroadcastTo(std::string_view methodName, const std::any& value);
 
   std::vector<std::unique_ptr<Component>> _components;

@@ -92,46 +92,67 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] void RefuseOwnDescendant(const Transform& t) {
+  Debug::LogError("Can't set '" + t.sceneObject()->name() +
+                  "' as a child of itself or of its own descendant.");
+}
+
+// Apart from the reparenting, which then needs no stack frame for the vector's growth.
+[[gnu::noinline]] void Append(std::vector<Transform*>& list, Transform* child) {
+  list.push_back(child);
+}
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   if (parent && parent->IsChildOf(this)) {
-    Debug::LogError("Can't set '" + sceneObject()->name() +
-                    "' as a child of itself or of its own descendant.");
+    RefuseOwnDescendant(*this);
     return;
   }
-  // The world values are needed only to keep them: a pool reparents twice per round trip.
-  Vector3 worldPosition, worldScale;
-  Quaternion worldRotation;
-  if (worldPositionStays) {
-    worldPosition = position();
-    worldRotation = rotation();
-    worldScale = lossyScale();
-  }
-  const int sceneHandle = parent ? 0 : sceneObject()->scene().handle;
+  // The world values are needed only to keep them: a pool reparents twice per round trip,
+  // keeping the local ones, and that path stays free of the matrix work and its stack frame.
+  if (worldPositionStays)
+    MoveKeepingWorld(parent);
+  else
+    Relink(parent);
+  _hasChanged = true;
+  // Inactive by itself, it stays inactive wherever it goes: a pool's hiding a despawned clone
+  // has nothing to refresh.
+  const SceneObject& object = *sceneObject();
+  if (object.activeSelf() || object.activeInHierarchy())
+    Engine::Instance().world().RefreshActive(*sceneObject());
+}
 
+void Transform::MoveKeepingWorld(Transform* parent) {
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
+  Relink(parent);
+  set_position(worldPosition);
+  set_rotation(worldRotation);
+  if (parent) {
+    const Vector3 p = parent->lossyScale();
+    auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+    set_localScale(
+        {divide(worldScale.x, p.x), divide(worldScale.y, p.y), divide(worldScale.z, p.z)});
+  } else {
+    set_localScale(worldScale);
+  }
+}
+
+void Transform::Relink(Transform* parent) {
+  // A new root stays in the scene it was in: its old root's.
+  const int sceneHandle = parent ? 0 : root()->sceneObject()->_sceneHandle;
   Unlink();
   _parent = parent;
   if (parent) {
-    _slot = parent->_children.size();
-    parent->_children.push_back(this);
+    std::vector<Transform*>& siblings = parent->_children;
+    _slot = siblings.size();
+    Append(siblings, this);
   } else {
-    sceneObject()->_sceneHandle = sceneHandle;  // a new root stays in the scene it was in
+    sceneObject()->_sceneHandle = sceneHandle;
   }
-
-  if (worldPositionStays) {
-    set_position(worldPosition);
-    set_rotation(worldRotation);
-    if (parent) {
-      const Vector3 p = parent->lossyScale();
-      auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-      set_localScale(
-          {divide(worldScale.x, p.x), divide(worldScale.y, p.y), divide(worldScale.z, p.z)});
-    } else {
-      set_localScale(worldScale);
-    }
-  }
-  _hasChanged = true;
-  Engine::Instance().world().RefreshActive(*sceneObject());
 }
 
 void Transform::Unlink() {

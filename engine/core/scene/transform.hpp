@@ -12,15 +12,17 @@ namespace alder {
 
 enum class Space { World = 0, Self = 1 };
 
-class Transform : public Component {
+class Transform final : public Component {
  public:
-  Transform() = default;
+  Transform() { MarkWithoutHooks(); }
   // A copy keeps the local values but not the place in a hierarchy.
   Transform(const Transform& other)
       : Component(other),
         _localPosition(other._localPosition),
         _localRotation(other._localRotation),
-        _localScale(other._localScale) {}
+        _localScale(other._localScale) {
+    MarkWithoutHooks();
+  }
   ~Transform() override;
 
   const Vector3& localPosition() const noexcept { return _localPosition; }
@@ -112,6 +114,10 @@ class Transform : public Component {
   // O(1): leaves a gap in the parent's list (closed by the next look at the list), so N
   // children leaving one by one cost O(N), not O(N) each.
   void Unlink();
+  // Takes this transform out of its parent's list and into `parent`'s (the scene root when
+  // null), local values unchanged.
+  void Relink(Transform* parent);
+  void MoveKeepingWorld(Transform* parent);
   void CloseGaps() const noexcept;
 
   Vector3 _localPosition = Vector3::zero();

@@ -1,6 +1,7 @@
 #include "engine/core/scene/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/base/assert.hpp"
 #include "engine/core/log/debug.hpp"
@@ -74,23 +75,69 @@ void World::ChangeActive(SceneObject& object, bool active) {
   object._activeInHierarchy = active;
   // Any callback may destroy the object, its components or its children, add components
   // (they wake on their own) or flip the object again (the later refresh wins).
-  Ref<SceneObject> self = &object;
-  object.ForEachComponentSafely([&](Component& c) {
-    if (active) {
-      WakeAndEnable(c);
-    } else if (c._enabledCalled) {
-      Ref<Component> alive = &c;
-      Disable(c);
-      if (alive)
-        if (ActorBehaviour* b = ScriptOf(c)) Engine::Instance().routines().StopAll(b);
-    } else if (ActorBehaviour* b = ScriptOf(c); b && c.IsAlive()) {
-      Engine::Instance().routines().StopAll(b);
-    }
-    return self && object._activeInHierarchy == active;
-  });
+  const Ref<SceneObject> self = &object;
+  if (active) {
+    object.ForEachComponentWhileAlive([&](Component& c) {
+      // What WakeAndEnable does for a component without hooks, here without the call.
+      if (c._withoutHooks && !c._destroying && !object._destroying) {
+        c._awake = true;
+        c._enabledCalled = true;
+      } else {
+        WakeAndEnable(c);
+      }
+      return self && object._activeInHierarchy;
+    });
+  } else {
+    object.ForEachComponentWhileAlive([&](Component& c) {
+      if (c._withoutHooks)
+        c._enabledCalled = false;  // Disable, without the call; such a one owns no routines
+      else
+        DisableForDeactivation(c, self);
+      return self && !object._activeInHierarchy;
+    });
+  }
   if (!self || object._activeInHierarchy != active || !object._transform) return;
+  if (!object._transform->children().empty()) RefreshChildren(object, self);
+}
+
+void World::DisableForDeactivation(Component& c, const Ref<SceneObject>& owner) {
+  ActorBehaviour* b = ScriptOf(c);
+  if (!b) {
+    Disable(c);  // a built-in component owns no routines
+    return;
+  }
+  RoutineScheduler& routines = Engine::Instance().routines();
+  if (c._enabledCalled) {
+    // Whether OnDisable destroyed it is asked only when a routine is left to stop and some
+    // object has ended meanwhile; it is then alive where its object still lists it.
+    const std::uint64_t deaths = ObjectLifetime::Deaths();
+    const std::uint32_t order = c._attachOrder;
+    Disable(c);
+    if (!routines.OwnsAny()) return;
+    if (ObjectLifetime::Deaths() != deaths && !StillAttached(owner, &c, order)) return;
+  } else if (!routines.OwnsAny() || !c.IsAlive()) {
+    return;
+  }
+  routines.StopAll(b);
+}
+
+bool World::StillAttached(const Ref<SceneObject>& owner, const Component* c, std::uint32_t order) {
+  // Compared by address before anything is read: `c` may have been freed, and a component
+  // made since at its address has a later attach order.
+  if (!owner) return false;
+  for (const auto& attached : owner->_components)
+    if (attached.get() == c) return c->_attachOrder == order && c->IsAlive();
+  return false;
+}
+
+void World::RefreshChildren(SceneObject& object, const Ref<SceneObject>& self) {
   const std::vector<Transform*>& now = object._transform->children();
-  if (now.empty()) return;
+  if (now.size() == 1) {
+    // One child (a bullet and its trail): held in this frame, not on the shared stack.
+    const Ref<Transform> held = now.front();
+    if (held->parent() == object._transform) RefreshActive(*held->sceneObject());
+    return;
+  }
   // The children as they were, held by handle on a stack shared by the nested walks (each
   // leaves it as it found it), so a walk allocates nothing once the stack has grown.
   const std::size_t base = _activationChildren.size();
@@ -114,23 +161,30 @@ void World::WakeAndEnable(Component& c) {
   // An object on its way out wakes nothing: a component added to it then goes with it
   // without a single callback.
   if (!owner || !owner->_activeInHierarchy || owner->_destroying || c._destroying) return;
-  if (!c._awake) {
-    Ref<Component> alive = &c;
+  if (c._withoutHooks) {
     c._awake = true;
-    Guarded(&c, [&] { c.EngineAwake(); });
-    if (!alive) return;  // Awake destroyed it, or its object
-  }
-  if (owner->_activeInHierarchy && !owner->_destroying && !c._destroying && c.EngineEnabled() &&
-      !c._enabledCalled) {
     c._enabledCalled = true;
-    Guarded(&c, [&] { c.EngineEnable(); });
+    return;
   }
+  if (!c._awake && !Wake(c)) return;
+  if (c._enabledCalled || !c.EngineEnabled()) return;
+  c._enabledCalled = true;
+  Guarded(&c, [&] { c.EngineEnable(); });
+}
+
+bool World::Wake(Component& c) {
+  SceneObject* owner = c._sceneObject;
+  Ref<Component> alive = &c;
+  c._awake = true;
+  Guarded(&c, [&] { c.EngineAwake(); });
+  if (!alive) return false;  // Awake destroyed it, or its object
+  return owner->_activeInHierarchy && !owner->_destroying && !c._destroying;
 }
 
 void World::Disable(Component& c) {
   if (!c._enabledCalled) return;
   c._enabledCalled = false;
-  Guarded(&c, [&] { c.EngineDisable(); });
+  if (!c._withoutHooks) Guarded(&c, [&] { c.EngineDisable(); });
 }
 
 // ---- destruction -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // Everything that lives in the loaded scenes: the scene objects, which scripted components
 // are due for Start and the per-frame calls, and the destroys waiting for the end of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ class World {
 
  private:
   [[gnu::noinline]] void ChangeActive(SceneObject& object, bool active);
+  // Apart from the walk, whose common case (no children) then keeps a small frame.
+  [[gnu::noinline]] void RefreshChildren(SceneObject& object, const Ref<SceneObject>& self);
+  void DisableForDeactivation(Component& component, const Ref<SceneObject>& owner);
+  [[gnu::noinline]] static bool StillAttached(const Ref<SceneObject>& owner,
+                                              const Component* component, std::uint32_t order);
+  // Runs the component's Awake; false when it, or its object, should not go on to enable.
+  [[gnu::noinline]] bool Wake(Component& component);
   void DestroyTree(SceneObject& object);
   void DestroyChildren(SceneObject& object);
   void DestroyComponent(Component& component);

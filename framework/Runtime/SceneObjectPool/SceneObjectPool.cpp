@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "framework/Runtime/SceneObjectPool/Components/CorvidSceneObjectPool.hpp"
 #include "framework/Runtime/SceneObjectPool/Interfaces/ISpawnable.hpp"
 #include "framework/Runtime/SceneObjectPool/List/CorvidPoolList.hpp"
+#include "framework/Runtime/SceneObjectPool/List/HandleIndex.hpp"
 #include "framework/Runtime/SceneObjectPool/Requests/DespawnRequest.hpp"
 
 namespace CorvidFramework::Core {
@@ -34,10 +34,11 @@ using SceneObjectRef = alder::Ref<alder::SceneObject>;
 template <class V>
 class InsertionOrderedMap {
  public:
-  explicit InsertionOrderedMap(std::size_t room) { _index.reserve(room); }
-  V* Find(const SceneObjectRef& key) {
-    auto it = _index.find(key);
-    return it == _index.end() ? nullptr : &it->second->second;
+  explicit InsertionOrderedMap(std::size_t room) : _index(room) {}
+  V* Find(const SceneObjectRef& key) noexcept { return FindByAnchor(key.anchor()); }
+  // The entry of a live object, found without making a handle to it.
+  V* Find(const alder::SceneObject* object) noexcept {
+    return FindByAnchor(alder::ObjectLifetime::AnchorOf(object));
   }
   void Set(const SceneObjectRef& key, V value) {
     if (V* existing = Find(key)) {
@@ -45,17 +46,18 @@ class InsertionOrderedMap {
       return;
     }
     _entries.emplace_back(key, std::move(value));
-    _index.emplace(key, std::prev(_entries.end()));
+    _index.Insert(key.anchor(), std::prev(_entries.end()));
   }
   bool Erase(const SceneObjectRef& key) {
-    auto it = _index.find(key);
-    if (it == _index.end()) return false;
-    _entries.erase(it->second);
-    _index.erase(it);
+    typename Entries::iterator* found = key.anchor() ? _index.Find(key.anchor()) : nullptr;
+    if (!found) return false;
+    const typename Entries::iterator entry = *found;
+    _index.Erase(key.anchor());
+    _entries.erase(entry);  // last: `key` may be the entry's own handle
     return true;
   }
   void Clear() {
-    _index.clear();
+    _index.Clear();
     _entries.clear();
   }
   bool Empty() const noexcept { return _entries.empty(); }
@@ -66,8 +68,13 @@ class InsertionOrderedMap {
 
  private:
   using Entries = std::list<std::pair<SceneObjectRef, V>>;
+  V* FindByAnchor(const void* anchor) noexcept {
+    if (!anchor) return nullptr;
+    typename Entries::iterator* found = _index.Find(anchor);
+    return found ? &(*found)->second : nullptr;
+  }
   Entries _entries;
-  std::unordered_map<SceneObjectRef, typename Entries::iterator> _index;
+  HandleIndex<typename Entries::iterator> _index;
 };
 
 // One pass of spawn or despawn callbacks: the components found, held by handle so one that a
@@ -109,11 +116,10 @@ struct State {
   }
 };
 
-// Inlined: a spawn and a despawn ask for the state a dozen times.
-[[gnu::always_inline]] inline State& S() {
-  static State* state = new State();  // outlives every scene object that may call in at exit
-  return *state;
-}
+// Made as the library loads, never freed: it outlives every scene object that may call in at
+// exit. A spawn and a despawn ask for it a dozen times, each then one load without a guard.
+State* const g_state = new State();
+[[gnu::always_inline]] inline State& S() { return *g_state; }
 
 // The settings component while bound and alive; none means the defaults.
 CorvidPoolGlobal* Settings() {
@@ -121,9 +127,8 @@ CorvidPoolGlobal* Settings() {
   return s.s_hasTheCorvidPoolInitialized ? s.s_instance.get() : nullptr;
 }
 
-PoolablePtr FindRecord(alder::SceneObject* clone) {
-  if (!clone) return nullptr;
-  PoolablePtr* found = S().ClonesMap.Find(SceneObjectRef(clone));
+[[gnu::always_inline]] inline PoolablePtr FindRecord(alder::SceneObject* clone) {
+  PoolablePtr* found = clone ? S().ClonesMap.Find(clone) : nullptr;
   return found ? *found : nullptr;
 }
 
@@ -176,11 +181,12 @@ bool StillFits(const PoolableCallbacks& cache, const alder::SceneObject& clone) 
   return cache;
 }
 
-const PoolShared<const PoolableCallbacks>& OwnCallbacks(const Poolable& poolable,
-                                                        alder::SceneObject& clone) {
-  if (!poolable._callbacks || !StillFits(*poolable._callbacks, clone))
-    poolable._callbacks = FindOwnCallbacks(clone);
-  return poolable._callbacks;
+const PoolableCallbacks& OwnCallbacks(const Poolable& poolable, alder::SceneObject& clone) {
+  const PoolableCallbacks* cache = poolable._callbacks.get();
+  if (cache && StillFits(*cache, clone)) [[likely]]
+    return *cache;
+  poolable._callbacks = FindOwnCallbacks(clone);
+  return *poolable._callbacks;
 }
 
 template <class I>
@@ -193,9 +199,41 @@ const std::vector<std::pair<alder::Ref<alder::Component>, I*>>& Items(const Pool
 
 template <class I, class Call>
 void RaiseOwnCallbacks(const Poolable& poolable, alder::SceneObject& clone, Call call) {
-  const PoolShared<const PoolableCallbacks> cache = OwnCallbacks(poolable, clone);
-  for (const auto& [component, item] : Items<I>(*cache))
+  const PoolableCallbacks& cache = OwnCallbacks(poolable, clone);
+  const auto& items = Items<I>(cache);
+  if (items.size() <= 1) {
+    // Nothing of the list is read after the one call, so a nested pass may replace it.
+    if (!items.empty() && items.front().first) call(*items.front().second);
+    return;
+  }
+  // Held: a callback that changes the clone's components and spawns or despawns it again
+  // replaces the clone's list while this pass walks it.
+  const PoolShared<const PoolableCallbacks> held(&cache);
+  for (const auto& [component, item] : items)
     if (component) call(*item);
+}
+
+// Apart from the interfaces pass, which then stays free of the message calls' frame.
+template <class I, class Call>
+[[gnu::noinline]] void RaiseOtherCallbacks(CallbacksType type, alder::SceneObject& clone,
+                                           CallbackScratch<I>& scratch, const char* message,
+                                           Call call) {
+  switch (type) {
+    case CallbacksType::None:
+      return;
+    case CallbacksType::Interfaces:
+      break;
+    case CallbacksType::InterfacesInChildren:
+      RaiseInterfaceCallbacks(scratch, clone, call);
+      return;
+    case CallbacksType::SendMessage:
+      clone.SendMessage(message, {}, alder::SendMessageOptions::DontRequireReceiver);
+      return;
+    case CallbacksType::BroadcastMessage:
+      clone.BroadcastMessage(message, {}, alder::SendMessageOptions::DontRequireReceiver);
+      return;
+  }
+  throw alder::ArgumentOutOfRangeException("callbacksType");
 }
 
 template <class I, class Call>
@@ -204,23 +242,11 @@ void RaiseCallbacks(const Poolable& poolable, CallbackScratch<I>& scratch, const
   alder::SceneObject* clone = poolable._sceneObject.get();
   CorvidSceneObjectPool* pool = poolable._pool.get();
   if (!clone || !pool) return;
-  switch (pool->CallbacksType()) {
-    case CallbacksType::None:
-      return;
-    case CallbacksType::Interfaces:
-      RaiseOwnCallbacks<I>(poolable, *clone, call);
-      return;
-    case CallbacksType::InterfacesInChildren:
-      RaiseInterfaceCallbacks(scratch, *clone, call);
-      return;
-    case CallbacksType::SendMessage:
-      clone->SendMessage(message, {}, alder::SendMessageOptions::DontRequireReceiver);
-      return;
-    case CallbacksType::BroadcastMessage:
-      clone->BroadcastMessage(message, {}, alder::SendMessageOptions::DontRequireReceiver);
-      return;
-  }
-  throw alder::ArgumentOutOfRangeException("callbacksType");
+  const CallbacksType type = pool->CallbacksType();
+  if (type == CallbacksType::Interfaces)
+    RaiseOwnCallbacks<I>(poolable, *clone, call);
+  else
+    RaiseOtherCallbacks(type, *clone, scratch, message, call);
 }
 
 }  // namespace
@@ -316,8 +342,10 @@ alder::SceneObject* SceneObjectPool::DefaultSpawn(alder::SceneObject* templateOb
   State& s = S();
   if (s.s_isApplicationQuitting || !templateObject) return nullptr;
   EnsureInitialized();
-  CorvidSceneObjectPool* pool = nullptr;
-  if (!TryGetPoolByTemplate(templateObject, pool)) pool = GetPoolByTemplateOrCreate(templateObject);
+  // TryGetPoolByTemplate, without the call.
+  alder::Ref<CorvidSceneObjectPool>* found = s.AllPoolsMap.Find(templateObject);
+  CorvidSceneObjectPool* pool = found ? found->get() : nullptr;
+  if (!pool) pool = GetPoolByTemplateOrCreate(templateObject);
   if (!pool) return nullptr;
 
   GettingPoolableArguments arguments;
@@ -546,7 +574,7 @@ bool SceneObjectPool::TryGetPoolByTemplate(alder::SceneObject* templateObject,
                                            CorvidSceneObjectPool*& pool) {
   pool = nullptr;
   if (!templateObject) return false;
-  auto* found = S().AllPoolsMap.Find(SceneObjectRef(templateObject));
+  auto* found = S().AllPoolsMap.Find(templateObject);
   pool = found ? found->get() : nullptr;
   return pool != nullptr;
 }

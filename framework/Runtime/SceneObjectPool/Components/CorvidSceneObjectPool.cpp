@@ -125,17 +125,9 @@ PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulating
   return poolable;
 }
 
-void CorvidSceneObjectPool::Get(GettingPoolableArguments& arguments) {
-  arguments = GettingPoolableArguments{};
-  if (_despawnedPoolables.Count() > 0) {
-    // Moved, not copied, between the lists: each copy of a record is an atomic count.
-    arguments.Poolable = std::move(_despawnedPoolables[0]);
-    _spawnedPoolables.Add(arguments.Poolable);
-    _despawnedPoolables.RemoveUnorderedAt(0);
-    ++_spawnedClonesCount;
-    --_despawnedClonesCount;
-    return;
-  }
+void CorvidSceneObjectPool::GetWithNoneWaiting(GettingPoolableArguments& arguments) {
+  arguments.IsResultNullable = false;
+  arguments.Poolable.reset();
   const auto makeForSpawn = [&] {
     arguments.Poolable = InstantiateAndSetupPoolable(false);
     if (!arguments.Poolable) {
@@ -209,8 +201,7 @@ void CorvidSceneObjectPool::Release(Poolable& poolable) {
   }
   for (int i = 0; i < _spawnedPoolables.Count(); ++i) {
     if (_spawnedPoolables[i].get() != &poolable) continue;
-    _despawnedPoolables.Add(std::move(_spawnedPoolables[i]));
-    _spawnedPoolables.RemoveUnorderedAt(i);
+    _despawnedPoolables.Add(_spawnedPoolables.TakeUnorderedAt(i));
     --_spawnedClonesCount;
     ++_despawnedClonesCount;
     break;
@@ -232,21 +223,6 @@ bool CorvidSceneObjectPool::RemoveFrom(CorvidPoolList<PoolablePtr>& list, int& c
 void CorvidSceneObjectPool::UnregisterPoolable(const Poolable& poolable) {
   if (!RemoveFrom(_spawnedPoolables, _spawnedClonesCount, poolable))
     RemoveFrom(_despawnedPoolables, _despawnedClonesCount, poolable);
-}
-
-void CorvidSceneObjectPool::RaiseSceneObjectSpawnedCallback(alder::SceneObject* clone) {
-  RaisePoolActionCallback(clone, _spawnsCount, SceneObjectSpawned);
-}
-
-void CorvidSceneObjectPool::RaiseSceneObjectDespawnedCallback(alder::SceneObject* clone) {
-  RaisePoolActionCallback(clone, _despawnsCount, SceneObjectDespawned);
-}
-
-void CorvidSceneObjectPool::RaisePoolActionCallback(
-    alder::SceneObject* clone, int& counter, const CorvidPoolEvent<alder::SceneObject*>& event) {
-  ++_total;
-  ++counter;
-  event.RaiseEvent(clone);
 }
 
 namespace {

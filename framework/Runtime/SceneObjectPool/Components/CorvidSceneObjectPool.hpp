@@ -76,13 +76,32 @@ class CorvidSceneObjectPool : public alder::ActorBehaviour {
   void PopulatePool(int count);
   void PreloadElements(Core::PreloadType requiredType);
 
-  void Get(GettingPoolableArguments& arguments);
+  // Inline, as the rest of a round trip's pool steps: each is a few instructions.
+  void Get(GettingPoolableArguments& arguments) {
+    if (_despawnedPoolables.Count() == 0) {
+      GetWithNoneWaiting(arguments);
+      return;
+    }
+    arguments.IsResultNullable = false;
+    arguments.Poolable = _despawnedPoolables.TakeUnorderedAt(0);
+    _spawnedPoolables.Add(arguments.Poolable);
+    ++_spawnedClonesCount;
+    --_despawnedClonesCount;
+  }
   void Release(Poolable& poolable);
   void UnregisterPoolable(const Poolable& poolable);
-  void RaiseSceneObjectSpawnedCallback(alder::SceneObject* clone);
-  void RaiseSceneObjectDespawnedCallback(alder::SceneObject* clone);
+  void RaiseSceneObjectSpawnedCallback(alder::SceneObject* clone) {
+    RaisePoolActionCallback(clone, _spawnsCount, SceneObjectSpawned);
+  }
+  void RaiseSceneObjectDespawnedCallback(alder::SceneObject* clone) {
+    RaisePoolActionCallback(clone, _despawnsCount, SceneObjectDespawned);
+  }
   void RaisePoolActionCallback(alder::SceneObject* clone, int& counter,
-                               const CorvidPoolEvent<alder::SceneObject*>& event);
+                               const CorvidPoolEvent<alder::SceneObject*>& event) {
+    ++_total;
+    ++counter;
+    event.RaiseEvent(clone);
+  }
 
   void ForEachClone(const CloneAction& action) const;
   void ForEachSpawnedClone(const CloneAction& action) const;
@@ -111,6 +130,8 @@ class CorvidSceneObjectPool : public alder::ActorBehaviour {
   void OnDestroy() override;
 
  private:
+  // Get when no clone waits: a new one, or what the capacity behaviour says.
+  void GetWithNoneWaiting(GettingPoolableArguments& arguments);
   PoolablePtr InstantiateAndSetupPoolable(bool isPopulatingPool);
   void AnnounceAuthoredClones();
   bool RemoveFrom(CorvidPoolList<PoolablePtr>& list, int& counter, const Poolable& poolable);

@@ -48,12 +48,19 @@ class PoolShared {
   PoolShared(const PoolShared<U>& other) noexcept : _object(other.get()) {
     Take();
   }
-  ~PoolShared() { Drop(); }
+  ~PoolShared() { Drop(_object); }
 
-  PoolShared& operator=(PoolShared other) noexcept {
-    // The old object goes with `other`, after this handle already holds the new one: its
-    // destructor never sees a half-assigned handle.
-    std::swap(_object, other._object);
+  // The old object goes only after this handle already holds the new one: its destructor
+  // never sees a half-assigned handle.
+  PoolShared& operator=(const PoolShared& other) noexcept {
+    T* old = std::exchange(_object, other._object);
+    Take();
+    Drop(old);
+    return *this;
+  }
+  PoolShared& operator=(PoolShared&& other) noexcept {
+    if (this == &other) return *this;
+    Drop(std::exchange(_object, std::exchange(other._object, nullptr)));
     return *this;
   }
 
@@ -61,7 +68,7 @@ class PoolShared {
   T* operator->() const noexcept { return _object; }
   T& operator*() const noexcept { return *_object; }
   explicit operator bool() const noexcept { return _object != nullptr; }
-  void reset() noexcept { PoolShared().swap(*this); }
+  void reset() noexcept { Drop(std::exchange(_object, nullptr)); }
   void swap(PoolShared& other) noexcept { std::swap(_object, other._object); }
 
   friend bool operator==(const PoolShared& a, const PoolShared& b) noexcept {
@@ -75,8 +82,8 @@ class PoolShared {
     ALDER_ASSERT_MAIN_THREAD();
     ++static_cast<const PoolSharedCount*>(_object)->_shares;
   }
-  void Drop() noexcept {
-    if (_object && --static_cast<const PoolSharedCount*>(_object)->_shares == 0) Delete(_object);
+  static void Drop(T* object) noexcept {
+    if (object && --static_cast<const PoolSharedCount*>(object)->_shares == 0) Delete(object);
   }
   // Apart, so that letting go of a share that is not the last stays a few inlined instructions.
   [[gnu::noinline]] static void Delete(T* object) noexcept { delete object; }

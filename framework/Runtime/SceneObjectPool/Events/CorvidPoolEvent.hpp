@@ -49,14 +49,18 @@ class CorvidPoolEvent {
   }
 
   void RaiseEvent(T value) const {
-    if (!_hasAction) return;
-    const std::shared_ptr<const std::vector<Listener>> snapshot = _action;
-    for (const Listener& listener : *snapshot) listener(value);
+    if (_hasAction) RaiseToListeners(value);
   }
 
   bool HasAction() const noexcept { return _hasAction; }
 
  private:
+  // Apart, so that a raise with no listeners (every spawn and despawn) stays a test.
+  [[gnu::noinline]] void RaiseToListeners(T value) const {
+    const std::shared_ptr<const std::vector<Listener>> snapshot = _action;
+    for (const Listener& listener : *snapshot) listener(value);
+  }
+
   std::shared_ptr<const std::vector<Listener>> _action;
   bool _hasAction = false;
 };

@@ -37,16 +37,21 @@ class CorvidPoolList {
   }
 
   void Add(T item) {
-    if (_count == Capacity()) _components.resize(std::max<std::size_t>(1, _components.size() * 2));
+    if (_count == Capacity()) Grow();
     _components[_count++] = std::move(item);
   }
 
-  void RemoveUnorderedAt(int index) {
+  void RemoveUnorderedAt(int index) { TakeUnorderedAt(index); }
+
+  // RemoveUnorderedAt, handing the item out.
+  T TakeUnorderedAt(int index) {
     ALDER_ASSERT(index >= 0 && index < _count, "pool list index past the used slots");
     const int last = _count - 1;
+    T taken = std::move(_components[index]);
     if (index != last) _components[index] = std::move(_components[last]);
     _components[last] = T{};
     --_count;
+    return taken;
   }
 
   void RemoveAt(int index) {
@@ -70,6 +75,11 @@ class CorvidPoolList {
   }
 
  private:
+  // Apart from Add, which then stays a few instructions.
+  [[gnu::noinline]] void Grow() {
+    _components.resize(std::max<std::size_t>(1, _components.size() * 2));
+  }
+
   std::vector<T> _components;
   int _count = 0;
 };

@@ -269,5 +269,42 @@ TEST_F(DestroyInCallbacksTest, ActivationWalkSurvivesAComponentDestroyingItself)
             (Seen{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnDestroy", "b:Awake", "b:OnEnable"}));
 }
 
+// A deactivation stops the routines of each behaviour it disables, also when an OnDisable ends
+// an object on the way (the walk then has to tell whether the behaviour is still there).
+TEST_F(DestroyInCallbacksTest, DeactivationStopsRoutinesWhateverAnOnDisableDestroys) {
+  struct Case {
+    const char* what;
+    std::function<void(Scripted& a, Scripted& b, SceneObject& other)> destroy;
+  };
+  const Case cases[] = {
+      {"another object",
+       [](Scripted&, Scripted&, SceneObject& other) { DestroyImmediate(&other); }},
+      {"its sibling", [](Scripted&, Scripted& b, SceneObject&) { DestroyImmediate(&b); }},
+      {"itself", [](Scripted& a, Scripted&, SceneObject&) { DestroyImmediate(&a); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* o = SceneObject::Create("o");
+    SceneObject* other = SceneObject::Create("other");
+    const Ref<SceneObject> oHeld = o, otherHeld = other;
+    Scripted* a = Add(o, "a");
+    Scripted* b = Add(o, "b");
+    Scripted* outside = Add(other, "outside");
+    for (Scripted* s : {a, b, outside}) s->StartCoroutine(s->Loop());
+    a->onDisable = [&c, b, other](Scripted& self) { c.destroy(self, *b, *other); };
+    Take();
+    o->SetActive(false);
+    Take();
+    Step();
+    Step();
+    for (const std::string& seen : Take()) {
+      EXPECT_NE(seen, "a:Loop");
+      EXPECT_NE(seen, "b:Loop");
+    }
+    DestroyImmediate(oHeld.get());
+    DestroyImmediate(otherHeld.get());
+  }
+}
+
 }  // namespace
 }  // namespace alder

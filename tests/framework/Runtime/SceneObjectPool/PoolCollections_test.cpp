@@ -1,15 +1,20 @@
 // The pool's list, event and shared-record types.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/base/delegate.hpp"
 #include "framework/Runtime/SceneObjectPool/Data/PoolShared.hpp"
 #include "framework/Runtime/SceneObjectPool/Events/CorvidPoolEvent.hpp"
 #include "framework/Runtime/SceneObjectPool/List/CorvidPoolList.hpp"
+#include "framework/Runtime/SceneObjectPool/List/HandleIndex.hpp"
 
 using CorvidFramework::Core::CorvidPoolEvent;
 using CorvidFramework::Core::CorvidPoolList;
+using CorvidFramework::Core::HandleIndex;
 using CorvidFramework::Core::MakePoolShared;
 using CorvidFramework::Core::PoolShared;
 using CorvidFramework::Core::PoolSharedCount;
@@ -117,6 +122,41 @@ TEST(PoolSharedTest, AnAssignmentLetsTheOldRecordGoOnlyOnceTheHandleHoldsTheNewO
   handle = MakePoolShared<Record>(log, 'b');
   EXPECT_EQ(log, (std::vector<char>{'a', '*'}));
   EXPECT_EQ(handle->name, 'b');
+}
+
+// Erasure shifts runs back: a key whose probe passed the erased slot must still be found, also
+// where a run wraps round the end of the table, and across growth.
+TEST(HandleIndexTest, AgreesWithAMapThroughInsertsErasuresAndGrowth) {
+  std::vector<std::uint64_t> blocks(512);  // the keys' addresses: 8 bytes apart, as heap blocks
+  std::mt19937 random(7);
+  HandleIndex<int> index(4);
+  std::unordered_map<const void*, int> model;
+  for (int step = 0; step < 20000; ++step) {
+    // A narrow window of keys early on keeps the table small and its runs long.
+    const std::size_t window = step < 10000 ? 24 : blocks.size();
+    const void* key = &blocks[random() % window];
+    if (random() % 3 != 0) {
+      if (model.count(key)) {
+        *index.Find(key) = step;
+      } else {
+        index.Insert(key, step);
+      }
+      model[key] = step;
+    } else {
+      EXPECT_EQ(index.Erase(key), model.erase(key) == 1);
+    }
+    if (step % 97 != 0) continue;
+    for (const std::uint64_t& block : blocks) {
+      const int* found = index.Find(&block);
+      const auto expected = model.find(&block);
+      ASSERT_EQ(found != nullptr, expected != model.end()) << "step " << step;
+      if (found) {
+        ASSERT_EQ(*found, expected->second);
+      }
+    }
+  }
+  index.Clear();
+  for (const auto& [key, value] : model) EXPECT_EQ(index.Find(key), nullptr);
 }
 
 }  // namespace
