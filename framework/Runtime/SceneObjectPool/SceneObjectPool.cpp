@@ -132,6 +132,19 @@ CorvidPoolGlobal* Settings() {
   return found ? *found : nullptr;
 }
 
+// Whether a spawn or a despawn may go on after running callbacks, which may have destroyed the
+// pool (its records went with it), disposed the record, or destroyed the clone behind the
+// pool's back: that clone's record is disposed here, once.
+[[gnu::always_inline]] inline bool StillOut(Poolable& poolable,
+                                            const alder::Ref<CorvidSceneObjectPool>& pool) {
+  if (!pool || poolable._disposed) return false;
+  if (poolable._sceneObject) [[likely]]
+    return true;
+  pool.get()->UnregisterPoolable(poolable);
+  poolable.Dispose(true);
+  return false;
+}
+
 void EnsureInitialized() {
   if (!S().s_hasTheCorvidPoolInitialized) SceneObjectPool::InitializeTheCorvidPool();
 }
@@ -305,7 +318,10 @@ CorvidPoolMode SceneObjectPool::PoolMode() { return S().s_corvidPoolMode; }
 alder::SceneObject* SceneObjectPool::Spawn(alder::SceneObject* templateObject) {
   if (!templateObject) return nullptr;
   const alder::Transform* t = templateObject->transform();
-  return DefaultSpawn(templateObject, t->localPosition(), t->localRotation(), nullptr, false);
+  // Copies: a spawn callback may destroy the template, and its transform with it.
+  const alder::Vector3 position = t->localPosition();
+  const alder::Quaternion rotation = t->localRotation();
+  return DefaultSpawn(templateObject, position, rotation, nullptr, false);
 }
 
 alder::SceneObject* SceneObjectPool::Spawn(alder::SceneObject* templateObject,
@@ -359,10 +375,17 @@ alder::SceneObject* SceneObjectPool::DefaultSpawn(alder::SceneObject* templateOb
   if (arguments.IsResultNullable || !arguments.Poolable) return nullptr;
   const PoolablePtr poolable = std::move(arguments.Poolable);
   alder::SceneObject* clone = poolable->_sceneObject.get();
+  // The record's handle to its pool, held with the record across OnEnable, the spawned event
+  // and the spawn callbacks: each may destroy the pool or the clone.
+  const alder::Ref<CorvidSceneObjectPool>& alive = poolable->_pool;
 
-  if (poolable->_status == PoolableStatus::Despawned) clone->SetActive(true);
+  if (poolable->_status == PoolableStatus::Despawned) {
+    clone->SetActive(true);
+    if (!StillOut(*poolable, alive)) return poolable->_sceneObject.get();
+  }
   SetupTransform(*poolable, position, rotation, parent, worldPositionStays);
   pool->RaiseSceneObjectSpawnedCallback(clone);
+  if (!StillOut(*poolable, alive)) return poolable->_sceneObject.get();
   if (poolable->_status != PoolableStatus::SpawnedOverCapacity) {
     poolable->_status = PoolableStatus::Spawned;
     RaiseCallbacksOnSpawn(*poolable);
@@ -371,6 +394,7 @@ alder::SceneObject* SceneObjectPool::DefaultSpawn(alder::SceneObject* templateOb
     RaiseCallbacksOnSpawn(*poolable);
   }
   // A spawn callback may have destroyed or despawned it again.
+  StillOut(*poolable, alive);
   return poolable->_sceneObject.get();
 }
 
@@ -441,7 +465,9 @@ class DespawnUnderWay {
 
 void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
   if (!poolable || poolable->_disposed || poolable->_despawning) return;
-  CorvidSceneObjectPool* pool = poolable->_pool.get();
+  // Held across the despawn callbacks and the clone's OnDisable: either may destroy the pool.
+  const alder::Ref<CorvidSceneObjectPool> alive = poolable->_pool;
+  CorvidSceneObjectPool* pool = alive.get();
   if (!poolable->_sceneObject || !pool) {
     // Its clone or its pool went behind the module's back: nothing to put away.
     if (pool) pool->UnregisterPoolable(*poolable);
@@ -454,8 +480,8 @@ void SceneObjectPool::DespawnImmediate(const PoolablePtr& poolable) {
       const DespawnUnderWay underWay(*poolable);
       RaiseCallbacksOnDespawn(*poolable);
     }
-    if (poolable->_status == PoolableStatus::Despawned || !poolable->_sceneObject) return;
-    pool->Release(*poolable);
+    if (poolable->_status == PoolableStatus::Despawned || !StillOut(*poolable, alive)) return;
+    if (!pool->Release(*poolable)) return;
     pool->RaiseSceneObjectDespawnedCallback(poolable->_sceneObject.get());
     poolable->_status = PoolableStatus::Despawned;
     DropDespawnRequests(*poolable);

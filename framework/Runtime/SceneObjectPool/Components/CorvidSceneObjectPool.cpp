@@ -177,11 +177,19 @@ void CorvidSceneObjectPool::GetWithNoneWaiting(GettingPoolableArguments& argumen
   makeForSpawn();
 }
 
-void CorvidSceneObjectPool::Release(Poolable& poolable) {
-  if (poolable._status == PoolableStatus::Despawned) return;
+bool CorvidSceneObjectPool::Release(Poolable& poolable) {
+  if (poolable._status == PoolableStatus::Despawned) return true;
   alder::SceneObject* clone = poolable._sceneObject.get();
   if (clone) {
+    const alder::Ref<CorvidSceneObjectPool> self(this);
     clone->SetActive(false);
+    // OnDisable may have destroyed this pool (its records went with it) or the clone.
+    if (!self || poolable._disposed) return false;
+    if (!poolable._sceneObject) {
+      UnregisterPoolable(poolable);
+      poolable.Dispose(true);
+      return false;
+    }
     switch (_despawnType) {
       case Core::DespawnType::OnlyDeactivate:
         break;
@@ -206,6 +214,7 @@ void CorvidSceneObjectPool::Release(Poolable& poolable) {
     ++_despawnedClonesCount;
     break;
   }
+  return true;
 }
 
 bool CorvidSceneObjectPool::RemoveFrom(CorvidPoolList<PoolablePtr>& list, int& counter,

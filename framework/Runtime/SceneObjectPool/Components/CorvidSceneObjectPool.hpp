@@ -88,7 +88,9 @@ class CorvidSceneObjectPool : public alder::ActorBehaviour {
     ++_spawnedClonesCount;
     --_despawnedClonesCount;
   }
-  void Release(Poolable& poolable);
+  // Deactivates the clone and puts it away. False when the clone's OnDisable destroyed the
+  // clone or this pool: then the record is disposed and nothing of either may be used.
+  bool Release(Poolable& poolable);
   void UnregisterPoolable(const Poolable& poolable);
   void RaiseSceneObjectSpawnedCallback(alder::SceneObject* clone) {
     RaisePoolActionCallback(clone, _spawnsCount, SceneObjectSpawned);
