@@ -1,8 +1,8 @@
 // A storm of random pool operations checked against a plain model after each one: spawns (under
 // and over capacity, templates with and without children), despawns now and delayed, clones
 // destroyed through the module and behind its back, the pools' bulk operations, components
-// added and removed between round trips, and callbacks that despawn or destroy other clones or
-// their own. The model knows, per template, its clones out and waiting and, per clone, its
+// added and removed between round trips, and callbacks that despawn or destroy other clones, their
+// own or their pool. The model knows, per template, its clones out and waiting and, per clone, its
 // pending delayed despawn; each callback is counted against it.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,10 @@ enum class Act {
   DestroyOtherNow,
   DestroyOwnObject,
   DestroyOwnClone,
-  DespawnSelf
+  DespawnSelf,
+  // Drawn only by storms that destroy at once.
+  DestroyOwnObjectNow,
+  DestroyPoolNow
 };
 
 class StormProbe : public alder::ActorBehaviour, public Core::IPoolable {
@@ -68,12 +71,13 @@ struct Clone {
   St st = St::Pooled;
   bool isNew = true;
   bool dead = false;
+  bool orphan = false;  // made over capacity by a pool since destroyed: goes without callbacks
   std::vector<Probe> probes;
 };
 
 struct Template {
   alder::SceneObject* object = nullptr;
-  CorvidSceneObjectPool* pool = nullptr;
+  alder::Ref<CorvidSceneObjectPool> pool;  // none once destroyed, until a spawn makes the next
   int capacity = 0;
   CallbacksType callbacks = CallbacksType::Interfaces;
   BehaviourOnCapacityReached behaviour = BehaviourOnCapacityReached::InstantiateWithCallbacks;
@@ -87,9 +91,11 @@ struct Request {
 
 class Storm {
  public:
-  explicit Storm(unsigned seed) : rng(seed) {}
+  Storm(unsigned seed, bool destroysAtOnce) : rng(seed), destroysAtOnce(destroysAtOnce) {}
 
   std::mt19937 rng;
+  bool destroysAtOnce;
+  Core::CorvidPoolGlobal* global = nullptr;
   std::vector<Template> templates;
   std::vector<Clone> clones;
   std::unordered_map<const alder::SceneObject*, int> byPart;
@@ -110,6 +116,7 @@ class Storm {
     return p.onRoot || templates[c.tmpl].callbacks == CallbacksType::InterfacesInChildren;
   }
   bool CallbacksFor(const Clone& c, St st) const {
+    if (c.orphan) return false;
     return st == St::Live ||
            (st == St::Over &&
             templates[c.tmpl].behaviour == BehaviourOnCapacityReached::InstantiateWithCallbacks);
@@ -230,9 +237,51 @@ class Storm {
         // Over capacity a despawn destroys the clone at once, the probe being called with it.
         if (inSpawn && clones[self].st == St::Live) DespawnNow(self);
         return;
+      case Act::DestroyOwnObjectNow: {
+        // The pool finds it dead once the callbacks are over and drops its record.
+        Clone& c = clones[self];
+        alder::SceneObject* obj = c.obj.get();
+        if (!obj) return;
+        DropRequests(self);
+        c.st = St::Gone;
+        Bury(self);
+        alder::DestroyImmediate(obj);
+        return;
+      }
+      case Act::DestroyPoolNow: {
+        // Its records go with it, their clones at the end of the frame (those waiting under its
+        // object at once); those made over capacity stay known to the module.
+        Template& t = templates[clones[self].tmpl];
+        if (!t.pool) return;
+        for (int i = 0; i < static_cast<int>(clones.size()); ++i) {
+          Clone& c = clones[i];
+          if (c.tmpl != clones[self].tmpl || c.st == St::Gone) continue;
+          if (c.st == St::Over) {
+            c.orphan = true;
+            continue;
+          }
+          DropRequests(i);
+          c.st = St::Gone;
+        }
+        t.pooledDead = 0;
+        alder::DestroyImmediate(t.pool->sceneObject());
+        return;
+      }
       case Act::None:
         return;
     }
+  }
+
+  void Bury(int id) {
+    clones[id].dead = true;
+    for (auto* part : clones[id].parts) byPart.erase(part);
+  }
+
+  Act DrawAct(bool forSpawn) {
+    // DespawnSelf is for spawn callbacks only.
+    const int plain = forSpawn ? 6 : 5;
+    const int k = Pick(destroysAtOnce ? plain + 2 : plain);
+    return k < plain ? static_cast<Act>(1 + k) : static_cast<Act>(7 + k - plain);
   }
 
   // --- the operations, each on the pool and the model ---
@@ -249,13 +298,29 @@ class Storm {
       if (c.st == St::Live) ++spawning.outCount;
     }
     const int deadBefore = t.pooledDead;
+    if (!t.pool) {
+      global->SetCapacity(t.capacity);
+      global->SetCallbacksType(t.callbacks);
+      global->SetBehaviourOnCapacityReached(t.behaviour);
+    }
     alder::SceneObject* obj = SceneObjectPool::Spawn(t.object);
-    ASSERT_NE(obj, nullptr);
-    if (spawning.resolved < 0) ResolveSpawn(IdOf(obj, tmpl));
+    if (!t.pool) t.pool = SceneObjectPool::GetPoolByTemplate(t.object);
+    if (!obj) {
+      // Only when its own spawn callback destroyed it at once.
+      ASSERT_GE(spawning.resolved, 0);
+      EXPECT_TRUE(clones[spawning.resolved].dead);
+    } else if (spawning.resolved < 0) {
+      ResolveSpawn(IdOf(obj, tmpl));
+    }
     spawning = {};
     int waiting = 0;
     for (const Clone& c : clones)
       if (c.tmpl == tmpl && c.st == St::Pooled) ++waiting;
+    if (!t.pool) {
+      EXPECT_EQ(waiting, 0);
+      t.pooledDead = 0;
+      return;
+    }
     t.pooledDead = t.pool->DespawnedClonesCount() - waiting;
     EXPECT_GE(t.pooledDead, 0);
     EXPECT_LE(t.pooledDead, deadBefore);
@@ -336,7 +401,7 @@ class Storm {
       }
     }
     if (waiting) t.pooledDead = 0;
-    CorvidSceneObjectPool* p = t.pool;
+    CorvidSceneObjectPool* p = t.pool.get();
     if (how == 2) {
       p->Clear();
     } else if (out && waiting) {
@@ -386,6 +451,7 @@ class Storm {
     for (int ti = 0; ti < static_cast<int>(templates.size()); ++ti) {
       SCOPED_TRACE(ti);
       const Template& t = templates[ti];
+      if (!t.pool) continue;
       std::set<alder::SceneObject*> out, waiting, seenOut, seenWaiting;
       int outCount = 0;
       for (const Clone& c : clones) {
@@ -474,7 +540,9 @@ class Storm {
     } else if (roll < 79) {
       const int tmpl = Pick(static_cast<int>(templates.size()));
       const int kind = Pick(8);
-      if (kind == 0)
+      if (!templates[tmpl].pool)
+        return;
+      else if (kind == 0)
         DespawnAll(tmpl);
       else if (kind == 1)
         DestroyAll(tmpl, true, true, 2);
@@ -491,9 +559,9 @@ class Storm {
         if (!probes.empty()) {
           StormProbe* p = probes[Pick(static_cast<int>(probes.size()))];
           if (Pick(2))
-            p->onSpawn = static_cast<Act>(1 + Pick(6));
+            p->onSpawn = DrawAct(true);
           else
-            p->onDespawn = static_cast<Act>(1 + Pick(5));
+            p->onDespawn = DrawAct(false);
         }
       }
     } else {
@@ -519,9 +587,10 @@ class PoolStormTest : public PoolTest, public ::testing::WithParamInterface<unsi
     PoolTest::TearDown();
   }
 
-  void Run(unsigned seed, int operations) {
+  void Run(unsigned seed, int operations, bool destroysAtOnce) {
     SCOPED_TRACE(seed);
-    Storm storm(seed);
+    Storm storm(seed, destroysAtOnce);
+    storm.global = global;
     StormProbe::storm = &storm;
     struct Kind {
       const char* name;
@@ -568,7 +637,11 @@ class PoolStormTest : public PoolTest, public ::testing::WithParamInterface<unsi
 
 // Seed 30 found a clone destroyed through the module by a callback of DespawnAllClones still put
 // away by it afterwards, with its despawn callbacks.
-TEST_P(PoolStormTest, RandomOperationsMatchTheModel) { Run(GetParam(), 4000); }
+TEST_P(PoolStormTest, RandomOperationsMatchTheModel) { Run(GetParam(), 4000, false); }
+
+// Callbacks may also destroy their clone or its pool at once, in the middle of the spawn or
+// despawn that runs them.
+TEST_P(PoolStormTest, CallbacksDestroyingAtOnceMatchTheModel) { Run(GetParam(), 4000, true); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PoolStormTest, ::testing::Values(1u, 2u, 3u, 30u));
 
