@@ -75,8 +75,14 @@ SceneObject* InstantiateTree(const SceneObject& original, CloneMap& map) {
   return copy;
 }
 
-// Wakes the finished clone the way a newly activated object wakes.
-void Wake(SceneObject& copy, bool active) { copy.SetActive(active); }
+// Wakes the finished clone the way a newly activated object wakes. Its Awake or OnEnable may
+// destroy it: the caller then gets null, not freed memory.
+SceneObject* Wake(SceneObject& copy, bool active) {
+  if (!active) return &copy;
+  const Ref<SceneObject> alive(&copy);
+  copy.SetActive(true);
+  return alive.get();
+}
 }  // namespace
 
 void Destroy(Object* object, float delay) { TheWorld().Destroy(object, delay); }
@@ -89,8 +95,7 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent, bool wo
   CloneMap map;
   SceneObject* copy = InstantiateTree(original, map);
   if (parent) copy->transform()->SetParent(parent, worldPositionStays);
-  Wake(*copy, original.activeSelf());
-  return copy;
+  return Wake(*copy, original.activeSelf());
 }
 
 SceneObject* Instantiate(const SceneObject& original, const Vector3& position,
@@ -99,8 +104,7 @@ SceneObject* Instantiate(const SceneObject& original, const Vector3& position,
   SceneObject* copy = InstantiateTree(original, map);
   if (parent) copy->transform()->SetParent(parent, false);
   copy->transform()->SetPositionAndRotation(position, rotation);
-  Wake(*copy, original.activeSelf());
-  return copy;
+  return Wake(*copy, original.activeSelf());
 }
 
 Component* InstantiateComponent(const Component& original, Transform* parent,
@@ -109,9 +113,11 @@ Component* InstantiateComponent(const Component& original, Transform* parent,
   CloneMap map;
   SceneObject* copy = InstantiateTree(*original.sceneObject(), map);
   if (parent) copy->transform()->SetParent(parent, worldPositionStays);
-  Wake(*copy, original.sceneObject()->activeSelf());
   auto it = map.find(&original);
-  return it == map.end() ? nullptr : dynamic_cast<Component*>(it->second);
+  if (it == map.end()) return nullptr;
+  const Ref<Component> component(dynamic_cast<Component*>(it->second));
+  Wake(*copy, original.sceneObject()->activeSelf());
+  return component.get();
 }
 
 namespace detail {

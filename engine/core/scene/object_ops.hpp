@@ -29,7 +29,8 @@ void DontDestroyOnLoad(Object* object);
 
 // Deep clone of a scene object and its children. References among the clone's own objects
 // point to the clones; references to anything outside stay as they were. The clone is named
-// "<name>(Clone)" and wakes (Awake, OnEnable) before this returns when it is active.
+// "<name>(Clone)" and wakes (Awake, OnEnable) before this returns when it is active; null
+// when its wake destroyed it.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
                          bool worldPositionStays = false);
 SceneObject* Instantiate(const SceneObject& original, const Vector3& position,

@@ -109,19 +109,47 @@ void CorvidSceneObjectPool::PreloadElements(PreloadType requiredType) {
   if (requiredType == _preloadType && HasRoom()) PopulatePool(_preloadSize);
 }
 
+namespace {
+
+// A clone wakes inside Instantiate, and the instantiated events run listeners: either may
+// destroy the clone or the pool making it. Null when the pool went (a clone it made is then
+// destroyed at the end of the frame, as its others were) or the clone did.
+alder::Ref<alder::SceneObject> InstantiateFor(const alder::Ref<CorvidSceneObjectPool>& pool,
+                                              alder::SceneObject& templateObject) {
+  alder::Ref<alder::SceneObject> clone(alder::Instantiate(templateObject));
+  if (!pool && clone) alder::Destroy(clone.get());
+  if (!pool) return {};
+  return clone;
+}
+
+// After a step that ran callbacks: false when the pool or the clone went, with the clone's
+// record dropped (and a living clone destroyed at the end of the frame).
+bool StillMade(const alder::Ref<CorvidSceneObjectPool>& pool, Poolable& poolable) {
+  if (pool && poolable._sceneObject) return true;
+  poolable.Dispose(false);
+  return false;
+}
+
+}  // namespace
+
 PoolablePtr CorvidSceneObjectPool::InstantiateAndSetupPoolable(bool isPopulatingPool) {
   if (!_template) return nullptr;
-  alder::SceneObject* clone = alder::Instantiate(*_template);
-  auto poolable = MakePoolShared<Poolable>(this, clone);
+  const alder::Ref<CorvidSceneObjectPool> self(this);
+  const alder::Ref<alder::SceneObject> clone = InstantiateFor(self, *_template);
+  if (!clone) return nullptr;
+  auto poolable = MakePoolShared<Poolable>(this, clone.get());
   poolable->SetupAsDefault();
-  if (_isPersistent) alder::DontDestroyOnLoad(clone);
+  if (_isPersistent) alder::DontDestroyOnLoad(clone.get());
   if (isPopulatingPool) {
     clone->SetActive(false);
+    if (!StillMade(self, *poolable)) return nullptr;
     clone->transform()->SetParent(_cachedTransform.get(), false);
   }
-  SceneObjectPool::SceneObjectInstantiated().RaiseEvent(clone);
+  SceneObjectPool::SceneObjectInstantiated().RaiseEvent(clone.get());
+  if (!StillMade(self, *poolable)) return nullptr;
   ++_instantiated;
-  SceneObjectInstantiated.RaiseEvent(clone);
+  SceneObjectInstantiated.RaiseEvent(clone.get());
+  if (!StillMade(self, *poolable)) return nullptr;
   return poolable;
 }
 
@@ -154,11 +182,20 @@ void CorvidSceneObjectPool::GetWithNoneWaiting(GettingPoolableArguments& argumen
         return;
       }
       // Over capacity: known to the clone map only, never kept across scene loads.
-      alder::SceneObject* clone = alder::Instantiate(*_template);
-      auto poolable = MakePoolShared<Poolable>(this, clone);
+      const alder::Ref<CorvidSceneObjectPool> self(this);
+      const alder::Ref<alder::SceneObject> clone = InstantiateFor(self, *_template);
+      if (!clone) {
+        arguments.IsResultNullable = true;
+        return;
+      }
+      auto poolable = MakePoolShared<Poolable>(this, clone.get());
       poolable->SetupAsSpawnedOverCapacity();
       ++_instantiated;
-      SceneObjectInstantiated.RaiseEvent(clone);
+      SceneObjectInstantiated.RaiseEvent(clone.get());
+      if (!StillMade(self, *poolable)) {
+        arguments.IsResultNullable = true;
+        return;
+      }
       arguments.Poolable = std::move(poolable);
       return;
     }

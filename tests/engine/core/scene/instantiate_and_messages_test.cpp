@@ -34,6 +34,22 @@ class Linker : public alder::ActorBehaviour {
   }
 };
 
+// Destroys its own object (or itself) from its wake, when told to.
+class SelfDestroyer : public alder::ActorBehaviour {
+ public:
+  enum class In { Nothing, AwakeObject, OnEnableObject, OnEnableItself };
+  static inline In in = In::Nothing;
+  void Awake() override {
+    if (in == In::AwakeObject) alder::DestroyImmediate(sceneObject());
+  }
+
+ protected:
+  void OnEnable() override {
+    if (in == In::OnEnableObject) alder::DestroyImmediate(sceneObject());
+    if (in == In::OnEnableItself) alder::DestroyImmediate(this);
+  }
+};
+
 class Listener : public alder::ActorBehaviour {
  public:
   void OnSpawn() { g_calls.push_back(sceneObject()->name() + ":Listener.OnSpawn"); }
@@ -43,6 +59,7 @@ class Listener : public alder::ActorBehaviour {
 
 ALDER_TYPE(game::Linker, alder::ActorBehaviour, "Game.Linker", fields(partner, anchor, friends, hp),
            methods(OnSpawn, Heal, Ring, Tick));
+ALDER_TYPE(game::SelfDestroyer, alder::ActorBehaviour, "Game.SelfDestroyer");
 ALDER_TYPE(game::Listener, alder::ActorBehaviour, "Game.Listener", fields(), methods(OnSpawn));
 
 namespace alder {
@@ -116,6 +133,40 @@ TEST_F(ByNameTest, TemplatesNeverWakeButTheirClonesDo) {
   EXPECT_TRUE(clone->GetComponent<Linker>()->awoke);
   EXPECT_EQ(clone->transform()->position(), Vector3(5, 0, 0));
   EXPECT_EQ(FindObjectOfType<Linker>(), clone->GetComponent<Linker>());
+}
+
+// A clone its own wake destroys comes back as null, never as a pointer to freed memory.
+TEST_F(ByNameTest, ACloneDestroyedByItsOwnWakeIsReturnedAsNull) {
+  using In = game::SelfDestroyer::In;
+  const struct {
+    In in;
+    bool objectLives;
+    bool componentLives;
+  } cases[] = {
+      {In::Nothing, true, true},
+      {In::AwakeObject, false, false},
+      {In::OnEnableObject, false, false},
+      {In::OnEnableItself, true, false},
+  };
+  SceneObject* tmpl = engine().world().CreateTemplate("Bomb");
+  const auto* original = tmpl->AddComponent<game::SelfDestroyer>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.in));
+    game::SelfDestroyer::in = c.in;
+    SceneObject* clone = Instantiate(*tmpl);
+    SceneObject* placed = Instantiate(*tmpl, Vector3(1, 2, 0), Quaternion::identity());
+    auto* component = Instantiate(*original);
+    game::SelfDestroyer::in = game::SelfDestroyer::In::Nothing;
+    EXPECT_EQ(clone != nullptr, c.objectLives);
+    EXPECT_EQ(placed != nullptr, c.objectLives);
+    EXPECT_EQ(component != nullptr, c.componentLives);
+    if (clone) {
+      EXPECT_EQ(clone->name(), "Bomb(Clone)");
+    }
+    if (component) {
+      EXPECT_EQ(component->sceneObject()->name(), "Bomb(Clone)");
+    }
+  }
 }
 
 TEST_F(ByNameTest, SendMessageReachesEveryReceiverOnTheObject) {

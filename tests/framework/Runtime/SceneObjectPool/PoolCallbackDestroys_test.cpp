@@ -166,6 +166,26 @@ TEST_F(PoolCallbackDestroysTest, ASpawnStopsAtWhatItsCallbacksDestroyed) {
   }
 }
 
+// With no clone waiting the spawn makes one, and the clone wakes inside its own making: what
+// its OnEnable destroys there is gone before the pool has its record.
+TEST_F(PoolCallbackDestroysTest, ASpawnThatMakesItsCloneStopsAtWhatTheWakeDestroyed) {
+  const Case cases[] = {
+      {When::OnEnable, What::CloneNow, false, true, 1, 0, false},
+      {When::OnEnable, What::CloneLater, true, true, 2, 0, true},
+      {When::OnEnable, What::PoolObjectNow, false, false, 0, 0, false},
+      {When::OnEnable, What::PoolObjectLater, true, true, 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.when) << "/" << static_cast<int>(c.what));
+    Prepare(false);
+    Arm(c);
+    const alder::Ref<alder::SceneObject> made(
+        SceneObjectPool::Spawn(Wrecker::templateObject.get()));
+    EXPECT_FALSE(Wrecker::armed);
+    Expect(c, made);
+  }
+}
+
 TEST_F(PoolCallbackDestroysTest, ADespawnStopsAtWhatItsCallbacksDestroyed) {
   const Case cases[] = {
       {When::OnDisable, What::CloneNow, false, true, 0, 0, false},
