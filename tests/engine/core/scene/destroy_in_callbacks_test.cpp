@@ -1,5 +1,6 @@
 // Objects destroyed, or changed, from inside their own callbacks: every walk over components,
 // children or routines survives it, and a behaviour being destroyed leaves nothing behind.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -304,6 +305,130 @@ TEST_F(DestroyInCallbacksTest, DeactivationStopsRoutinesWhateverAnOnDisableDestr
     DestroyImmediate(oHeld.get());
     DestroyImmediate(otherHeld.get());
   }
+}
+
+// An OnDisable run by a deactivation destroys something of the object being walked while
+// behaviours there and below run routines. Hierarchy: r > o (a, b) > c1, c2; the deactivation
+// starts at o or at r, from outside or from a routine of a, and a's OnDisable (and c1's, to its
+// own object, its sibling object and o) does the destroy. Nothing freed may be read, no routine
+// of a disabled or destroyed behaviour runs again, and each OnDestroy runs once.
+TEST_F(DestroyInCallbacksTest, OnDisableOfADeactivationDestroysWhileRoutinesRun) {
+  enum class Target { OwnObjectNow, OwnObjectLater, ItselfNow, ItselfLater, SiblingNow, ParentNow };
+  struct What {
+    const char* name;
+    Target target;
+  };
+  const What targets[] = {
+      {"own object, at once", Target::OwnObjectNow},
+      {"own object, deferred", Target::OwnObjectLater},
+      {"itself, at once", Target::ItselfNow},
+      {"itself, deferred", Target::ItselfLater},
+      {"sibling, at once", Target::SiblingNow},
+      {"parent, at once", Target::ParentNow},
+  };
+  for (const What& what : targets)
+    for (const bool routines : {false, true})
+      for (const bool children : {false, true})
+        for (const bool fromParent : {false, true})
+          for (const bool inRoutine : {false, true})
+            for (const bool inChild : {false, true}) {
+              if (inChild && !children) continue;
+              SCOPED_TRACE(std::string(what.name) + (routines ? ", routines" : "") +
+                           (children ? ", children" : "") + (fromParent ? ", from parent" : "") +
+                           (inRoutine ? ", from a routine of a" : "") +
+                           (inChild ? ", c1 too" : ""));
+              Reset();
+              SceneObject* r = SceneObject::Create("r");
+              SceneObject* o = SceneObject::Create("o");
+              o->transform()->SetParent(r->transform());
+              std::vector<Scripted*> all{Add(r, "r"), Add(o, "a"), Add(o, "b")};
+              Scripted* a = all[1];
+              Scripted* b = all[2];
+              if (children)
+                for (const char* label : {"c1", "c2"}) {
+                  SceneObject* c = SceneObject::Create(label);
+                  c->transform()->SetParent(o->transform());
+                  all.push_back(Add(c, label));
+                }
+              std::vector<Ref<Scripted>> held(all.begin(), all.end());
+              std::vector<std::string> labels;
+              for (Scripted* s : all) labels.push_back(s->label);
+              if (routines)
+                for (Scripted* s : all) s->StartCoroutine(s->Loop());
+              // The child c1 does the same to its own object, sibling object and parent.
+              auto destroyer = [&what](Object* sibling, SceneObject* parent) {
+                return [&what, sibling, parent](Scripted& self) {
+                  switch (what.target) {
+                    case Target::OwnObjectNow:
+                      DestroyImmediate(self.sceneObject());
+                      break;
+                    case Target::OwnObjectLater:
+                      Destroy(self.sceneObject());
+                      break;
+                    case Target::ItselfNow:
+                      DestroyImmediate(&self);
+                      break;
+                    case Target::ItselfLater:
+                      Destroy(&self);
+                      break;
+                    case Target::SiblingNow:
+                      DestroyImmediate(sibling);
+                      break;
+                    case Target::ParentNow:
+                      DestroyImmediate(parent);
+                      break;
+                  }
+                };
+              };
+              a->onDisable = destroyer(b, r);
+              if (children && inChild) all[3]->onDisable = destroyer(all[4], o);
+              const Ref<SceneObject> rHeld = r, oHeld = o;
+              Take();
+              SceneObject* deactivated = fromParent ? r : o;
+              if (inRoutine) {
+                a->StartCoroutine([](SceneObject* target) -> Routine {
+                  co_yield nullptr;
+                  g_seen.push_back("deactivating");
+                  target->SetActive(false);
+                  co_yield nullptr;
+                }(deactivated));
+                Step();
+              } else {
+                g_seen.push_back("deactivating");
+                deactivated->SetActive(false);
+              }
+              Step();
+              Step();
+              std::vector<std::string> destroyed;
+              Seen seenAll = Take();
+              auto from = std::find(seenAll.begin(), seenAll.end(), "deactivating");
+              ASSERT_NE(from, seenAll.end());
+              for (const std::string& seen : Seen(from + 1, seenAll.end())) {
+                if (seen.ends_with(":OnDestroy")) {
+                  EXPECT_EQ(std::count(destroyed.begin(), destroyed.end(), seen), 0) << seen;
+                  destroyed.push_back(seen);
+                }
+                // Only r may still be active, and only when the deactivation began below it and
+                // nothing took it down.
+                if (seen.ends_with(":Loop")) {
+                  EXPECT_EQ(seen, "r:Loop");
+                }
+              }
+              for (std::size_t i = 0; i < held.size(); ++i)
+                if (!held[i]) {
+                  EXPECT_EQ(
+                      std::count(destroyed.begin(), destroyed.end(), labels[i] + ":OnDestroy"), 1);
+                }
+              const bool rRuns = routines && !fromParent && rHeld;
+              EXPECT_EQ(engine().routines().RunningCount(), rRuns ? 1u : 0u);
+              const bool ownGone = what.target == Target::OwnObjectNow ||
+                                   what.target == Target::OwnObjectLater ||
+                                   what.target == Target::ParentNow;
+              EXPECT_EQ(static_cast<bool>(oHeld), !ownGone);
+              EXPECT_EQ(static_cast<bool>(held[1]), !ownGone && what.target != Target::ItselfNow &&
+                                                        what.target != Target::ItselfLater);
+              EXPECT_EQ(static_cast<bool>(held[2]), !ownGone && what.target != Target::SiblingNow);
+            }
 }
 
 }  // namespace
