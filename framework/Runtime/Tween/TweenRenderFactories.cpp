@@ -8,21 +8,15 @@
 namespace CorvidFramework::Core {
 
 using detail::CancelSelf;
+using detail::ColorEachStep;
 using detail::DurationAt;
 using detail::FinishSelf;
+using detail::WriteColourAlpha;
+using detail::WriteEachStep;
 
 TweenHandle Tween::Fade(alder::SpriteRenderer* sprite, float to, float t) {
-  TweenHandle handle = ValueTween(sprite->color().a, to, t);
-  BaseTween* tween = handle.get();
-  const int id = handle.ID();
-  alder::Ref<alder::SpriteRenderer> target(sprite);
-  handle.SetOnUpdateFloat(alder::Action<float>([tween, id, target](float alpha) {
-    if (!target) return CancelSelf(tween, id);
-    alder::Color colour = target->color();
-    colour.a = alpha;
-    target->set_color(colour);
-  }));
-  return handle;
+  return WriteEachStep(ValueTween(sprite->color().a, to, t), sprite,
+                       &WriteColourAlpha<alder::SpriteRenderer>);
 }
 TweenHandle Tween::FadeIn(alder::SpriteRenderer* sprite, float t) { return Fade(sprite, 1, t); }
 TweenHandle Tween::FadeOut(alder::SpriteRenderer* sprite, float t) { return Fade(sprite, 0, t); }
@@ -36,29 +30,12 @@ TweenHandle Tween::FadeOutAtSpeed(alder::SpriteRenderer* sprite, float speed) {
   return Fade(sprite, 0, DurationAt(sprite->color().a, speed));
 }
 
+// A renderer or material destroyed meanwhile hands the tween straight back.
 TweenHandle Tween::ColorTween(alder::SpriteRenderer* sprite, alder::Color to, float t) {
-  Core::ColorTween* tween = TweenPool::GetColorTween(sprite->color(), to, t);
-  const int id = tween->ID();
-  alder::Ref<alder::SpriteRenderer> target(sprite);
-  tween->SetOnUpdateColor(alder::Action<alder::Color>([tween, id, target](alder::Color colour) {
-    if (target)
-      target->set_color(colour);
-    else
-      FinishSelf(tween, id);
-  }));
-  return ProcessTween(tween);
+  return ProcessTween(ColorEachStep(sprite, to, t, &FinishSelf));
 }
 TweenHandle Tween::ColorTween(alder::Material* material, alder::Color to, float t) {
-  Core::ColorTween* tween = TweenPool::GetColorTween(material->color(), to, t);
-  const int id = tween->ID();
-  alder::Ref<alder::Material> target(material);
-  tween->SetOnUpdateColor(alder::Action<alder::Color>([tween, id, target](alder::Color colour) {
-    if (target)
-      target->set_color(colour);
-    else
-      FinishSelf(tween, id);
-  }));
-  return ProcessTween(tween);
+  return ProcessTween(ColorEachStep(material, to, t, &FinishSelf));
 }
 TweenHandle Tween::ColorTweenAtSpeed(alder::SpriteRenderer* sprite, alder::Color to, float speed) {
   return ColorTween(sprite, to, DurationAt(CalculateColorDistance(sprite->color(), to), speed));

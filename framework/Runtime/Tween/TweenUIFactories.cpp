@@ -11,30 +11,12 @@ using detail::CancelSelf;
 using detail::DurationAt;
 using detail::TransformOf;
 
-namespace {
-// A value tween that writes each step to `target` through `write`, and cancels itself at the
-// first step that finds the target gone.
-template <class Target>
-TweenHandle WriteEachStep(TweenHandle handle, Target* target, void (*write)(Target&, float)) {
-  BaseTween* tween = handle.get();
-  const int id = handle.ID();
-  handle.SetOnUpdateFloat(
-      alder::Action<float>([tween, id, write, target = alder::Ref<Target>(target)](float v) {
-        if (target)
-          write(*target, v);
-        else
-          CancelSelf(tween, id);
-      }));
-  return handle;
-}
+using detail::ColorEachStep;
+using detail::WriteColourAlpha;
+using detail::WriteEachStep;
 
+namespace {
 void WriteAlpha(alder::CanvasGroup& cg, float alpha) { cg.set_alpha(alpha); }
-// The colour is read back, so a colour set meanwhile keeps all but its alpha.
-void WriteAlpha(alder::Image& image, float alpha) {
-  alder::Color colour = image.color();
-  colour.a = alpha;
-  image.set_color(colour);
-}
 void WriteFillAmount(alder::Image& image, float amount) { image.set_fillAmount(amount); }
 }  // namespace
 
@@ -100,7 +82,7 @@ TweenHandle Tween::FadeOutAtSpeed(alder::CanvasGroup* cg, float speed) {
 }
 
 TweenHandle Tween::Fade(alder::Image* image, float to, float t) {
-  return WriteEachStep(ValueTween(image->color().a, to, t), image, &WriteAlpha);
+  return WriteEachStep(ValueTween(image->color().a, to, t), image, &WriteColourAlpha<alder::Image>);
 }
 TweenHandle Tween::FadeIn(alder::Image* image, float t) { return Fade(image, 1, t); }
 TweenHandle Tween::FadeOut(alder::Image* image, float t) { return Fade(image, 0, t); }
@@ -115,16 +97,7 @@ TweenHandle Tween::FadeOutAtSpeed(alder::Image* image, float speed) {
 }
 
 TweenHandle Tween::ColorTween(alder::Image* image, alder::Color to, float t) {
-  Core::ColorTween* tween = TweenPool::GetColorTween(image->color(), to, t);
-  const int id = tween->ID();
-  alder::Ref<alder::Image> target(image);
-  tween->SetOnUpdateColor(alder::Action<alder::Color>([tween, id, target](alder::Color colour) {
-    if (target)
-      target->set_color(colour);
-    else
-      CancelSelf(tween, id);
-  }));
-  return ProcessTween(tween);
+  return ProcessTween(ColorEachStep(image, to, t, &CancelSelf));
 }
 TweenHandle Tween::ColorTweenAtSpeed(alder::Image* img, alder::Color to, float speed) {
   return ColorTween(img, to, DurationAt(CalculateColorDistance(img->color(), to), speed));
